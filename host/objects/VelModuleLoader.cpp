@@ -1,0 +1,94 @@
+#include "host/objects/VelModuleLoader.h"
+
+#include "host/objects/VelComponentDictionary.h"
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+std::vector<std::unique_ptr<VelLoadedModule>>& Modules() {
+    static auto* modules = new std::vector<std::unique_ptr<VelLoadedModule>>;
+    return *modules;
+}
+
+const std::string MarkerPrefix = "ORVANTEK_ZEB2_INTERNAL_";
+} // namespace
+
+std::string VelModuleLoader::ModuleName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    if (name.compare(0, 3, "lib") == 0)
+        name.erase(0, 3);
+    return name;
+}
+
+std::string VelModuleLoader::SymbolName(const void* code) {
+    Dl_info info{};
+    if (!code || !dladdr(code, &info) || !info.dli_sname || info.dli_saddr != code)
+        return "";
+    return info.dli_sname;
+}
+
+VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
+    VelModuleLoadResult result;
+    for (const auto& module : Modules()) {
+        if (module->Path == path) {
+            result.Module = module.get();
+            return result;
+        }
+    }
+
+    VelComponentDictionary& dictionary = VelComponentDictionary::Get();
+    const std::size_t errorsBefore = dictionary.Errors().size();
+    dictionary.SetLoadingModule(path);
+    dlerror();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    dictionary.SetLoadingModule("");
+    if (!handle) {
+        const char* reason = dlerror();
+        result.Message = "cannot load module " + path + ": " + (reason ? reason : "unknown error");
+        return result;
+    }
+
+    const std::string name = ModuleName(path);
+    const std::string marker = MarkerPrefix + name;
+    auto fail = [&](const std::string& message) {
+        // Withdrawn explicitly too: a library that the system cannot unload keeps its statics.
+        dictionary.WithdrawModule(path);
+        dlclose(handle);
+        result.Message = message;
+        return result;
+    };
+    void* markerSymbol = dlsym(handle, marker.c_str());
+    if (!markerSymbol)
+        return fail(path + " is not a module: it does not export " + marker);
+    const int answer = reinterpret_cast<int (*)()>(markerSymbol)();
+    if (answer != 1)
+        return fail(path + " is not a module: " + marker + " returned " + std::to_string(answer) +
+                    ", not 1");
+    const std::vector<std::string>& errors = dictionary.Errors();
+    if (errors.size() > errorsBefore) {
+        std::string message = "module " + path + " failed to register:";
+        for (std::size_t i = errorsBefore; i < errors.size(); ++i)
+            message += "\n  " + errors[i];
+        return fail(message);
+    }
+
+    auto module = std::make_unique<VelLoadedModule>();
+    module->Path = path;
+    module->Name = name;
+    module->Handle = handle;
+    result.Module = module.get();
+    Modules().push_back(std::move(module));
+    return result;
+}
+
+std::vector<const VelLoadedModule*> VelModuleLoader::Loaded() {
+    std::vector<const VelLoadedModule*> loaded;
+    for (const auto& module : Modules())
+        loaded.push_back(module.get());
+    return loaded;
+}

@@ -1,0 +1,44 @@
+// Module loading: opens a module library from disk, which runs its static initialisers (its
+// registrations in the component dictionary), and checks that it is a module.
+//
+// A module file is named lib<Name>.so (<Name>.dll on Windows) and exports the marker function
+// ORVANTEK_ZEB2_INTERNAL_<Name>, which returns 1. Load checks one thing at a time and stops at
+// the first failure, with a message that names the path:
+//   "cannot load module PATH: <the loader's own message>"
+//   "PATH is not a module: it does not export ORVANTEK_ZEB2_INTERNAL_<Name>"
+//   "PATH is not a module: ORVANTEK_ZEB2_INTERNAL_<Name> returned N, not 1"
+//   "module PATH failed to register: <each registration error>"
+// A library that fails a check after it was opened is closed again, which withdraws whatever it
+// registered. Loading a path that is already loaded returns the loaded module.
+#pragma once
+
+#include "host/HostExport.h"
+
+#include <string>
+#include <vector>
+
+/// One loaded module. Modules stay loaded until the process ends: extension objects and
+/// adapters built from a module's code may be alive anywhere.
+struct VEL_HOST_API VelLoadedModule {
+    std::string Path;
+    std::string Name;
+    void* Handle = nullptr;
+};
+
+/// The outcome of a load: the module, or why there is none.
+struct VEL_HOST_API VelModuleLoadResult {
+    const VelLoadedModule* Module = nullptr;
+    std::string Message;
+    explicit operator bool() const { return Module != nullptr; }
+};
+
+class VEL_HOST_API VelModuleLoader {
+public:
+    static VelModuleLoadResult Load(const std::string& path);
+    /// The modules loaded so far, in load order.
+    static std::vector<const VelLoadedModule*> Loaded();
+    /// The module name of a module file path: the file name without "lib" and its extension.
+    static std::string ModuleName(const std::string& path);
+    /// The exported symbol that `code` is the start of, or "" when it is not one.
+    static std::string SymbolName(const void* code);
+};

@@ -1,0 +1,387 @@
+#include "host/system/VelCatalogStore.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+enum Kind { Messages = 0, Resources = 1, KindCount = 2 };
+
+const char* const KindSuffix[KindCount] = {".messages.toml", ".resources.toml"};
+
+// One catalog file as read from disk. A broken file keeps only its error message.
+struct CatalogFile {
+    bool Ok = false;
+    std::string Error;
+    std::unordered_map<std::string, std::string> Values;
+};
+
+// The files found for one catalog, per kind, in layer order. Broken files are kept (they hold
+// no values) so that Load can report them.
+struct Catalog {
+    std::vector<const CatalogFile*> Layers[KindCount];
+};
+
+// A flattened leaf of a TOML document, with the position of its key for ordering and duplicate
+// reports, and the position of its value for unsupported-type reports.
+struct Leaf {
+    std::string Key;
+    std::string Value;
+    const char* Unsupported = nullptr;
+    toml::source_position KeyAt;
+    toml::source_position ValueAt;
+};
+
+std::string Located(const std::string& path, const toml::source_position& at,
+                    const std::string& what) {
+    return path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what;
+}
+
+std::string FloatText(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+const char* UnsupportedName(toml::node_type type) {
+    switch (type) {
+    case toml::node_type::array:
+        return "an array";
+    case toml::node_type::date:
+        return "a date";
+    case toml::node_type::time:
+        return "a time";
+    case toml::node_type::date_time:
+        return "a date-time";
+    default:
+        return "this value";
+    }
+}
+
+void Flatten(const toml::table& table, const std::string& prefix, std::vector<Leaf>& leaves) {
+    for (auto&& [key, node] : table) {
+        std::string full(key.str());
+        if (!prefix.empty())
+            full = prefix + "." + full;
+        if (const toml::table* inner = node.as_table()) {
+            Flatten(*inner, full, leaves);
+            continue;
+        }
+        Leaf leaf;
+        leaf.Key = std::move(full);
+        leaf.KeyAt = key.source().begin;
+        leaf.ValueAt = node.source().begin;
+        if (!leaf.KeyAt)
+            leaf.KeyAt = leaf.ValueAt;
+        switch (node.type()) {
+        case toml::node_type::string:
+            leaf.Value = node.as_string()->get();
+            break;
+        case toml::node_type::integer:
+            leaf.Value = std::to_string(node.as_integer()->get());
+            break;
+        case toml::node_type::floating_point:
+            leaf.Value = FloatText(node.as_floating_point()->get());
+            break;
+        case toml::node_type::boolean:
+            leaf.Value = node.as_boolean()->get() ? "true" : "false";
+            break;
+        default:
+            leaf.Unsupported = UnsupportedName(node.type());
+            break;
+        }
+        leaves.push_back(std::move(leaf));
+    }
+}
+
+// Reads and flattens one file. The first problem in document order makes the file broken.
+CatalogFile ParseFile(const std::string& path) {
+    CatalogFile file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        file.Error = path + ": the file cannot be opened";
+        return file;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        file.Error = path + ": the file cannot be read";
+        return file;
+    }
+
+    toml::table document;
+    try {
+        document = toml::parse(content.str(), path);
+    } catch (const toml::parse_error& error) {
+        file.Error = Located(path, error.source().begin, std::string(error.description()));
+        return file;
+    }
+
+    std::vector<Leaf> leaves;
+    Flatten(document, std::string(), leaves);
+    // Table iteration is in key order; problems are reported in the order they are written.
+    std::stable_sort(leaves.begin(), leaves.end(),
+                     [](const Leaf& a, const Leaf& b) { return a.KeyAt < b.KeyAt; });
+
+    std::unordered_map<std::string, toml::source_position> firstAt;
+    for (Leaf& leaf : leaves) {
+        if (leaf.Unsupported) {
+            file.Error = Located(path, leaf.ValueAt,
+                                 std::string(leaf.Unsupported) + " is not a catalog value (key '" +
+                                     leaf.Key + "'); use a string, number or boolean");
+            file.Values.clear();
+            return file;
+        }
+        auto [first, inserted] = firstAt.emplace(leaf.Key, leaf.KeyAt);
+        if (!inserted) {
+            file.Error = Located(path, leaf.KeyAt,
+                                 "duplicate key '" + leaf.Key + "' (first defined at line " +
+                                     std::to_string(first->second.line) + ", column " +
+                                     std::to_string(first->second.column) + ")");
+            file.Values.clear();
+            return file;
+        }
+        file.Values.emplace(std::move(leaf.Key), std::move(leaf.Value));
+    }
+    file.Ok = true;
+    return file;
+}
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+} // namespace
+
+struct VelCatalogStore::State {
+    mutable std::mutex Lock;
+    std::vector<std::string> Directories;
+    std::string LanguageFolder;
+
+    // Files by path; node-based, so the pointers held by catalogs stay valid.
+    std::unordered_map<std::string, CatalogFile> Files;
+    std::unordered_map<std::string, Catalog> Catalogs;
+    std::vector<std::string> Read;
+
+    std::vector<std::string> ErrorList;
+    std::unordered_set<std::string> ErrorSeen;
+
+    void DropCache() {
+        Catalogs.clear();
+        Files.clear();
+        Read.clear();
+    }
+
+    const CatalogFile& File(const std::string& path) {
+        auto found = Files.find(path);
+        if (found != Files.end())
+            return found->second;
+        CatalogFile& file = Files.emplace(path, ParseFile(path)).first->second;
+        Read.push_back(path);
+        if (!file.Ok && ErrorSeen.insert(file.Error).second)
+            ErrorList.push_back(file.Error);
+        return file;
+    }
+
+    // The resolved catalog, or null for a name that is not a plain name.
+    const Catalog* Resolve(const std::string& name) {
+        if (!IsPlainName(name))
+            return nullptr;
+        auto found = Catalogs.find(name);
+        if (found != Catalogs.end())
+            return &found->second;
+
+        Catalog catalog;
+        for (int kind = 0; kind < KindCount; ++kind) {
+            const std::string fileName = name + KindSuffix[kind];
+            for (const std::string& directory : Directories) {
+                std::vector<std::filesystem::path> candidates;
+                if (!LanguageFolder.empty())
+                    candidates.push_back(std::filesystem::path(directory) / LanguageFolder /
+                                         fileName);
+                candidates.push_back(std::filesystem::path(directory) / fileName);
+                for (const std::filesystem::path& candidate : candidates) {
+                    if (!IsRegularFile(candidate))
+                        continue;
+                    catalog.Layers[kind].push_back(&File(candidate.string()));
+                }
+            }
+        }
+        return &Catalogs.emplace(name, std::move(catalog)).first->second;
+    }
+
+    const std::string* Find(const std::string& name, Kind kind, const std::string& key) {
+        const Catalog* catalog = Resolve(name);
+        if (!catalog)
+            return nullptr;
+        for (const CatalogFile* layer : catalog->Layers[kind]) {
+            auto found = layer->Values.find(key);
+            if (found != layer->Values.end())
+                return &found->second;
+        }
+        return nullptr;
+    }
+
+    std::string SearchPathText() const {
+        if (Directories.empty())
+            return "(empty search path)";
+        std::string text;
+        for (const std::string& directory : Directories) {
+            if (!text.empty())
+                text += ", ";
+            text += directory;
+        }
+        if (!LanguageFolder.empty())
+            text += " (language '" + LanguageFolder + "')";
+        return text;
+    }
+};
+
+VelCatalogStore::VelCatalogStore() : Impl(std::make_unique<State>()) {}
+
+VelCatalogStore::~VelCatalogStore() = default;
+
+VelCatalogStore& VelCatalogStore::Get() {
+    static VelCatalogStore store;
+    return store;
+}
+
+void VelCatalogStore::SetSearchPath(std::vector<std::string> directories) {
+    directories.erase(std::remove(directories.begin(), directories.end(), std::string()),
+                      directories.end());
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    Impl->Directories = std::move(directories);
+    Impl->DropCache();
+}
+
+std::vector<std::string> VelCatalogStore::SearchPath() const {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    return Impl->Directories;
+}
+
+bool VelCatalogStore::SetLanguage(std::string language) {
+    if (!language.empty() && !IsPlainName(language))
+        return false;
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    if (language != Impl->LanguageFolder) {
+        Impl->LanguageFolder = std::move(language);
+        Impl->DropCache();
+    }
+    return true;
+}
+
+std::string VelCatalogStore::Language() const {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    return Impl->LanguageFolder;
+}
+
+VelCatalogStore::LoadResult VelCatalogStore::Load(const std::string& name) {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    const Catalog* catalog = Impl->Resolve(name);
+    if (!catalog)
+        return {false, "catalog name '" + name + "' is not a plain name"};
+
+    LoadResult result;
+    bool anyFound = false;
+    for (const std::vector<const CatalogFile*>& layers : catalog->Layers) {
+        for (const CatalogFile* file : layers) {
+            anyFound = true;
+            if (file->Ok)
+                continue;
+            if (!result.message.empty())
+                result.message += '\n';
+            result.message += file->Error;
+        }
+    }
+    if (!anyFound)
+        return {false,
+                "catalog '" + name + "' not found on the search path: " + Impl->SearchPathText()};
+    result.ok = result.message.empty();
+    return result;
+}
+
+const std::string* VelCatalogStore::FindMessage(const std::string& name, const std::string& key) {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    return Impl->Find(name, Messages, key);
+}
+
+const std::string* VelCatalogStore::FindResource(const std::string& name, const std::string& key) {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    return Impl->Find(name, Resources, key);
+}
+
+std::vector<std::string> VelCatalogStore::Errors() const {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    return Impl->ErrorList;
+}
+
+std::vector<std::string> VelCatalogStore::ReadFiles() const {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    return Impl->Read;
+}
+
+void VelCatalogStore::Reset() {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    Impl->DropCache();
+    Impl->Directories.clear();
+    Impl->LanguageFolder.clear();
+    Impl->ErrorList.clear();
+    Impl->ErrorSeen.clear();
+}
+
+std::string VelCatalogStore::SubstituteParameters(const std::string& text,
+                                                  const std::vector<std::string_view>& parameters) {
+    if (parameters.empty())
+        return text;
+    std::string result;
+    result.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        if (open == std::string::npos)
+            break;
+        result.append(text, at, open - at);
+        std::size_t close = open + 1;
+        std::size_t index = 0;
+        // Digits beyond the parameter count cannot name a parameter; stop counting there so a
+        // long run of digits cannot overflow.
+        while (close < text.size() && text[close] >= '0' && text[close] <= '9') {
+            if (index <= parameters.size())
+                index = index * 10 + static_cast<std::size_t>(text[close] - '0');
+            ++close;
+        }
+        const bool placeholder = close > open + 1 && close < text.size() && text[close] == '}';
+        if (placeholder && index >= 1 && index <= parameters.size()) {
+            result.append(parameters[index - 1]);
+            at = close + 1;
+        } else {
+            result += '{';
+            at = open + 1;
+        }
+    }
+    result.append(text, at, std::string::npos);
+    return result;
+}
+
+bool VelCatalogStore::IsPlainName(const std::string& name) {
+    if (name.empty())
+        return false;
+    if (name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,102 @@
+// VelCatalogStore: the process-wide registry of message and resource catalogs.
+//
+// A catalog named N is made of two TOML files: `N.messages.toml` (display texts) and
+// `N.resources.toml` (settings read as narrow text). Both are looked for on a search path of
+// directories; in each directory, the language folder `<dir>/<language>/` is tried before the
+// directory itself. Every file found is a layer, in that order, and a key is answered by the
+// first layer that has it, so a partial translation falls back to the untranslated file key by
+// key.
+//
+// File contents: nested tables are flattened to full dotted keys (`[roughness]` then
+// `Label = "Rough"` gives "roughness.Label", as does the quoted key `"roughness.Label"`).
+// Strings are kept as written, integers are rendered in decimal, floats in their shortest
+// round-trip form ("0.5", "1", "1e+300"), booleans as "true" or "false". Arrays, arrays of
+// tables, dates and times are not catalog values: such a file is malformed, as is a file where
+// two spellings flatten to the same key.
+//
+// Each file is read and parsed at most once until the cache is dropped; a file that fails to
+// parse is cached as broken, reported once through Errors() and treated as absent by look-ups.
+// Files created, edited or removed after a look-up are not seen until the cache is dropped
+// (Reset, or a change of search path or language). All members may be called from any thread.
+#pragma once
+
+#include "host/HostExport.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class VEL_HOST_API VelCatalogStore {
+public:
+    /// The outcome of loading one catalog.
+    struct LoadResult {
+        /// True when at least one file of the catalog was found and no file found is malformed.
+        bool ok = false;
+        /// Empty on success. Otherwise why the catalog failed: "PATH:LINE:COLUMN: what is
+        /// wrong" per malformed file (several joined by '\n'), or a text naming the catalog and
+        /// the search path when no file exists, or naming the catalog when it is not a plain
+        /// name.
+        std::string message;
+    };
+
+    /// The single store of the process.
+    static VelCatalogStore& Get();
+
+    VelCatalogStore(const VelCatalogStore&) = delete;
+    VelCatalogStore& operator=(const VelCatalogStore&) = delete;
+
+    /// Replaces the directories searched, in order (first wins). Empty entries are skipped.
+    /// Drops the cache, so later look-ups read the files again.
+    void SetSearchPath(std::vector<std::string> directories);
+    std::vector<std::string> SearchPath() const;
+
+    /// Selects the language sub-folder tried first in each directory; empty selects none.
+    /// Returns false and keeps the current language when `language` is not a plain name (see
+    /// IsPlainName). Drops the cache when the language changes.
+    bool SetLanguage(std::string language);
+    std::string Language() const;
+
+    /// Resolves both files of catalog `name` and reports the result. Calling it again gives
+    /// the same answer until the cache is dropped. A name that is not a plain name gives
+    /// ok=false and opens no file.
+    LoadResult Load(const std::string& name);
+
+    /// The text of `key` in the messages of catalog `name`, or null when the catalog, the key or
+    /// every file holding it is missing or malformed, or when `name` is not a plain name. The
+    /// catalog is resolved on first use. The pointer stays valid until the cache is dropped.
+    const std::string* FindMessage(const std::string& name, const std::string& key);
+    /// Same as FindMessage, for the resources of catalog `name`.
+    const std::string* FindResource(const std::string& name, const std::string& key);
+
+    /// Every malformed-file message ("PATH:LINE:COLUMN: what is wrong") seen since the last
+    /// Reset, in the order seen, each message once even when the file was parsed again after
+    /// a change of search path.
+    std::vector<std::string> Errors() const;
+
+    /// The paths of the files read since the cache was last dropped, in the order read.
+    /// A file appears once however often it is looked up.
+    std::vector<std::string> ReadFiles() const;
+
+    /// Drops the cache and the errors and restores the defaults: no directory on the search
+    /// path and no language.
+    void Reset();
+
+    /// True when `name` can name a catalog or a language folder: not empty, no '/' or '\\',
+    /// no "..", no ':' (so no drive form such as "C:"), and no NUL or other control character.
+    /// Anything else finds nothing and opens no file.
+    static bool IsPlainName(const std::string& name);
+
+    /// `text` with each placeholder "{i}" (i in decimal, 1 <= i <= parameters.size()) replaced
+    /// by parameters[i - 1]. Any other brace text, "{0}" and placeholders beyond the parameters
+    /// stay as written; substituted parameters are not scanned again.
+    static std::string SubstituteParameters(const std::string& text,
+                                            const std::vector<std::string_view>& parameters);
+
+private:
+    VelCatalogStore();
+    ~VelCatalogStore();
+
+    struct State;
+    std::unique_ptr<State> Impl;
+};
