@@ -21,8 +21,8 @@ int ListModules(const std::string& modulePath) {
     }
     const std::vector<VelDictionaryEntry> entries =
         VelComponentDictionary::Get().EntriesOf(loaded.Module->Path);
-    std::cout << "module " << loaded.Module->Name << " (" << loaded.Module->Path << "): "
-              << entries.size() << " registrations\n";
+    std::cout << "module " << loaded.Module->Name << " (" << loaded.Module->Path
+              << "): " << entries.size() << " registrations\n";
 
     std::size_t lateWidth = std::string("late type").size();
     std::size_t interfaceWidth = std::string("interface").size();
@@ -34,8 +34,7 @@ int ListModules(const std::string& modulePath) {
                    const std::string& interfaceName, const std::string& factory) {
         std::cout << "  " << number << std::string(4 - number.size(), ' ') << lateType
                   << std::string(lateWidth - lateType.size() + 2, ' ') << interfaceName
-                  << std::string(interfaceWidth - interfaceName.size() + 2, ' ') << factory
-                  << "\n";
+                  << std::string(interfaceWidth - interfaceName.size() + 2, ' ') << factory << "\n";
     };
     row("#", "late type", "interface", "factory");
     int number = 0;

@@ -33,9 +33,15 @@ public:
                                                sizeof(Class));                                     \
         return ClassMeta;                                                                          \
     }                                                                                              \
-    VelMetaClass* Class::GetMetaObject() const { return MetaObject(); }                            \
-    const char* Class::IsA() const { return MetaObject()->GetName(); }                             \
-    int Class::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
+    VelMetaClass* Class::GetMetaObject() const {                                                   \
+        return MetaObject();                                                                       \
+    }                                                                                              \
+    const char* Class::IsA() const {                                                               \
+        return MetaObject()->GetName();                                                            \
+    }                                                                                              \
+    int Class::IsAKindOf(const char* name) const {                                                 \
+        return MetaObject()->IsAKindOf(name);                                                      \
+    }
 
 /// An extension class: kind 2, base VelBaseUnknown's metaclass, the late type it extends.
 #define VELRMA_IMPLEMENT_EXTENSION(Class, LateType)                                                \

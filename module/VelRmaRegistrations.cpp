@@ -33,7 +33,9 @@ VELRMA_FACTORY(VelIMaterialEditorDialog, VelRmaShaderDialog, VelRmaMaterialEdito
 VELRMA_FACTORY(VelIRmaMappingManipulatorMaterial, VelRmaShaderMappingManipulator,
                VelRmaMappingManipulatorTie)
 
-VELRMA_EXPORT int ORVANTEK_ZEB2_INTERNAL_VelRmaManagerView() { return 1; }
+VELRMA_EXPORT int ORVANTEK_ZEB2_INTERNAL_VelRmaManagerView() {
+    return 1;
+}
 
 namespace {
 

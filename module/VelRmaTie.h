@@ -21,7 +21,9 @@
 #include <utility>
 
 /// The creation function of extension class E: one new instance, or null.
-template <class E> VelBaseUnknown* VelRmaCreateExtension() { return new E; }
+template <class E> VelBaseUnknown* VelRmaCreateExtension() {
+    return new E;
+}
 
 // I: the interface class; E: the extension class; Adapter: the most derived adapter class, which
 // adds the interface's forwarding operations.
@@ -40,10 +42,10 @@ public:
             return nullptr;
         VelMetaClass* adapterMeta = AdapterMetaObject();
         VelMetaClass* classMeta = E::MetaObject();
-        CallContext = Tie_Construct(adapter, adapterMeta, &adapter->Implementation, 1, object,
-                                    classMeta->GetClassId(), classMeta->GetTypeOfClass(),
-                                    CallContext, &VelRmaCreateExtension<E>, second,
-                                    &adapter->SecondObject);
+        CallContext =
+            Tie_Construct(adapter, adapterMeta, &adapter->Implementation, 1, object,
+                          classMeta->GetClassId(), classMeta->GetTypeOfClass(), CallContext,
+                          &VelRmaCreateExtension<E>, second, &adapter->SecondObject);
         return adapter;
     }
 
@@ -51,9 +53,9 @@ public:
     /// its allocation fails.
     static VelMetaClass* AdapterMetaObject() {
         if (!AdapterMeta)
-            AdapterMeta = new VelMetaClass(I::ClassId(), I::MetaObject()->GetName(),
-                                           I::MetaObject(), E::MetaObject(),
-                                           TypeOfClass_TieAdapter);
+            AdapterMeta =
+                new VelMetaClass(I::ClassId(), I::MetaObject()->GetName(), I::MetaObject(),
+                                 E::MetaObject(), TypeOfClass_TieAdapter);
         return AdapterMeta;
     }
 

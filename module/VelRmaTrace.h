@@ -11,7 +11,10 @@ extern VelTrace* VelRmaTracePointer;
 void VelRmaTracePrint(const char* text);
 
 /// What every constructor of the module does with the trace pointer.
-inline void VelRmaResetTrace() { VelRmaTracePointer = nullptr; }
+inline void VelRmaResetTrace() {
+    VelRmaTracePointer = nullptr;
+}
 
-#define VELRMA_TRACE_DESTRUCTOR_START(Class) VelRmaTracePrint("(" #Class "::~" #Class ") Destructor\n")
+#define VELRMA_TRACE_DESTRUCTOR_START(Class)                                                       \
+    VelRmaTracePrint("(" #Class "::~" #Class ") Destructor\n")
 #define VELRMA_TRACE_DESTRUCTOR_DONE(Class) VelRmaTracePrint("(" #Class "::~" #Class ") Done\n")

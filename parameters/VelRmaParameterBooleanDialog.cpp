@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterBooleanDialog, "VelRmaBoolean")
 
-VelRmaParameterBooleanDialog::VelRmaParameterBooleanDialog() { VelRmaResetTrace(); }
+VelRmaParameterBooleanDialog::VelRmaParameterBooleanDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaParameterBooleanDialog::~VelRmaParameterBooleanDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaParameterBooleanDialog);
@@ -12,5 +14,9 @@ VelRmaParameterBooleanDialog::~VelRmaParameterBooleanDialog() {
 }
 
 // The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterBooleanDialog::CreateFrame(VelDialog*, VelDlgFrame**) { return E_FAIL; }
-HRESULT VelRmaParameterBooleanDialog::GetDefaultValue(void*) { return E_FAIL; }
+HRESULT VelRmaParameterBooleanDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
+    return E_FAIL;
+}
+HRESULT VelRmaParameterBooleanDialog::GetDefaultValue(void*) {
+    return E_FAIL;
+}

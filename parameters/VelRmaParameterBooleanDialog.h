@@ -1,4 +1,5 @@
-// VelRmaParameterBooleanDialog: the parameter dialog extension of boolean parameters, edited with a check button (late type "VelRmaBoolean").
+// VelRmaParameterBooleanDialog: the parameter dialog extension of boolean parameters, edited with a
+// check button (late type "VelRmaBoolean").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

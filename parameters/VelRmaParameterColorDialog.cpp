@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterColorDialog, "VelRmaColor")
 
-VelRmaParameterColorDialog::VelRmaParameterColorDialog() { VelRmaResetTrace(); }
+VelRmaParameterColorDialog::VelRmaParameterColorDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaParameterColorDialog::~VelRmaParameterColorDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaParameterColorDialog);
@@ -12,5 +14,9 @@ VelRmaParameterColorDialog::~VelRmaParameterColorDialog() {
 }
 
 // The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterColorDialog::CreateFrame(VelDialog*, VelDlgFrame**) { return E_FAIL; }
-HRESULT VelRmaParameterColorDialog::GetDefaultValue(void*) { return E_FAIL; }
+HRESULT VelRmaParameterColorDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
+    return E_FAIL;
+}
+HRESULT VelRmaParameterColorDialog::GetDefaultValue(void*) {
+    return E_FAIL;
+}

@@ -1,4 +1,5 @@
-// VelRmaParameterColorDialog: the parameter dialog extension of colour parameters, edited with the colour slider (late type "VelRmaColor").
+// VelRmaParameterColorDialog: the parameter dialog extension of colour parameters, edited with the
+// colour slider (late type "VelRmaColor").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

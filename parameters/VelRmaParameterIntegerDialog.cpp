@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterIntegerDialog, "VelRmaInteger")
 
-VelRmaParameterIntegerDialog::VelRmaParameterIntegerDialog() { VelRmaResetTrace(); }
+VelRmaParameterIntegerDialog::VelRmaParameterIntegerDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaParameterIntegerDialog::~VelRmaParameterIntegerDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaParameterIntegerDialog);
@@ -12,6 +14,12 @@ VelRmaParameterIntegerDialog::~VelRmaParameterIntegerDialog() {
 }
 
 // The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterIntegerDialog::CreateFrame(VelDialog*, VelDlgFrame**) { return E_FAIL; }
-HRESULT VelRmaParameterIntegerDialog::GetDefaultValue(void*) { return E_FAIL; }
-HRESULT VelRmaParameterIntegerDialog::GetRange(void*, void*, void*) { return E_FAIL; }
+HRESULT VelRmaParameterIntegerDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
+    return E_FAIL;
+}
+HRESULT VelRmaParameterIntegerDialog::GetDefaultValue(void*) {
+    return E_FAIL;
+}
+HRESULT VelRmaParameterIntegerDialog::GetRange(void*, void*, void*) {
+    return E_FAIL;
+}

@@ -1,4 +1,5 @@
-// VelRmaParameterIntegerDialog: the parameter dialog extension of integer parameters, edited with a combo, a slider or a spinner (late type "VelRmaInteger").
+// VelRmaParameterIntegerDialog: the parameter dialog extension of integer parameters, edited with a
+// combo, a slider or a spinner (late type "VelRmaInteger").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

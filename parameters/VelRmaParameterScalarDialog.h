@@ -1,4 +1,5 @@
-// VelRmaParameterScalarDialog: the parameter dialog extension of scalar parameters, edited with a slider, a wheel or a spinner in display units (late type "VelRmaScalar").
+// VelRmaParameterScalarDialog: the parameter dialog extension of scalar parameters, edited with a
+// slider, a wheel or a spinner in display units (late type "VelRmaScalar").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterShaderDialog, "VelRmaVoid")
 
-VelRmaParameterShaderDialog::VelRmaParameterShaderDialog() { VelRmaResetTrace(); }
+VelRmaParameterShaderDialog::VelRmaParameterShaderDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaParameterShaderDialog::~VelRmaParameterShaderDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaParameterShaderDialog);
@@ -12,4 +14,6 @@ VelRmaParameterShaderDialog::~VelRmaParameterShaderDialog() {
 }
 
 // The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterShaderDialog::CreateFrame(VelDialog*, VelDlgFrame**) { return E_FAIL; }
+HRESULT VelRmaParameterShaderDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
+    return E_FAIL;
+}

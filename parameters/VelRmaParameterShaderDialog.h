@@ -1,4 +1,5 @@
-// VelRmaParameterShaderDialog: the parameter dialog extension of shader-valued parameters, which are fed by a connected shader and have no editor (late type "VelRmaVoid").
+// VelRmaParameterShaderDialog: the parameter dialog extension of shader-valued parameters, which
+// are fed by a connected shader and have no editor (late type "VelRmaVoid").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

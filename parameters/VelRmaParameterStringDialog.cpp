@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterStringDialog, "VelRmaString")
 
-VelRmaParameterStringDialog::VelRmaParameterStringDialog() { VelRmaResetTrace(); }
+VelRmaParameterStringDialog::VelRmaParameterStringDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaParameterStringDialog::~VelRmaParameterStringDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaParameterStringDialog);
@@ -12,5 +14,9 @@ VelRmaParameterStringDialog::~VelRmaParameterStringDialog() {
 }
 
 // The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterStringDialog::CreateFrame(VelDialog*, VelDlgFrame**) { return E_FAIL; }
-HRESULT VelRmaParameterStringDialog::GetDefaultValue(void*) { return E_FAIL; }
+HRESULT VelRmaParameterStringDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
+    return E_FAIL;
+}
+HRESULT VelRmaParameterStringDialog::GetDefaultValue(void*) {
+    return E_FAIL;
+}

@@ -1,4 +1,5 @@
-// VelRmaParameterStringDialog: the parameter dialog extension of string parameters, edited in a text editor (late type "VelRmaString").
+// VelRmaParameterStringDialog: the parameter dialog extension of string parameters, edited in a
+// text editor (late type "VelRmaString").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

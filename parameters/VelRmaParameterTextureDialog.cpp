@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterTextureDialog, "VelRmaTexture")
 
-VelRmaParameterTextureDialog::VelRmaParameterTextureDialog() { VelRmaResetTrace(); }
+VelRmaParameterTextureDialog::VelRmaParameterTextureDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaParameterTextureDialog::~VelRmaParameterTextureDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaParameterTextureDialog);
@@ -12,5 +14,9 @@ VelRmaParameterTextureDialog::~VelRmaParameterTextureDialog() {
 }
 
 // The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterTextureDialog::CreateFrame(VelDialog*, VelDlgFrame**) { return E_FAIL; }
-HRESULT VelRmaParameterTextureDialog::GetDefaultValue(void*) { return E_FAIL; }
+HRESULT VelRmaParameterTextureDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
+    return E_FAIL;
+}
+HRESULT VelRmaParameterTextureDialog::GetDefaultValue(void*) {
+    return E_FAIL;
+}

@@ -1,4 +1,5 @@
-// VelRmaParameterTextureDialog: the parameter dialog extension of texture parameters, edited with the image selector (late type "VelRmaTexture").
+// VelRmaParameterTextureDialog: the parameter dialog extension of texture parameters, edited with
+// the image selector (late type "VelRmaTexture").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

@@ -1,4 +1,5 @@
-// VelRmaParameterVectorDialog: the parameter dialog extension of vector parameters, edited with two or three spinners (late type "VelRmaVector").
+// VelRmaParameterVectorDialog: the parameter dialog extension of vector parameters, edited with two
+// or three spinners (late type "VelRmaVector").
 #pragma once
 
 #include "parameters/VelRmaParameterDialog.h"

@@ -4,7 +4,9 @@
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaShaderDialog, "VelRmaShader")
 
-VelRmaShaderDialog::VelRmaShaderDialog() { VelRmaResetTrace(); }
+VelRmaShaderDialog::VelRmaShaderDialog() {
+    VelRmaResetTrace();
+}
 
 VelRmaShaderDialog::~VelRmaShaderDialog() {
     VELRMA_TRACE_DESTRUCTOR_START(VelRmaShaderDialog);
@@ -12,7 +14,9 @@ VelRmaShaderDialog::~VelRmaShaderDialog() {
 }
 
 // The shader panel arrives with the widget toolkit; until then there is no panel to build.
-VelDlgFrame* VelRmaShaderDialog::CreateEditorFrame(VelDialog*) { return nullptr; }
+VelDlgFrame* VelRmaShaderDialog::CreateEditorFrame(VelDialog*) {
+    return nullptr;
+}
 
 void VelRmaShaderDialog::EditorHook1() {}
 void VelRmaShaderDialog::EditorHook2() {}

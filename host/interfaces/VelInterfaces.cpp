@@ -15,16 +15,16 @@ const IID IID_VelIRmaMappingManipulatorMaterial = {
     0x7c41d2a0, 0x51b3, 0x4e0f, {0x8a, 0x61, 0x3f, 0x02, 0xd4, 0x9b, 0x10, 0x03}};
 
 VelMetaClass* VelIRmaParameterDialog::MetaObject() {
-    static VelMetaClass* meta = VelRetrieveInterfaceMetaObject(
-        IID_VelIRmaParameterDialog, "VelIRmaParameterDialog", VelBaseUnknown::MetaObject(),
-        InterfacesFramework);
+    static VelMetaClass* meta =
+        VelRetrieveInterfaceMetaObject(IID_VelIRmaParameterDialog, "VelIRmaParameterDialog",
+                                       VelBaseUnknown::MetaObject(), InterfacesFramework);
     return meta;
 }
 
 VelMetaClass* VelIMaterialEditorDialog::MetaObject() {
-    static VelMetaClass* meta = VelRetrieveInterfaceMetaObject(
-        IID_VelIMaterialEditorDialog, "VelIMaterialEditorDialog", VelBaseUnknown::MetaObject(),
-        InterfacesFramework);
+    static VelMetaClass* meta =
+        VelRetrieveInterfaceMetaObject(IID_VelIMaterialEditorDialog, "VelIMaterialEditorDialog",
+                                       VelBaseUnknown::MetaObject(), InterfacesFramework);
     return meta;
 }
 

@@ -19,7 +19,9 @@ typedef GUID CLSID;
 inline bool operator==(const GUID& left, const GUID& right) {
     return std::memcmp(&left, &right, sizeof(GUID)) == 0;
 }
-inline bool operator!=(const GUID& left, const GUID& right) { return !(left == right); }
+inline bool operator!=(const GUID& left, const GUID& right) {
+    return !(left == right);
+}
 
 /// A stable identifier derived from a text (the same text always gives the same GUID, on every
 /// run and machine). The object modeler derives class identifiers from "framework/class".

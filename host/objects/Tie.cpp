@@ -106,8 +106,8 @@ VelBaseUnknown* Tie_Construct(VelBaseUnknown* adapter, VelMetaClass* adapterMeta
     controlling->AddRef();
 
     const bool cached = cacheFlag == 1;
-    state.Bonds.emplace(adapter, Bond{implementation, primary, controlling,
-                                      adapterMeta->GetClassId(), cached});
+    state.Bonds.emplace(
+        adapter, Bond{implementation, primary, controlling, adapterMeta->GetClassId(), cached});
     state.ByImplementation[implementation] = adapter;
     if (cached)
         state.Cache[{primary, adapterMeta->GetClassId()}] = adapter;
@@ -167,7 +167,9 @@ void Tie_Destruct(VelBaseUnknown* adapter, VelBaseUnknown**, ENUMTypeOfClass, lo
     EndBond(adapter);
 }
 
-bool Tie_IsConstructed(const VelBaseUnknown* adapter) { return Ties().Bonds.count(adapter) > 0; }
+bool Tie_IsConstructed(const VelBaseUnknown* adapter) {
+    return Ties().Bonds.count(adapter) > 0;
+}
 
 long Tie_GetTypeInfoCount(VelBaseUnknown*, VelMetaClass*, unsigned int* count) {
     if (!count)
@@ -218,20 +220,29 @@ VelTieCallContext* VelTieCallContext::Find(const VelMetaClass* adapterMeta) {
     return found == state.Contexts.end() ? nullptr : found->second;
 }
 
-void VelTieCallContext::SetTracking(bool on) { Ties().Tracking = on; }
+void VelTieCallContext::SetTracking(bool on) {
+    Ties().Tracking = on;
+}
 
-bool VelTieCallContext::Tracking() { return Ties().Tracking; }
+bool VelTieCallContext::Tracking() {
+    return Ties().Tracking;
+}
 
 VelMetaClass* VelTieCallContext::MetaObject() {
-    static VelMetaClass* meta =
-        fct_RetrieveMetaObject("VelTieCallContext", TypeOfClass_Implementation,
-                               VelBaseUnknown::MetaObject(), VelNullLateType, "VelObjectModeler",
-                               sizeof(VelTieCallContext));
+    static VelMetaClass* meta = fct_RetrieveMetaObject(
+        "VelTieCallContext", TypeOfClass_Implementation, VelBaseUnknown::MetaObject(),
+        VelNullLateType, "VelObjectModeler", sizeof(VelTieCallContext));
     return meta;
 }
 
-VelMetaClass* VelTieCallContext::GetMetaObject() const { return MetaObject(); }
+VelMetaClass* VelTieCallContext::GetMetaObject() const {
+    return MetaObject();
+}
 
-const char* VelTieCallContext::IsA() const { return MetaObject()->GetName(); }
+const char* VelTieCallContext::IsA() const {
+    return MetaObject()->GetName();
+}
 
-int VelTieCallContext::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
+int VelTieCallContext::IsAKindOf(const char* name) const {
+    return MetaObject()->IsAKindOf(name);
+}

@@ -7,9 +7,13 @@
 
 #include <new>
 
-VelBaseUnknown::VelBaseUnknown() { VelObjectLedger::Enter(this); }
+VelBaseUnknown::VelBaseUnknown() {
+    VelObjectLedger::Enter(this);
+}
 
-VelBaseUnknown::~VelBaseUnknown() { VelObjectLedger::Leave(this); }
+VelBaseUnknown::~VelBaseUnknown() {
+    VelObjectLedger::Leave(this);
+}
 
 HRESULT VelBaseUnknown::QueryInterface(const GUID& iid, void** object) {
     if (!object)
@@ -25,7 +29,9 @@ HRESULT VelBaseUnknown::QueryInterface(const GUID& iid, void** object) {
     return VelComponentDictionary::Get().QueryExtension(this, iid, object);
 }
 
-unsigned long VelBaseUnknown::AddRef() { return static_cast<unsigned long>(++RefCount); }
+unsigned long VelBaseUnknown::AddRef() {
+    return static_cast<unsigned long>(++RefCount);
+}
 
 unsigned long VelBaseUnknown::Release() {
     const long count = --RefCount;
@@ -48,8 +54,8 @@ long VelBaseUnknown::GetTypeInfo(unsigned int, unsigned long, ITypeInfo** info) 
     return DISP_E_BADINDEX;
 }
 
-long VelBaseUnknown::GetIDsOfNames(const GUID&, unsigned short**, unsigned int count,
-                                   unsigned long, long* ids) {
+long VelBaseUnknown::GetIDsOfNames(const GUID&, unsigned short**, unsigned int count, unsigned long,
+                                   long* ids) {
     if (!ids && count > 0)
         return E_POINTER;
     for (unsigned int i = 0; i < count; ++i)
@@ -57,8 +63,8 @@ long VelBaseUnknown::GetIDsOfNames(const GUID&, unsigned short**, unsigned int c
     return DISP_E_UNKNOWNNAME;
 }
 
-long VelBaseUnknown::Invoke(long, const GUID&, unsigned long, unsigned short, DISPPARAMS*,
-                            VARIANT*, EXCEPINFO*, unsigned int*) {
+long VelBaseUnknown::Invoke(long, const GUID&, unsigned long, unsigned short, DISPPARAMS*, VARIANT*,
+                            EXCEPINFO*, unsigned int*) {
     return DISP_E_MEMBERNOTFOUND;
 }
 
@@ -72,17 +78,23 @@ VelBaseUnknown* VelBaseUnknown::QueryInterface(const char* interfaceName) const 
 }
 
 VelMetaClass* VelBaseUnknown::MetaObject() {
-    static VelMetaClass* meta = fct_RetrieveMetaObject(
-        "VelBaseUnknown", TypeOfClass_Implementation, nullptr, VelNullLateType, "VelSystem",
-        sizeof(VelBaseUnknown));
+    static VelMetaClass* meta =
+        fct_RetrieveMetaObject("VelBaseUnknown", TypeOfClass_Implementation, nullptr,
+                               VelNullLateType, "VelSystem", sizeof(VelBaseUnknown));
     return meta;
 }
 
-VelMetaClass* VelBaseUnknown::GetMetaObject() const { return MetaObject(); }
+VelMetaClass* VelBaseUnknown::GetMetaObject() const {
+    return MetaObject();
+}
 
-const char* VelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
+const char* VelBaseUnknown::IsA() const {
+    return GetMetaObject()->GetName();
+}
 
-int VelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
+int VelBaseUnknown::IsAKindOf(const char* name) const {
+    return GetMetaObject()->IsAKindOf(name);
+}
 
 VelBaseUnknown* VelBaseUnknown::GetImpl(int level) const {
     if (level == 1)
@@ -93,15 +105,21 @@ VelBaseUnknown* VelBaseUnknown::GetImpl(int level) const {
     return const_cast<VelBaseUnknown*>(primary);
 }
 
-void VelBaseUnknown::SetImpl(VelBaseUnknown* extended) { Impl = extended == this ? nullptr : extended; }
+void VelBaseUnknown::SetImpl(VelBaseUnknown* extended) {
+    Impl = extended == this ? nullptr : extended;
+}
 
-int VelBaseUnknown::IsNull() const { return GetImpl(0)->State == ComponentState_Detached; }
+int VelBaseUnknown::IsNull() const {
+    return GetImpl(0)->State == ComponentState_Detached;
+}
 
 int VelBaseUnknown::IsEqual(const VelBaseUnknown* other) const {
     return other && GetImpl(0) == other->GetImpl(0);
 }
 
-void VelBaseUnknown::ChangeComponentState(ENUMComponentState state) { GetImpl(0)->State = state; }
+void VelBaseUnknown::ChangeComponentState(ENUMComponentState state) {
+    GetImpl(0)->State = state;
+}
 
 void* VelBaseUnknown::operator new(std::size_t size) noexcept {
     if (VelAllocationFaults::ShouldFail())
@@ -109,4 +127,6 @@ void* VelBaseUnknown::operator new(std::size_t size) noexcept {
     return ::operator new(size, std::nothrow);
 }
 
-void VelBaseUnknown::operator delete(void* memory) noexcept { ::operator delete(memory); }
+void VelBaseUnknown::operator delete(void* memory) noexcept {
+    ::operator delete(memory);
+}

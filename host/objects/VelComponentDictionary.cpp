@@ -83,9 +83,10 @@ void VelComponentDictionary::Withdraw(const VelFillDictionary* owner) {
 }
 
 void VelComponentDictionary::WithdrawModule(const std::string& path) {
-    List.erase(std::remove_if(List.begin(), List.end(),
-                              [&path](const VelDictionaryEntry& e) { return e.ModulePath == path; }),
-               List.end());
+    List.erase(
+        std::remove_if(List.begin(), List.end(),
+                       [&path](const VelDictionaryEntry& e) { return e.ModulePath == path; }),
+        List.end());
 }
 
 HRESULT VelComponentDictionary::QueryExtension(VelBaseUnknown* primary, const IID& iid,
@@ -123,4 +124,6 @@ VelFillDictionary::VelFillDictionary(VelMetaClass* classMeta, VelMetaClass* inte
     VelComponentDictionary::Get().Add(this, classMeta, interfaceMeta, factory, condition);
 }
 
-VelFillDictionary::~VelFillDictionary() { VelComponentDictionary::Get().Withdraw(this); }
+VelFillDictionary::~VelFillDictionary() {
+    VelComponentDictionary::Get().Withdraw(this);
+}

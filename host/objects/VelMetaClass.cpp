@@ -19,7 +19,9 @@ MetaRegistry& Registry() {
     return *registry;
 }
 
-const char* Text(const char* text) { return text ? text : ""; }
+const char* Text(const char* text) {
+    return text ? text : "";
+}
 
 } // namespace
 
@@ -52,7 +54,9 @@ void* VelMetaClass::operator new(std::size_t size) noexcept {
     return ::operator new(size, std::nothrow);
 }
 
-void VelMetaClass::operator delete(void* memory) noexcept { ::operator delete(memory); }
+void VelMetaClass::operator delete(void* memory) noexcept {
+    ::operator delete(memory);
+}
 
 VelMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, VelMetaClass* base,
                                      const char* lateType, const char* framework,
@@ -70,8 +74,8 @@ VelMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, Vel
         return meta;
     }
     // Made with the global allocator: a metaclass the registry hands out never fails to exist.
-    auto* meta = ::new VelMetaClass(VelGuidFromName(std::string(Text(framework)) + "/" + key),
-                                    name, kind, base, lateType, framework, size);
+    auto* meta = ::new VelMetaClass(VelGuidFromName(std::string(Text(framework)) + "/" + key), name,
+                                    kind, base, lateType, framework, size);
     registry.ByName.emplace(key, meta);
     return meta;
 }
@@ -83,8 +87,8 @@ VelMetaClass* VelRetrieveInterfaceMetaObject(const IID& iid, const char* name, V
     auto found = registry.ByName.find(key);
     if (found != registry.ByName.end())
         return found->second;
-    auto* meta = ::new VelMetaClass(iid, name, TypeOfClass_Interface, base, VelNullLateType,
-                                    framework, 0);
+    auto* meta =
+        ::new VelMetaClass(iid, name, TypeOfClass_Interface, base, VelNullLateType, framework, 0);
     registry.ByName.emplace(key, meta);
     return meta;
 }
@@ -97,9 +101,13 @@ VelMetaClass* VelFindMetaObject(const char* name) {
     return found == registry.ByName.end() ? nullptr : found->second;
 }
 
-std::vector<std::string> VelObjectModelerErrors() { return Registry().Errors; }
+std::vector<std::string> VelObjectModelerErrors() {
+    return Registry().Errors;
+}
 
-void VelClearObjectModelerErrors() { Registry().Errors.clear(); }
+void VelClearObjectModelerErrors() {
+    Registry().Errors.clear();
+}
 
 void VelReportObjectModelerError(const std::string& message) {
     Registry().Errors.push_back(message);

@@ -18,7 +18,9 @@ Ledger& TheLedger() {
 }
 } // namespace
 
-void VelObjectLedger::Enter(const VelBaseUnknown* object) { TheLedger().Live.insert(object); }
+void VelObjectLedger::Enter(const VelBaseUnknown* object) {
+    TheLedger().Live.insert(object);
+}
 
 void VelObjectLedger::Leave(const VelBaseUnknown* object) {
     Ledger& ledger = TheLedger();
@@ -32,13 +34,23 @@ void VelObjectLedger::Forget(const VelBaseUnknown* object) {
         ledger.Forgotten.insert(object);
 }
 
-std::size_t VelObjectLedger::LiveCount() { return TheLedger().Live.size(); }
+std::size_t VelObjectLedger::LiveCount() {
+    return TheLedger().Live.size();
+}
 
 std::map<std::string, int> VelObjectLedger::LiveByClass() {
     std::map<std::string, int> counts;
     for (const VelBaseUnknown* object : TheLedger().Live)
         ++counts[object->IsA()];
     return counts;
+}
+
+std::vector<VelBaseUnknown*> VelObjectLedger::LiveObjectsOf(const std::string& className) {
+    std::vector<VelBaseUnknown*> objects;
+    for (const VelBaseUnknown* object : TheLedger().Live)
+        if (className == object->IsA())
+            objects.push_back(const_cast<VelBaseUnknown*>(object));
+    return objects;
 }
 
 std::string VelObjectLedger::Difference(const std::map<std::string, int>& before,

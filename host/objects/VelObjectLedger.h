@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 class VelBaseUnknown;
 
@@ -19,6 +20,8 @@ public:
     static std::size_t LiveCount();
     /// The live objects counted per class name.
     static std::map<std::string, int> LiveByClass();
+    /// The live objects whose class name (IsA()) is `className`, in no particular order.
+    static std::vector<VelBaseUnknown*> LiveObjectsOf(const std::string& className);
     /// The classes whose count differs between two readings, as "Class: before -> after" lines,
     /// one per class; empty when they are equal.
     static std::string Difference(const std::map<std::string, int>& before,

@@ -45,7 +45,9 @@ VelString& VelString::ToLower() {
     return *this;
 }
 
-bool VelString::operator==(const char* text) const { return Text == (text ? text : ""); }
+bool VelString::operator==(const char* text) const {
+    return Text == (text ? text : "");
+}
 
 VelString operator+(const VelString& left, const VelString& right) {
     VelString result(left);

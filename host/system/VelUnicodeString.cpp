@@ -5,8 +5,7 @@ VelUnicodeString::VelUnicodeString(const char* text)
 
 VelUnicodeString::VelUnicodeString(const std::string& text) : Text(text) {}
 
-VelUnicodeString::VelUnicodeString(const VelString& text)
-    : Text(text.Str()), Null(text.IsNull()) {}
+VelUnicodeString::VelUnicodeString(const VelString& text) : Text(text.Str()), Null(text.IsNull()) {}
 
 VelUnicodeString& VelUnicodeString::operator=(const char* text) {
     BuildFromUTF8(text);
@@ -32,4 +31,6 @@ VelUnicodeString& VelUnicodeString::operator+=(const VelUnicodeString& text) {
     return *this;
 }
 
-bool VelUnicodeString::operator==(const char* text) const { return Text == (text ? text : ""); }
+bool VelUnicodeString::operator==(const char* text) const {
+    return Text == (text ? text : "");
+}
