@@ -298,15 +298,15 @@ VelCatalogStore::LoadResult VelCatalogStore::Load(const std::string& name) {
             anyFound = true;
             if (file->Ok)
                 continue;
-            if (!result.message.empty())
-                result.message += '\n';
-            result.message += file->Error;
+            if (!result.Message.empty())
+                result.Message += '\n';
+            result.Message += file->Error;
         }
     }
     if (!anyFound)
         return {false,
                 "catalog '" + name + "' not found on the search path: " + Impl->SearchPathText()};
-    result.ok = result.message.empty();
+    result.Ok = result.Message.empty();
     return result;
 }
 

@@ -32,12 +32,12 @@ public:
     /// The outcome of loading one catalog.
     struct LoadResult {
         /// True when at least one file of the catalog was found and no file found is malformed.
-        bool ok = false;
+        bool Ok = false;
         /// Empty on success. Otherwise why the catalog failed: "PATH:LINE:COLUMN: what is
         /// wrong" per malformed file ("PATH: the file cannot be opened" for one that exists but
         /// cannot be read), several joined by '\n'; or a text naming the catalog and the search
         /// path when no file exists; or one naming the catalog when it is not a plain name.
-        std::string message;
+        std::string Message;
     };
 
     /// The single store of the process.

@@ -39,7 +39,7 @@ protected:
         UseDir("cat");
         Write("cat/Shader.messages.toml", CatalogContent);
         Write("cat/Shader.resources.toml", CatalogContent);
-        ASSERT_TRUE(Store().Load("Shader").ok) << Store().Load("Shader").message;
+        ASSERT_TRUE(Store().Load("Shader").Ok) << Store().Load("Shader").Message;
     }
 };
 

@@ -25,8 +25,8 @@ TEST_F(StoreTest, FindsMessageAndResourceKeysOfBothFiles) {
     Write("cat/Shader.resources.toml", "Title = \"shader.png\"\nWidth = 3\n");
 
     const VelCatalogStore::LoadResult loaded = Store().Load("Shader");
-    EXPECT_TRUE(loaded.ok);
-    EXPECT_EQ(loaded.message, "");
+    EXPECT_TRUE(loaded.Ok);
+    EXPECT_EQ(loaded.Message, "");
     EXPECT_EQ(Message("Shader", "Title"), "Shader");
     EXPECT_EQ(Resource("Shader", "Title"), "shader.png");
     EXPECT_EQ(Resource("Shader", "Width"), "3");
@@ -44,19 +44,19 @@ TEST_F(StoreTest, MissingKeyOrCatalogFindsNothing) {
     EXPECT_EQ(Store().FindMessage("Other", "Title"), nullptr);
 
     // A catalog with only one of its two files is still a catalog.
-    EXPECT_TRUE(Store().Load("Shader").ok);
+    EXPECT_TRUE(Store().Load("Shader").Ok);
 
     const VelCatalogStore::LoadResult missing = Store().Load("Other");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_THAT(missing.message, HasSubstr("'Other'"));
-    EXPECT_THAT(missing.message, HasSubstr(dir));
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_THAT(missing.Message, HasSubstr("'Other'"));
+    EXPECT_THAT(missing.Message, HasSubstr(dir));
     EXPECT_THAT(Store().Errors(), IsEmpty());
 }
 
 TEST_F(StoreTest, LoadWithEmptySearchPathFails) {
     const VelCatalogStore::LoadResult missing = Store().Load("Shader");
-    EXPECT_FALSE(missing.ok);
-    EXPECT_THAT(missing.message, HasSubstr("'Shader'"));
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_THAT(missing.Message, HasSubstr("'Shader'"));
 }
 
 struct FlattenCase {
@@ -73,7 +73,7 @@ class FlattenTest : public CatalogFixture, public ::testing::WithParamInterface<
 TEST_P(FlattenTest, GivesFullDottedKey) {
     UseDir("cat");
     Write("cat/C.messages.toml", GetParam().Content);
-    ASSERT_TRUE(Store().Load("C").ok) << Store().Load("C").message;
+    ASSERT_TRUE(Store().Load("C").Ok) << Store().Load("C").Message;
     EXPECT_EQ(Message("C", GetParam().Key), GetParam().Expected);
 }
 
@@ -104,7 +104,7 @@ class RenderTest : public CatalogFixture, public ::testing::WithParamInterface<R
 TEST_P(RenderTest, ScalarBecomesText) {
     UseDir("cat");
     Write("cat/C.resources.toml", std::string("v = ") + GetParam().Literal + "\n");
-    ASSERT_TRUE(Store().Load("C").ok) << Store().Load("C").message;
+    ASSERT_TRUE(Store().Load("C").Ok) << Store().Load("C").Message;
     EXPECT_EQ(Resource("C", "v"), GetParam().Expected);
 }
 
@@ -152,14 +152,14 @@ TEST_P(MalformedTest, ReportedWithPathLineAndColumnThenAbsent) {
         path + ":" + std::to_string(c.Line + 1) + ":" + std::to_string(c.Column) + ": ";
 
     const VelCatalogStore::LoadResult loaded = Store().Load("C");
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_THAT(loaded.message, StartsWith(where));
-    EXPECT_THAT(loaded.message, HasSubstr(c.What));
+    EXPECT_FALSE(loaded.Ok);
+    EXPECT_THAT(loaded.Message, StartsWith(where));
+    EXPECT_THAT(loaded.Message, HasSubstr(c.What));
 
     // The whole file is treated as absent, even its well-formed keys.
     EXPECT_EQ(Message("C", "Good"), "<null>");
     ASSERT_EQ(Store().Errors().size(), 1u);
-    EXPECT_EQ(Store().Errors()[0], loaded.message);
+    EXPECT_EQ(Store().Errors()[0], loaded.Message);
 }
 
 const MalformedCase MalformedCases[] = {
@@ -187,15 +187,15 @@ TEST_F(StoreTest, FirstUnsupportedValueInDocumentOrderIsReported) {
     UseDir("cat");
     // "z" sorts last but comes first in the file.
     const std::string path = Write("cat/C.messages.toml", "z = [1]\na = 1979-05-27\n");
-    EXPECT_THAT(Store().Load("C").message, StartsWith(path + ":1:5: an array"));
+    EXPECT_THAT(Store().Load("C").Message, StartsWith(path + ":1:5: an array"));
 }
 
 TEST_F(StoreTest, MalformedFileIsReportedOnceAndParsedOnce) {
     const std::string dir = UseDir("cat");
     const std::string path = Write("cat/C.messages.toml", "b = \n");
 
-    const std::string first = Store().Load("C").message;
-    EXPECT_EQ(Store().Load("C").message, first);
+    const std::string first = Store().Load("C").Message;
+    EXPECT_EQ(Store().Load("C").Message, first);
     EXPECT_EQ(Store().FindMessage("C", "b"), nullptr);
     EXPECT_EQ(Store().FindMessage("C", "b"), nullptr);
     EXPECT_THAT(Store().Errors(), ElementsAre(first));
@@ -218,8 +218,8 @@ TEST_F(StoreTest, MalformedLayerFallsThroughToNextLayer) {
 
     EXPECT_EQ(Message("C", "Title"), "Title");
     const VelCatalogStore::LoadResult loaded = Store().Load("C");
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_THAT(loaded.message, StartsWith(broken + ":1:9: "));
+    EXPECT_FALSE(loaded.Ok);
+    EXPECT_THAT(loaded.Message, StartsWith(broken + ":1:9: "));
 }
 
 TEST_F(StoreTest, MalformedFilesOfBothKindsAreAllReported) {
@@ -228,9 +228,9 @@ TEST_F(StoreTest, MalformedFilesOfBothKindsAreAllReported) {
     const std::string resources = Write("cat/C.resources.toml", "b = \n");
 
     const VelCatalogStore::LoadResult loaded = Store().Load("C");
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_THAT(loaded.message, HasSubstr(messages + ":1:5: "));
-    EXPECT_THAT(loaded.message, HasSubstr("\n" + resources + ":1:5: "));
+    EXPECT_FALSE(loaded.Ok);
+    EXPECT_THAT(loaded.Message, HasSubstr(messages + ":1:5: "));
+    EXPECT_THAT(loaded.Message, HasSubstr("\n" + resources + ":1:5: "));
     EXPECT_EQ(Store().Errors().size(), 2u);
 }
 
@@ -362,8 +362,8 @@ TEST_P(PathNameTest, FindsNothingAndOpensNoFile) {
     EXPECT_EQ(Store().FindMessage(name, "Key"), nullptr);
     EXPECT_EQ(Store().FindResource(name, "Key"), nullptr);
     const VelCatalogStore::LoadResult loaded = Store().Load(name);
-    EXPECT_FALSE(loaded.ok);
-    EXPECT_THAT(loaded.message, HasSubstr("not a plain name"));
+    EXPECT_FALSE(loaded.Ok);
+    EXPECT_THAT(loaded.Message, HasSubstr("not a plain name"));
     EXPECT_THAT(Store().ReadFiles(), IsEmpty());
     EXPECT_THAT(Store().Errors(), IsEmpty());
 
@@ -394,7 +394,7 @@ TEST_P(CacheTest, EditsAreSeenOnlyAfterTheCacheIsDropped) {
     EXPECT_EQ(Message("C", "Key"), "old");
     EXPECT_EQ(Message("C", "Added"), "<null>");
     EXPECT_EQ(Resource("C", "Res"), "<null>");
-    EXPECT_TRUE(Store().Load("C").ok);
+    EXPECT_TRUE(Store().Load("C").Ok);
     EXPECT_THAT(Store().ReadFiles(), ElementsAre(path));
 
     GetParam().Drop(*this, dir);
@@ -438,7 +438,7 @@ TEST_F(StoreTest, EachFileIsReadOnceAcrossCatalogLookups) {
         EXPECT_EQ(Message("C", "A"), "1");
         EXPECT_EQ(Message("C", "B"), "2");
         EXPECT_EQ(Resource("C", "R"), "3");
-        EXPECT_TRUE(Store().Load("C").ok);
+        EXPECT_TRUE(Store().Load("C").Ok);
     }
     EXPECT_THAT(Store().ReadFiles(), ElementsAre(first, second, resources));
 }
@@ -447,7 +447,7 @@ TEST_F(StoreTest, DirectoryNamedLikeACatalogFileIsNotAFile) {
     UseDir("cat");
     Dir("cat/C.messages.toml");
     EXPECT_EQ(Store().FindMessage("C", "Key"), nullptr);
-    EXPECT_FALSE(Store().Load("C").ok);
+    EXPECT_FALSE(Store().Load("C").Ok);
     EXPECT_THAT(Store().Errors(), IsEmpty());
 }
 
