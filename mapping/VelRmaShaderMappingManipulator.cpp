@@ -2,7 +2,13 @@
 
 #include "module/VelRmaTrace.h"
 
+#include "host/interfaces/VelIRmaMappingManipulatorMaterial.h"
+#include "host/model/VelIRmaParameter.h"
+#include "host/model/VelIRmaShader.h"
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaShaderMappingManipulator, "VelRmaShader")
 
@@ -15,35 +21,104 @@ VelRmaShaderMappingManipulator::~VelRmaShaderMappingManipulator() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaShaderMappingManipulator);
 }
 
-// Delegation needs the rendering-material model's connections; until it is there no shader has
-// a delegate, which is the answer of a shader whose parameters are all unconnected.
-HRESULT VelRmaShaderMappingManipulator::MappingRequestA(void*) {
-    return E_FAIL;
+namespace {
+
+// The shaders whose manipulators are forwarding right now, innermost last. A shader met again
+// while it is on this list closes a cycle of connections.
+std::vector<const VelBaseUnknown*>& ForwardingShaders() {
+    static std::vector<const VelBaseUnknown*> shaders;
+    return shaders;
 }
-HRESULT VelRmaShaderMappingManipulator::MappingRequestB(void*) {
-    return E_FAIL;
+
+class ForwardingScope {
+public:
+    explicit ForwardingScope(const VelBaseUnknown* shader) {
+        ForwardingShaders().push_back(shader);
+    }
+    ~ForwardingScope() { ForwardingShaders().pop_back(); }
+    ForwardingScope(const ForwardingScope&) = delete;
+    ForwardingScope& operator=(const ForwardingScope&) = delete;
+};
+
+// Gives the delegate back however the forwarded call ends.
+class DelegateReference {
+public:
+    explicit DelegateReference(VelIRmaMappingManipulatorMaterial* delegate) : Delegate(delegate) {}
+    ~DelegateReference() {
+        if (Delegate)
+            Delegate->Release();
+    }
+    DelegateReference(const DelegateReference&) = delete;
+    DelegateReference& operator=(const DelegateReference&) = delete;
+    VelIRmaMappingManipulatorMaterial* Delegate;
+};
+
+} // namespace
+
+VelIRmaMappingManipulatorMaterial* VelRmaShaderMappingManipulator::FindMappingDelegate() {
+    VelIRmaMappingManipulatorMaterial* result = nullptr;
+    VelIRmaShader_var shader(this);
+    if (!shader)
+        return nullptr;
+    VelListPtrVelBaseUnknown* parameters = nullptr;
+    shader->GetParameters(parameters);
+    if (!parameters)
+        return nullptr;
+    const int size = parameters->Size();
+    for (int i = 1; i <= size; ++i) {
+        VelBaseUnknown* entry = (*parameters)[i];
+        if (!entry)
+            continue;
+        if (!result) {
+            VelBaseUnknown* connected = nullptr;
+            VelIRmaParameter_var parameter(entry);
+            if (parameter)
+                parameter->GetConnectedShader(connected);
+            if (connected) {
+                connected->QueryInterface(VelIRmaMappingManipulatorMaterial::ClassId(),
+                                          reinterpret_cast<void**>(&result));
+                connected->Release();
+            }
+        }
+        entry->Release();
+    }
+    delete parameters;
+    return result;
 }
-HRESULT VelRmaShaderMappingManipulator::MappingRequestC(void*) {
-    return E_FAIL;
+
+template <class Result, class Call>
+Result VelRmaShaderMappingManipulator::Forward(Call call, Result failure) {
+    const VelBaseUnknown* shader = GetImpl(0);
+    const auto& forwarding = ForwardingShaders();
+    if (std::find(forwarding.begin(), forwarding.end(), shader) != forwarding.end())
+        return failure;
+    ForwardingScope scope(shader);
+    DelegateReference delegate(FindMappingDelegate());
+    if (!delegate.Delegate)
+        return failure;
+    return call(delegate.Delegate);
 }
-HRESULT VelRmaShaderMappingManipulator::MappingRequestD(void*) {
-    return E_FAIL;
-}
-HRESULT VelRmaShaderMappingManipulator::MappingRequestE(void*) {
-    return E_FAIL;
-}
-HRESULT VelRmaShaderMappingManipulator::MappingRequestF(void*) {
-    return E_FAIL;
-}
-HRESULT VelRmaShaderMappingManipulator::MappingRequestG(void*) {
-    return E_FAIL;
-}
-HRESULT VelRmaShaderMappingManipulator::MappingRequestH(void*) {
-    return E_FAIL;
-}
+
 std::intptr_t VelRmaShaderMappingManipulator::GetMappingHandle() {
-    return 0;
+    return Forward<std::intptr_t>(
+        [](VelIRmaMappingManipulatorMaterial* d) { return d->GetMappingHandle(); }, 0);
 }
+
+#define VELRMA_FORWARD_REQUEST(Operation)                                                          \
+    HRESULT VelRmaShaderMappingManipulator::Operation(void* request) {                             \
+        return Forward<HRESULT>(                                                                   \
+            [request](VelIRmaMappingManipulatorMaterial* d) { return d->Operation(request); },     \
+            E_FAIL);                                                                               \
+    }
+
+VELRMA_FORWARD_REQUEST(MappingRequestA)
+VELRMA_FORWARD_REQUEST(MappingRequestB)
+VELRMA_FORWARD_REQUEST(MappingRequestC)
+VELRMA_FORWARD_REQUEST(MappingRequestD)
+VELRMA_FORWARD_REQUEST(MappingRequestE)
+VELRMA_FORWARD_REQUEST(MappingRequestF)
+VELRMA_FORWARD_REQUEST(MappingRequestG)
+VELRMA_FORWARD_REQUEST(MappingRequestH)
 
 HRESULT VelRmaShaderMappingManipulator::GetMappingTripleA(double* first, double* second,
                                                           double* third) {

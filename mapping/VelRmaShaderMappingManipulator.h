@@ -1,12 +1,15 @@
 // VelRmaShaderMappingManipulator: the mapping manipulation extension of shaders (late type
-// "VelRmaShader"). It holds no mapping data: requests go to the first shader connected to one of
-// the shader's parameters that offers mapping manipulation itself, and six queries get fixed
-// neutral answers.
+// "VelRmaShader"). It holds no mapping data: the nine requests go to the delegate, the first
+// shader connected to one of the shader's parameters that offers mapping manipulation itself
+// (searched again at every call), and answer E_FAIL (GetMappingHandle: 0) without one; six
+// queries get fixed neutral answers and never consult the shader.
 #pragma once
 
 #include "host/objects/VelBaseUnknown.h"
 #include "host/objects/VelResult.h"
 #include "module/VelRmaClass.h"
+
+class VelIRmaMappingManipulatorMaterial;
 
 #include <cstdint>
 
@@ -38,4 +41,15 @@ public:
     /// (1.0, 1.0, 1.0), S_OK.
     virtual HRESULT GetMappingTripleB(double* first, double* second, double* third);
     virtual std::intptr_t GetMappingHandle();
+
+private:
+    // The mapping interface of the first shader, in the order of the extended shader's
+    // parameters, that is connected to a parameter and offers it; with one reference for the
+    // caller, or null. Every entry, connected shader and list it obtains is given back.
+    VelIRmaMappingManipulatorMaterial* FindMappingDelegate();
+
+    // Runs `call` on the delegate and gives it back; `failure` without a delegate, or when the
+    // extended shader is already forwarding further up the same call chain (connections that
+    // form a cycle would otherwise forward for ever).
+    template <class Result, class Call> Result Forward(Call call, Result failure);
 };

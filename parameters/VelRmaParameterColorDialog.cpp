@@ -1,6 +1,7 @@
 #include "parameters/VelRmaParameterColorDialog.h"
 
 #include "module/VelRmaTrace.h"
+#include "parameters/VelRmaParameterText.h"
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterColorDialog, "VelRmaColor")
 
@@ -13,10 +14,27 @@ VelRmaParameterColorDialog::~VelRmaParameterColorDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterColorDialog);
 }
 
-// The frame, the typed default and the typed range arrive with the model and the toolkit.
+// The editing frame arrives with the widget toolkit.
 HRESULT VelRmaParameterColorDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
     return E_FAIL;
 }
-HRESULT VelRmaParameterColorDialog::GetDefaultValue(void*) {
-    return E_FAIL;
+HRESULT VelRmaParameterColorDialog::GetDefaultValue(void* value) {
+    if (!value)
+        return E_FAIL;
+    float* color = static_cast<float*>(value);
+    VelString text;
+    if (FAILED(GetDefaultString(text))) {
+        color[0] = color[1] = color[2] = 0.0f;
+        color[3] = 1.0f;
+        return S_OK;
+    }
+    const char* characters = text.CastToCharPtr();
+    if (!characters)
+        return E_FAIL;
+    float working[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const HRESULT result = VelRmaScanBlankSeparated(characters, working, 4);
+    if (SUCCEEDED(result))
+        for (int i = 0; i < 4; ++i)
+            color[i] = working[i];
+    return result;
 }

@@ -1,9 +1,30 @@
 #include "parameters/VelRmaParameterDialog.h"
 
+#include "host/model/VelIRmaParameter.h"
+#include "host/model/VelIRmaShader.h"
+#include "host/model/VelISpecObject.h"
+#include "host/system/VelMsgCatalog.h"
+#include "host/system/VelRscCatalog.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterDialog, TypeOfClass_Implementation,
                        VelBaseUnknown::MetaObject(), VelNullLateType)
+
+namespace {
+// The defaults passed to the catalogs: a missing key then yields the null text.
+const VelUnicodeString NullMessage(static_cast<const char*>(nullptr));
+const VelString NullResource(static_cast<const char*>(nullptr));
+
+struct UnitFactor {
+    const char* Unit;
+    float Factor;
+};
+
+// Compared in this order with the lower-cased ".Unit" text; anything else is 1.0.
+const UnitFactor UnitFactors[] = {
+    {"mm", 1.0f}, {"cm", 10.0f}, {"m", 1000.0f}, {"km", 1e6f}, {"deg", 0.017453292f},
+};
+} // namespace
 
 VelRmaParameterDialog::VelRmaParameterDialog() {
     VelRmaResetTrace();
@@ -14,38 +35,118 @@ VelRmaParameterDialog::~VelRmaParameterDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterDialog);
 }
 
-// The metadata look-ups arrive with the rendering-material model; until then every look-up
-// reports a missing entry.
-HRESULT VelRmaParameterDialog::GetLabel(VelUnicodeString&) {
-    return E_FAIL;
+void VelRmaParameterDialog::FirstLookUp() {
+    if (Initialized)
+        return;
+    {
+        VelISpecObject_var spec(GetImpl(0));
+        if (spec) {
+            if (VelBaseUnknown* father = spec->GetFather()) {
+                VelIRmaShader_var shader(father);
+                if (shader)
+                    shader->GetCatalogName(CatalogName);
+                father->Release();
+            }
+        }
+    }
+    VelIRmaParameter_var parameter(GetImpl(0));
+    if (parameter)
+        parameter->GetName(KeyPrefix);
+    Initialized = true;
 }
-HRESULT VelRmaParameterDialog::GetDescription(VelUnicodeString&) {
-    return E_FAIL;
+
+VelString VelRmaParameterDialog::Key(const char* suffix) const {
+    VelString key(KeyPrefix);
+    key += suffix;
+    return key;
 }
-HRESULT VelRmaParameterDialog::GetGroup(VelUnicodeString&) {
-    return E_FAIL;
+
+HRESULT VelRmaParameterDialog::LookUpMessage(const VelString& key, VelUnicodeString& text) {
+    text = VelMsgCatalog::BuildMessage(CatalogName, key, nullptr, 0, NullMessage);
+    return text.IsNull() ? E_FAIL : S_OK;
 }
-HRESULT VelRmaParameterDialog::GetDefaultString(VelString&) {
-    return E_FAIL;
+
+HRESULT VelRmaParameterDialog::LookUpResource(const char* suffix, VelString& text) {
+    FirstLookUp();
+    return VelRscCatalog::BuildResource(CatalogName, Key(suffix), text, nullptr, 0, NullResource)
+               ? S_OK
+               : E_FAIL;
 }
+
+HRESULT VelRmaParameterDialog::GetLabel(VelUnicodeString& label) {
+    FirstLookUp();
+    if (SUCCEEDED(LookUpMessage(Key(".Label"), label)))
+        return S_OK;
+    VelIRmaParameter_var parameter(GetImpl(0));
+    if (!parameter)
+        return E_FAIL;
+    VelString name;
+    const HRESULT result = parameter->GetName(name);
+    if (SUCCEEDED(result))
+        label = name.CastToCharPtr();
+    return result;
+}
+
+HRESULT VelRmaParameterDialog::GetDescription(VelUnicodeString& description) {
+    FirstLookUp();
+    return LookUpMessage(Key(".Description"), description);
+}
+
+HRESULT VelRmaParameterDialog::GetGroup(VelUnicodeString& group) {
+    FirstLookUp();
+    return LookUpMessage(Key(".Group"), group);
+}
+
+HRESULT VelRmaParameterDialog::GetEnumLabel(const int& value, VelUnicodeString& label) {
+    FirstLookUp();
+    VelString key = Key(".Enum");
+    key += value;
+    return LookUpMessage(key, label);
+}
+
+HRESULT VelRmaParameterDialog::GetDefaultString(VelString& text) {
+    return LookUpResource(".Default", text);
+}
+
 HRESULT VelRmaParameterDialog::GetDefaultValue(void*) {
     return E_FAIL;
 }
-HRESULT VelRmaParameterDialog::GetRangeStrings(VelString&, VelString&, VelString&) {
-    return E_FAIL;
+
+HRESULT VelRmaParameterDialog::GetRangeStrings(VelString& min, VelString& max, VelString& step) {
+    if (FAILED(LookUpResource(".Min", min)))
+        return E_FAIL;
+    if (FAILED(LookUpResource(".Max", max)))
+        return E_FAIL;
+    LookUpResource(".Step", step);
+    return S_OK;
 }
+
 HRESULT VelRmaParameterDialog::GetRange(void*, void*, void*) {
     return E_FAIL;
 }
-HRESULT VelRmaParameterDialog::GetEnumLabel(const int&, VelUnicodeString&) {
-    return E_FAIL;
+
+HRESULT VelRmaParameterDialog::GetWidget(VelString& widget) {
+    return LookUpResource(".Widget", widget);
 }
-HRESULT VelRmaParameterDialog::GetWidget(VelString&) {
-    return E_FAIL;
+
+HRESULT VelRmaParameterDialog::GetUnit(VelString& unit) {
+    return LookUpResource(".Unit", unit);
 }
-HRESULT VelRmaParameterDialog::GetUnit(VelString&) {
-    return E_FAIL;
-}
-HRESULT VelRmaParameterDialog::ApplyUnitFactor(float&) {
+
+HRESULT VelRmaParameterDialog::ApplyUnitFactor(float& value) {
+    if (UnitFactor == 0.0f) {
+        UnitFactor = 1.0f;
+        VelString unit;
+        if (SUCCEEDED(GetUnit(unit))) {
+            unit.ToLower();
+            for (const auto& entry : UnitFactors) {
+                if (unit == entry.Unit) {
+                    UnitFactor = entry.Factor;
+                    break;
+                }
+            }
+        }
+    }
+    value *= UnitFactor;
     return S_OK;
 }

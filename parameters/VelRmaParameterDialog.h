@@ -20,22 +20,51 @@ public:
     ~VelRmaParameterDialog() override;
     VELRMA_DECLARE_CLASS
 
+    // The look-ups read, for a parameter named N, the key N + suffix in the catalogs named by
+    // the shader that owns the parameter: messages for texts shown to the user, resources for
+    // values that drive the editors. A parameter without owning shader or without name looks up
+    // in the catalog of empty name (or with an empty prefix) and finds nothing.
+
+    /// Builds the frame that edits the parameter inside `parent` (typed classes).
     virtual HRESULT CreateFrame(VelDialog* parent, VelDlgFrame** frame) = 0;
+    /// The ".Label" message; without one, the parameter's name (the result of its GetName).
+    /// E_FAIL and the null text when there is neither.
     virtual HRESULT GetLabel(VelUnicodeString& label);
+    /// The ".Description" message; E_FAIL and the null text when missing.
     virtual HRESULT GetDescription(VelUnicodeString& description);
+    /// The ".Group" message; E_FAIL and the null text when missing.
     virtual HRESULT GetGroup(VelUnicodeString& group);
+    /// The ".Default" resource text; E_FAIL when missing.
     virtual HRESULT GetDefaultString(VelString& text);
-    /// Base: E_FAIL, the output untouched.
+    /// The typed default value (typed classes); the base answers E_FAIL, output untouched.
     virtual HRESULT GetDefaultValue(void* value);
+    /// The ".Min", ".Max" and ".Step" resource texts. E_FAIL when ".Min" or ".Max" is missing
+    /// (the outputs after the missing one are not looked up); a missing ".Step" leaves `step` the
+    /// null text and still gives S_OK.
     virtual HRESULT GetRangeStrings(VelString& min, VelString& max, VelString& step);
-    /// Base: E_FAIL, the outputs untouched.
+    /// The typed range (typed classes); the base answers E_FAIL, outputs untouched.
     virtual HRESULT GetRange(void* min, void* max, void* step);
+    /// The ".Enum<value>" message (value in decimal, "-1" for -1); E_FAIL and the null text when
+    /// missing.
     virtual HRESULT GetEnumLabel(const int& value, VelUnicodeString& label);
+    /// The ".Widget" resource text; E_FAIL when missing.
     virtual HRESULT GetWidget(VelString& widget);
+    /// The ".Unit" resource text; E_FAIL when missing.
     virtual HRESULT GetUnit(VelString& unit);
+    /// Multiplies `value` by the factor of the ".Unit" text ("mm" 1, "cm" 10, "m" 1000, "km"
+    /// 1e6, "deg" pi/180 in single precision, any case; anything else or none 1). The factor is
+    /// worked out on the first call and kept. Always S_OK.
     virtual HRESULT ApplyUnitFactor(float& value);
 
-protected:
+private:
+    // Reads the owning shader's catalog name and the parameter's name, once per dialog object.
+    void FirstLookUp();
+    VelString Key(const char* suffix) const;
+    // Message texts: E_FAIL (and the null text) for a missing key.
+    HRESULT LookUpMessage(const VelString& key, VelUnicodeString& text);
+    // Resource texts: E_FAIL for a missing key.
+    HRESULT LookUpResource(const char* suffix, VelString& text);
+
     bool Initialized = false;
     VelString CatalogName;
     VelString KeyPrefix;

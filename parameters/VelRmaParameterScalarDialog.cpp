@@ -1,6 +1,8 @@
 #include "parameters/VelRmaParameterScalarDialog.h"
 
+#include "host/model/VelRmaModelFunctions.h"
 #include "module/VelRmaTrace.h"
+#include "parameters/VelRmaParameterText.h"
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterScalarDialog, "VelRmaScalar")
 
@@ -13,13 +15,28 @@ VelRmaParameterScalarDialog::~VelRmaParameterScalarDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterScalarDialog);
 }
 
-// The frame, the typed default and the typed range arrive with the model and the toolkit.
+// The editing frame arrives with the widget toolkit.
 HRESULT VelRmaParameterScalarDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
     return E_FAIL;
 }
-HRESULT VelRmaParameterScalarDialog::GetDefaultValue(void*) {
-    return E_FAIL;
+HRESULT VelRmaParameterScalarDialog::GetDefaultValue(void* value) {
+    if (!value)
+        return E_FAIL;
+    VelString text;
+    if (FAILED(GetDefaultString(text))) {
+        *static_cast<float*>(value) = 0.0f;
+        return S_OK;
+    }
+    const char* characters = text.CastToCharPtr();
+    if (!characters)
+        return E_FAIL;
+    float read = 0.0f;
+    if (!SScanScalar(characters, &read))
+        return E_FAIL;
+    ApplyUnitFactor(read);
+    *static_cast<float*>(value) = read;
+    return S_OK;
 }
-HRESULT VelRmaParameterScalarDialog::GetRange(void*, void*, void*) {
-    return E_FAIL;
+HRESULT VelRmaParameterScalarDialog::GetRange(void* min, void* max, void* step) {
+    return VelRmaGetScalarRange(*this, min, max, step);
 }

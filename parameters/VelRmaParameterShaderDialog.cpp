@@ -13,7 +13,11 @@ VelRmaParameterShaderDialog::~VelRmaParameterShaderDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterShaderDialog);
 }
 
-// The frame, the typed default and the typed range arrive with the model and the toolkit.
-HRESULT VelRmaParameterShaderDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+// A shader-valued parameter is edited by connecting a shader to it, not in place: success with
+// no frame gives it a row without editor in the shader panel.
+HRESULT VelRmaParameterShaderDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    if (!parent || !frame)
+        return E_FAIL;
+    *frame = nullptr;
+    return S_OK;
 }

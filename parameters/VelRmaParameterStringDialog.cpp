@@ -1,6 +1,7 @@
 #include "parameters/VelRmaParameterStringDialog.h"
 
 #include "module/VelRmaTrace.h"
+#include "parameters/VelRmaParameterText.h"
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterStringDialog, "VelRmaString")
 
@@ -13,10 +14,14 @@ VelRmaParameterStringDialog::~VelRmaParameterStringDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterStringDialog);
 }
 
-// The frame, the typed default and the typed range arrive with the model and the toolkit.
+// The editing frame arrives with the widget toolkit.
 HRESULT VelRmaParameterStringDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
     return E_FAIL;
 }
-HRESULT VelRmaParameterStringDialog::GetDefaultValue(void*) {
-    return E_FAIL;
+HRESULT VelRmaParameterStringDialog::GetDefaultValue(void* value) {
+    if (!value)
+        return E_FAIL;
+    VelString text;
+    *static_cast<VelString*>(value) = SUCCEEDED(GetDefaultString(text)) ? text : VelString("");
+    return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "parameters/VelRmaParameterTextureDialog.h"
 
 #include "module/VelRmaTrace.h"
+#include "parameters/VelRmaParameterText.h"
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaParameterTextureDialog, "VelRmaTexture")
 
@@ -13,10 +14,15 @@ VelRmaParameterTextureDialog::~VelRmaParameterTextureDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterTextureDialog);
 }
 
-// The frame, the typed default and the typed range arrive with the model and the toolkit.
+// The editing frame arrives with the widget toolkit.
 HRESULT VelRmaParameterTextureDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
     return E_FAIL;
 }
-HRESULT VelRmaParameterTextureDialog::GetDefaultValue(void*) {
-    return E_FAIL;
+HRESULT VelRmaParameterTextureDialog::GetDefaultValue(void* value) {
+    if (!value)
+        return E_FAIL;
+    VelString text;
+    *static_cast<VelString*>(value) =
+        SUCCEEDED(GetDefaultString(text)) ? text : VelString("chessboard.jpg");
+    return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "host/objects/VelModuleLoader.h"
 
 #include "host/objects/VelComponentDictionary.h"
+#include "host/objects/VelMetaClass.h"
 
 #include <dlfcn.h>
 
@@ -43,6 +44,7 @@ VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
 
     VelComponentDictionary& dictionary = VelComponentDictionary::Get();
     const std::size_t errorsBefore = dictionary.Errors().size();
+    const std::size_t modelerErrorsBefore = VelObjectModelerErrors().size();
     dictionary.SetLoadingModule(path);
     dlerror();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -69,11 +71,16 @@ VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
     if (answer != 1)
         return fail(path + " is not a module: " + marker + " returned " + std::to_string(answer) +
                     ", not 1");
-    const std::vector<std::string>& errors = dictionary.Errors();
-    if (errors.size() > errorsBefore) {
+    // Registration errors, and metaclasses that clash with those of another module.
+    std::vector<std::string> problems(dictionary.Errors().begin() + errorsBefore,
+                                      dictionary.Errors().end());
+    const std::vector<std::string> modelerErrors = VelObjectModelerErrors();
+    problems.insert(problems.end(), modelerErrors.begin() + modelerErrorsBefore,
+                    modelerErrors.end());
+    if (!problems.empty()) {
         std::string message = "module " + path + " failed to register:";
-        for (std::size_t i = errorsBefore; i < errors.size(); ++i)
-            message += "\n  " + errors[i];
+        for (const std::string& problem : problems)
+            message += "\n  " + problem;
         return fail(message);
     }
 

@@ -7,7 +7,8 @@
 //   "cannot load module PATH: <the loader's own message>"
 //   "PATH is not a module: it does not export ORVANTEK_ZEB2_INTERNAL_<Name>"
 //   "PATH is not a module: ORVANTEK_ZEB2_INTERNAL_<Name> returned N, not 1"
-//   "module PATH failed to register: <each registration error>"
+//   "module PATH failed to register: <each registration error>" (refused dictionary entries,
+//   and metaclasses that clash with classes of the same name made before)
 // A library that fails a check after it was opened is closed again, which withdraws whatever it
 // registered. Loading a path that is already loaded returns the loaded module.
 #pragma once

@@ -53,5 +53,12 @@ private:
     bool Null = false;
 };
 
+inline bool operator==(const char* left, const VelString& right) {
+    return right == left;
+}
+inline bool operator!=(const char* left, const VelString& right) {
+    return right != left;
+}
+
 VEL_HOST_API VelString operator+(const VelString& left, const VelString& right);
 VEL_HOST_API VelString operator+(const VelString& left, const char* right);

@@ -256,33 +256,28 @@ TEST_F(Adapters, DispatchOperationsReachTheObjectModeler) {
 }
 
 TEST_F(Adapters, AllocationFailuresLeaveNothingBehind) {
+    // A first request allocates the adapter, the adapter class's metaclass (only on the first
+    // request of the class; when it fails it is tried again next time) and the extension
+    // object. Whichever of them fails, the request fails and leaves nothing behind.
     auto* object = new TestObject("VelRmaTexture");
     void* found = nullptr;
-    struct Case {
-        const char* what;
-        int successes;
-    } cases[] = {
-        {"the adapter", 0},
-        // The first adapter of the class also makes the class's adapter metaclass; when that
-        // fails, it is tried again on the next request.
-        {"the adapter metaclass", 1},
-        {"the adapter metaclass again", 1},
-        {"the extension object", 2},
-    };
-    for (const Case& c : cases) {
-        VelAllocationFaults::FailAfter(c.successes);
-        EXPECT_EQ(E_OUTOFMEMORY, object->QueryInterface(IID_VelIRmaParameterDialog, &found))
-            << c.what;
+    int failingPositions = 0;
+    for (int successes = 0;; ++successes) {
+        VelAllocationFaults::FailAfter(successes);
+        const HRESULT result = object->QueryInterface(IID_VelIRmaParameterDialog, &found);
+        VelAllocationFaults::Clear();
+        if (result == S_OK)
+            break;
+        ++failingPositions;
+        EXPECT_EQ(E_OUTOFMEMORY, result) << "allocation " << successes << " failing";
         EXPECT_EQ(nullptr, found);
-        EXPECT_TRUE(VelObjectLedger::LiveObjectsOf("VelIRmaParameterDialog").empty()) << c.what;
-        EXPECT_TRUE(VelObjectLedger::LiveObjectsOf("VelRmaParameterTextureDialog").empty())
-            << c.what;
-        EXPECT_EQ(1, object->GetRefCount()) << c.what;
+        EXPECT_TRUE(VelObjectLedger::LiveObjectsOf("VelIRmaParameterDialog").empty());
+        EXPECT_TRUE(VelObjectLedger::LiveObjectsOf("VelRmaParameterTextureDialog").empty());
+        EXPECT_EQ(1, object->GetRefCount());
+        ASSERT_LT(successes, 10) << "a request that never succeeds";
     }
-    VelAllocationFaults::Clear();
-    auto* dialog = Query<VelIRmaParameterDialog>(object);
-    ASSERT_NE(nullptr, dialog);
-    dialog->Release();
+    EXPECT_GE(failingPositions, 2);
+    static_cast<VelBaseUnknown*>(found)->Release();
     object->Release();
 }
 

@@ -58,8 +58,8 @@ TEST_F(ModuleLoader, GoodModuleLoadsOnceAndRegistersUnderItsPath) {
     ASSERT_EQ(1u, entries.size());
     EXPECT_EQ("VelFixtureThing", entries[0].LateType);
     EXPECT_EQ("VelIMaterialEditorDialog", entries[0].InterfaceName);
-    EXPECT_EQ("VelFixtureEditor", entries[0].ClassName);
-    EXPECT_EQ("CreateTIEVelIMaterialEditorDialogVelFixtureEditor", entries[0].FactoryName);
+    EXPECT_EQ("VelFixtureGoodEditor", entries[0].ClassName);
+    EXPECT_EQ("CreateTIEVelIMaterialEditorDialogVelFixtureGoodEditor", entries[0].FactoryName);
 }
 
 TEST_F(ModuleLoader, DuplicateRegistrationFailsTheLoadAndWithdrawsItsEntries) {
@@ -74,7 +74,8 @@ TEST_F(ModuleLoader, DuplicateRegistrationFailsTheLoadAndWithdrawsItsEntries) {
         << result.Message;
     EXPECT_TRUE(Contains(result.Message, "CreateTIEVelIMaterialEditorDialogVelRmaShaderDialog"))
         << result.Message;
-    EXPECT_TRUE(Contains(result.Message, "CreateTIEVelIMaterialEditorDialogVelFixtureEditor"))
+    EXPECT_TRUE(
+        Contains(result.Message, "CreateTIEVelIMaterialEditorDialogVelFixtureDuplicateEditor"))
         << result.Message;
     // Its sound first registration went with it; the module's own entry stayed.
     EXPECT_TRUE(VelComponentDictionary::Get().EntriesOf(Fixture("VelFixtureDuplicate")).empty());

@@ -1,0 +1,205 @@
+#include "host/model/VelRmaModelObject.h"
+
+#include "host/model/VelRmaDocument.h"
+#include "host/objects/VelMetaClass.h"
+
+#include <algorithm>
+
+namespace {
+void RemoveOne(std::vector<VelRmaModelObject*>& list, VelRmaModelObject* object) {
+    auto found = std::find(list.begin(), list.end(), object);
+    if (found != list.end())
+        list.erase(found);
+}
+} // namespace
+
+VelRmaModelObject::VelRmaModelObject(VelRmaScene* scene, const VelString& name,
+                                     VelRmaDocument* document)
+    : Scene(scene), Name(name), DisplayName(name) {
+    SetDocument(document);
+}
+
+VelRmaModelObject::~VelRmaModelObject() {
+    // Whoever still links here weakly loses the link.
+    for (VelRmaModelObject* dependent : WeakLinks) {
+        if (dependent->Father == this)
+            dependent->Father = nullptr;
+        if (dependent->Document == this)
+            dependent->Document = nullptr;
+    }
+    WeakLinks.clear();
+    SetFather(nullptr);
+    SetDocument(nullptr);
+    std::vector<AddedInterface> added;
+    added.swap(AddedInterfaces);
+    for (const AddedInterface& entry : added)
+        if (entry.Object)
+            entry.Object->Release();
+}
+
+VelMetaClass* VelRmaModelObject::MetaObject() {
+    static VelMetaClass* meta = fct_RetrieveMetaObject(
+        "VelRmaModelObject", TypeOfClass_Implementation, VelBaseUnknown::MetaObject(),
+        VelNullLateType, "VelRmaModel", sizeof(VelRmaModelObject));
+    return meta;
+}
+
+VelMetaClass* VelRmaModelObject::GetMetaObject() const {
+    return MetaObject();
+}
+
+const char* VelRmaModelObject::IsA() const {
+    return MetaObject()->GetName();
+}
+
+int VelRmaModelObject::IsAKindOf(const char* name) const {
+    return MetaObject()->IsAKindOf(name);
+}
+
+void* VelRmaModelObject::OwnInterface(const GUID& iid) {
+    if (iid == IID_VelISpecObject)
+        return static_cast<VelISpecObject*>(this);
+    if (iid == IID_VelIAlias)
+        return static_cast<VelIAlias*>(this);
+    return nullptr;
+}
+
+HRESULT VelRmaModelObject::QueryInterface(const GUID& iid, void** object) {
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (void* own = OwnInterface(iid)) {
+        AddRef();
+        *object = own;
+        return S_OK;
+    }
+    for (const AddedInterface& entry : AddedInterfaces) {
+        if (entry.Iid != iid)
+            continue;
+        if (!entry.Object)
+            return E_NOINTERFACE;
+        entry.Object->AddRef();
+        *object = entry.Object;
+        return S_OK;
+    }
+    return VelBaseUnknown::QueryInterface(iid, object);
+}
+
+VelBaseUnknown* VelRmaModelObject::QueryInterface(const char* interfaceName) const {
+    VelMetaClass* meta = VelFindMetaObject(interfaceName);
+    if (!meta || meta->GetTypeOfClass() != TypeOfClass_Interface)
+        return nullptr;
+    auto* self = const_cast<VelRmaModelObject*>(this);
+    if (self->OwnInterface(meta->GetClassId())) {
+        self->AddRef();
+        return self;
+    }
+    for (const AddedInterface& entry : AddedInterfaces) {
+        if (entry.Iid != meta->GetClassId())
+            continue;
+        if (entry.Object)
+            entry.Object->AddRef();
+        return entry.Object;
+    }
+    return VelBaseUnknown::QueryInterface(interfaceName);
+}
+
+bool VelRmaModelObject::SetOwnInterface(const IID& iid, VelBaseUnknown* object) {
+    if (OwnInterface(iid))
+        return false;
+    if (object)
+        object->AddRef();
+    ClearOwnInterface(iid);
+    AddedInterfaces.push_back({iid, object});
+    return true;
+}
+
+void VelRmaModelObject::ClearOwnInterface(const IID& iid) {
+    for (auto entry = AddedInterfaces.begin(); entry != AddedInterfaces.end(); ++entry) {
+        if (entry->Iid != iid)
+            continue;
+        VelBaseUnknown* former = entry->Object;
+        AddedInterfaces.erase(entry);
+        if (former)
+            former->Release();
+        return;
+    }
+}
+
+VelBaseUnknown* VelRmaModelObject::GetFather() {
+    if (!Father)
+        return nullptr;
+    Father->AddRef();
+    return Father;
+}
+
+VelBaseUnknown_var VelRmaModelObject::GetContainer() {
+    return VelBaseUnknown_var(Document);
+}
+
+void VelRmaModelObject::ListPointingSpecs(VelListPtrVelSpecPointing& records) {
+    for (VelRmaModelObject* pointing : Pointing)
+        records.Append(new VelSpecPointing(pointing));
+}
+
+void VelRmaModelObject::SetDisplayName(const VelString& displayName) {
+    DisplayName = displayName.IsEmpty() ? Name : displayName;
+}
+
+VelRmaDocument* VelRmaModelObject::GetDocumentObject() const {
+    return static_cast<VelRmaDocument*>(Document);
+}
+
+bool VelRmaModelObject::IsReadOnlyThroughFathers() const {
+    for (const VelRmaModelObject* object = this; object; object = object->Father)
+        if (object->ReadOnly)
+            return true;
+    return false;
+}
+
+VelRmaModelObject* VelRmaModelObject::FromObject(VelBaseUnknown* object) {
+    if (!object)
+        return nullptr;
+    return dynamic_cast<VelRmaModelObject*>(object->GetImpl(0));
+}
+
+void VelRmaModelObject::SetFather(VelRmaModelObject* father) {
+    if (Father == father)
+        return;
+    if (Father)
+        Father->RemoveWeakLink(this);
+    Father = father;
+    if (Father)
+        Father->AddWeakLink(this);
+}
+
+void VelRmaModelObject::SetDocument(VelRmaModelObject* document) {
+    if (Document == document)
+        return;
+    if (Document && Document != this)
+        Document->RemoveWeakLink(this);
+    Document = document;
+    if (Document && Document != this)
+        Document->AddWeakLink(this);
+}
+
+void VelRmaModelObject::AddPointing(VelRmaModelObject* pointing) {
+    Pointing.push_back(pointing);
+}
+
+void VelRmaModelObject::RemovePointing(VelRmaModelObject* pointing) {
+    RemoveOne(Pointing, pointing);
+}
+
+void VelRmaModelObject::AddWeakLink(VelRmaModelObject* dependent) {
+    WeakLinks.push_back(dependent);
+}
+
+void VelRmaModelObject::RemoveWeakLink(VelRmaModelObject* dependent) {
+    RemoveOne(WeakLinks, dependent);
+}
+
+void VelRmaModelObject::Detach() {
+    Scene = nullptr;
+    ChangeComponentState(ComponentState_Detached);
+}

@@ -1,0 +1,254 @@
+#include "host/model/VelRmaParameterObject.h"
+
+#include "host/model/VelRmaShaderObject.h"
+#include "host/objects/VelMetaClass.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace {
+struct TypedMeta {
+    const char* Type;
+    const char* ClassName;
+};
+
+const TypedMeta TypedMetas[] = {
+    {"VelRmaBoolean", "VelRmaBooleanParameter"}, {"VelRmaColor", "VelRmaColorParameter"},
+    {"VelRmaInteger", "VelRmaIntegerParameter"}, {"VelRmaScalar", "VelRmaScalarParameter"},
+    {"VelRmaString", "VelRmaStringParameter"},   {"VelRmaTexture", "VelRmaTextureParameter"},
+    {"VelRmaVector", "VelRmaVectorParameter"},   {"VelRmaVoid", "VelRmaVoidParameter"},
+};
+} // namespace
+
+VelRmaParameterObject::VelRmaParameterObject(VelRmaScene* scene, const VelString& name,
+                                             const VelString& type, VelRmaShaderObject* shader)
+    : VelRmaModelObject(scene, name, shader->GetDocumentObject()), Type(type),
+      Meta(MetaObjectOf(type)) {
+    SetFather(shader);
+}
+
+VelRmaParameterObject::~VelRmaParameterObject() {
+    Connect(nullptr);
+}
+
+VelMetaClass* VelRmaParameterObject::MetaObject() {
+    static VelMetaClass* meta = fct_RetrieveMetaObject(
+        "VelRmaParameterObject", TypeOfClass_Implementation, VelRmaModelObject::MetaObject(),
+        VelNullLateType, "VelRmaModel", sizeof(VelRmaParameterObject));
+    return meta;
+}
+
+VelMetaClass* VelRmaParameterObject::MetaObjectOf(const VelString& type) {
+    static VelMetaClass* metas[std::size(TypedMetas)] = {};
+    for (std::size_t i = 0; i < std::size(TypedMetas); ++i) {
+        if (type != TypedMetas[i].Type)
+            continue;
+        if (!metas[i])
+            metas[i] = fct_RetrieveMetaObject(TypedMetas[i].ClassName, TypeOfClass_Implementation,
+                                              MetaObject(), TypedMetas[i].Type, "VelRmaModel",
+                                              sizeof(VelRmaParameterObject));
+        return metas[i];
+    }
+    return nullptr;
+}
+
+VelMetaClass* VelRmaParameterObject::GetMetaObject() const {
+    return Meta;
+}
+
+const char* VelRmaParameterObject::IsA() const {
+    return Meta->GetName();
+}
+
+int VelRmaParameterObject::IsAKindOf(const char* name) const {
+    return Meta->IsAKindOf(name);
+}
+
+void* VelRmaParameterObject::OwnInterface(const GUID& iid) {
+    if (iid == IID_VelIRmaParameter)
+        return static_cast<VelIRmaParameter*>(this);
+    return VelRmaModelObject::OwnInterface(iid);
+}
+
+HRESULT VelRmaParameterObject::GetName(VelString& name) {
+    name = GetObjectName();
+    return S_OK;
+}
+
+HRESULT VelRmaParameterObject::GetType(VelString& type) {
+    type = Type;
+    return S_OK;
+}
+
+HRESULT VelRmaParameterObject::GetValue(void* value) {
+    if (!value || IsOfType("VelRmaVoid"))
+        return E_FAIL;
+    if (IsOfType("VelRmaBoolean"))
+        *static_cast<unsigned char*>(value) = Value.Boolean;
+    else if (IsOfType("VelRmaInteger"))
+        *static_cast<std::int32_t*>(value) = Value.Integer;
+    else if (IsOfType("VelRmaScalar"))
+        std::memcpy(value, Value.Numbers, sizeof(float));
+    else if (IsOfType("VelRmaColor"))
+        std::memcpy(value, Value.Numbers, 4 * sizeof(float));
+    else if (IsOfType("VelRmaVector"))
+        std::memcpy(value, Value.Numbers, 3 * sizeof(float));
+    else
+        *static_cast<VelString*>(value) = Value.Text;
+    return S_OK;
+}
+
+HRESULT VelRmaParameterObject::SetValue(const void* value) {
+    if (!value || IsOfType("VelRmaVoid") || IsReadOnlyThroughFathers())
+        return E_FAIL;
+    if (IsOfType("VelRmaBoolean"))
+        Value.Boolean = *static_cast<const unsigned char*>(value) ? 1 : 0;
+    else if (IsOfType("VelRmaInteger"))
+        Value.Integer = *static_cast<const std::int32_t*>(value);
+    else if (IsOfType("VelRmaScalar"))
+        std::memcpy(Value.Numbers, value, sizeof(float));
+    else if (IsOfType("VelRmaColor"))
+        std::memcpy(Value.Numbers, value, 4 * sizeof(float));
+    else if (IsOfType("VelRmaVector"))
+        std::memcpy(Value.Numbers, value, 3 * sizeof(float));
+    else
+        Value.Text = *static_cast<const VelString*>(value);
+    return S_OK;
+}
+
+HRESULT VelRmaParameterObject::SetConnectedShader(VelIRmaShader* shader) {
+    if (IsReadOnlyThroughFathers())
+        return E_FAIL;
+    if (!shader) {
+        Connect(nullptr);
+        return S_OK;
+    }
+    auto* target = dynamic_cast<VelRmaShaderObject*>(shader);
+    if (!target || !GetScene() || target->GetScene() != GetScene())
+        return E_FAIL;
+    Connect(target);
+    return S_OK;
+}
+
+HRESULT VelRmaParameterObject::GetConnectedShader(VelBaseUnknown*& shader) {
+    shader = nullptr;
+    if (!Connected)
+        return S_OK;
+    Connected->AddRef();
+    shader = Connected;
+    return S_OK;
+}
+
+VelRmaShaderObject* VelRmaParameterObject::GetShaderObject() const {
+    return dynamic_cast<VelRmaShaderObject*>(GetFatherObject());
+}
+
+void VelRmaParameterObject::Connect(VelRmaShaderObject* shader) {
+    if (shader == Connected)
+        return;
+    if (shader) {
+        shader->AddRef();
+        shader->AddPointing(this);
+    }
+    VelRmaShaderObject* former = Connected;
+    Connected = shader;
+    if (former) {
+        former->RemovePointing(this);
+        former->Release();
+    }
+}
+
+bool VelRmaParameterObject::SetBoolean(bool value) {
+    if (!IsOfType("VelRmaBoolean"))
+        return false;
+    Value.Boolean = value ? 1 : 0;
+    return true;
+}
+
+bool VelRmaParameterObject::SetInteger(std::int32_t value) {
+    if (!IsOfType("VelRmaInteger"))
+        return false;
+    Value.Integer = value;
+    return true;
+}
+
+bool VelRmaParameterObject::SetScalar(float value) {
+    if (!IsOfType("VelRmaScalar"))
+        return false;
+    Value.Numbers[0] = value;
+    return true;
+}
+
+bool VelRmaParameterObject::SetColor(float red, float green, float blue, float alpha) {
+    if (!IsOfType("VelRmaColor"))
+        return false;
+    Value.Numbers[0] = red;
+    Value.Numbers[1] = green;
+    Value.Numbers[2] = blue;
+    Value.Numbers[3] = alpha;
+    return true;
+}
+
+bool VelRmaParameterObject::SetVector(float x, float y, float z) {
+    if (!IsOfType("VelRmaVector"))
+        return false;
+    Value.Numbers[0] = x;
+    Value.Numbers[1] = y;
+    Value.Numbers[2] = z;
+    return true;
+}
+
+bool VelRmaParameterObject::SetText(const VelString& text) {
+    if (!IsOfType("VelRmaString") && !IsOfType("VelRmaTexture"))
+        return false;
+    Value.Text = text;
+    return true;
+}
+
+bool VelRmaParameterObject::SetStoredValue(const VelRmaParameterValue& value) {
+    if (IsOfType("VelRmaVoid"))
+        return false;
+    if (IsOfType("VelRmaBoolean"))
+        Value.Boolean = value.Boolean ? 1 : 0;
+    else if (IsOfType("VelRmaInteger"))
+        Value.Integer = value.Integer;
+    else if (IsOfType("VelRmaScalar"))
+        Value.Numbers[0] = value.Numbers[0];
+    else if (IsOfType("VelRmaColor"))
+        std::memcpy(Value.Numbers, value.Numbers, 4 * sizeof(float));
+    else if (IsOfType("VelRmaVector"))
+        std::memcpy(Value.Numbers, value.Numbers, 3 * sizeof(float));
+    else
+        Value.Text = value.Text;
+    return true;
+}
+
+bool VelRmaParameterObject::GetBoolean() const {
+    return IsOfType("VelRmaBoolean") && Value.Boolean != 0;
+}
+
+std::int32_t VelRmaParameterObject::GetInteger() const {
+    return IsOfType("VelRmaInteger") ? Value.Integer : 0;
+}
+
+float VelRmaParameterObject::GetScalar() const {
+    return IsOfType("VelRmaScalar") ? Value.Numbers[0] : 0.0f;
+}
+
+std::array<float, 4> VelRmaParameterObject::GetColor() const {
+    if (!IsOfType("VelRmaColor"))
+        return {0.0f, 0.0f, 0.0f, 1.0f};
+    return {Value.Numbers[0], Value.Numbers[1], Value.Numbers[2], Value.Numbers[3]};
+}
+
+std::array<float, 3> VelRmaParameterObject::GetVector() const {
+    if (!IsOfType("VelRmaVector"))
+        return {0.0f, 0.0f, 0.0f};
+    return {Value.Numbers[0], Value.Numbers[1], Value.Numbers[2]};
+}
+
+VelString VelRmaParameterObject::GetText() const {
+    if (!IsOfType("VelRmaString") && !IsOfType("VelRmaTexture"))
+        return VelString();
+    return Value.Text;
+}

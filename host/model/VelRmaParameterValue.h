@@ -1,0 +1,32 @@
+// VelRmaParameterValue: a parameter value held apart from any parameter (a default of the
+// shader-type library, or what a parameter stores), and the list of parameter types.
+//
+// The value is not typed itself: a parameter of type T reads the fields that T uses (booleans
+// Boolean, integers Integer, scalars Numbers[0], colours Numbers[0..3], vectors Numbers[0..2],
+// strings and textures Text). The other fields keep their defaults: 0, (0, 0, 0, 1), "".
+#pragma once
+
+#include "host/HostExport.h"
+#include "host/system/VelString.h"
+
+#include <cstdint>
+
+struct VEL_HOST_API VelRmaParameterValue {
+    unsigned char Boolean = 0;
+    std::int32_t Integer = 0;
+    float Numbers[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    VelString Text;
+
+    static VelRmaParameterValue OfBoolean(bool value);
+    static VelRmaParameterValue OfInteger(std::int32_t value);
+    static VelRmaParameterValue OfScalar(float value);
+    static VelRmaParameterValue OfColor(float red, float green, float blue, float alpha = 1.0f);
+    static VelRmaParameterValue OfVector(float x, float y, float z);
+    /// A string's text or a texture's image file name.
+    static VelRmaParameterValue OfText(const VelString& text);
+
+    /// True for the eight parameter type names ("VelRmaBoolean", "VelRmaColor",
+    /// "VelRmaInteger", "VelRmaScalar", "VelRmaString", "VelRmaTexture", "VelRmaVector",
+    /// "VelRmaVoid"); false for anything else, the empty text included.
+    static bool IsParameterType(const VelString& type);
+};

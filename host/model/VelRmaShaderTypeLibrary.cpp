@@ -1,0 +1,29 @@
+#include "host/model/VelRmaShaderTypeLibrary.h"
+
+bool VelRmaShaderTypeLibrary::Add(const VelRmaShaderType& type) {
+    if (type.Name.empty() || Find(type.Name))
+        return false;
+    if (!type.OutputType.empty() && !VelRmaParameterValue::IsParameterType(type.OutputType))
+        return false;
+    for (const VelRmaParameterDefinition& parameter : type.Parameters)
+        if (parameter.Name.empty() || !VelRmaParameterValue::IsParameterType(parameter.Type))
+            return false;
+    Types.push_back(type);
+    if (Types.back().Label.empty())
+        Types.back().Label = type.Name;
+    return true;
+}
+
+const VelRmaShaderType* VelRmaShaderTypeLibrary::Find(const std::string& name) const {
+    for (const VelRmaShaderType& type : Types)
+        if (type.Name == name)
+            return &type;
+    return nullptr;
+}
+
+bool VelRmaShaderTypeLibrary::CanFeed(const std::string& outputType,
+                                      const std::string& parameterType) {
+    if (outputType.empty() || outputType == parameterType)
+        return true;
+    return parameterType == "VelRmaVoid" && outputType == "VelRmaVector";
+}
