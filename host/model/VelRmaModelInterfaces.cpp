@@ -9,8 +9,10 @@
 namespace {
 constexpr const char* ModelFramework = "VelRmaModel";
 
-VelMetaClass* InterfaceMeta(const IID& iid, const char* name) {
-    return VelRetrieveInterfaceMetaObject(iid, name, VelBaseUnknown::MetaObject(), ModelFramework);
+// The model interfaces derive VelBaseUnknown virtually: their pointers need converting.
+template <class I> VelMetaClass* InterfaceMeta(const IID& iid, const char* name) {
+    return VelRetrieveInterfaceMetaObject(iid, name, VelBaseUnknown::MetaObject(), ModelFramework,
+                                          &VelInterfaceToObjectOf<I>);
 }
 } // namespace
 
@@ -28,32 +30,35 @@ const IID IID_VelIRmaShaderContainer = {
     0x3e8a5c10, 0x94d2, 0x4b7e, {0xa1, 0x5f, 0x62, 0x0c, 0xd8, 0x37, 0x20, 0x06}};
 
 VelMetaClass* VelIRmaParameter::MetaObject() {
-    static VelMetaClass* meta = InterfaceMeta(IID_VelIRmaParameter, "VelIRmaParameter");
+    static VelMetaClass* meta =
+        InterfaceMeta<VelIRmaParameter>(IID_VelIRmaParameter, "VelIRmaParameter");
     return meta;
 }
 
 VelMetaClass* VelIRmaShader::MetaObject() {
-    static VelMetaClass* meta = InterfaceMeta(IID_VelIRmaShader, "VelIRmaShader");
+    static VelMetaClass* meta = InterfaceMeta<VelIRmaShader>(IID_VelIRmaShader, "VelIRmaShader");
     return meta;
 }
 
 VelMetaClass* VelISpecObject::MetaObject() {
-    static VelMetaClass* meta = InterfaceMeta(IID_VelISpecObject, "VelISpecObject");
+    static VelMetaClass* meta = InterfaceMeta<VelISpecObject>(IID_VelISpecObject, "VelISpecObject");
     return meta;
 }
 
 VelMetaClass* VelIAlias::MetaObject() {
-    static VelMetaClass* meta = InterfaceMeta(IID_VelIAlias, "VelIAlias");
+    static VelMetaClass* meta = InterfaceMeta<VelIAlias>(IID_VelIAlias, "VelIAlias");
     return meta;
 }
 
 VelMetaClass* VelIRmaShaderSupport::MetaObject() {
-    static VelMetaClass* meta = InterfaceMeta(IID_VelIRmaShaderSupport, "VelIRmaShaderSupport");
+    static VelMetaClass* meta =
+        InterfaceMeta<VelIRmaShaderSupport>(IID_VelIRmaShaderSupport, "VelIRmaShaderSupport");
     return meta;
 }
 
 VelMetaClass* VelIRmaShaderContainer::MetaObject() {
-    static VelMetaClass* meta = InterfaceMeta(IID_VelIRmaShaderContainer, "VelIRmaShaderContainer");
+    static VelMetaClass* meta =
+        InterfaceMeta<VelIRmaShaderContainer>(IID_VelIRmaShaderContainer, "VelIRmaShaderContainer");
     return meta;
 }
 

@@ -85,25 +85,6 @@ HRESULT VelRmaModelObject::QueryInterface(const GUID& iid, void** object) {
     return VelBaseUnknown::QueryInterface(iid, object);
 }
 
-VelBaseUnknown* VelRmaModelObject::QueryInterface(const char* interfaceName) const {
-    VelMetaClass* meta = VelFindMetaObject(interfaceName);
-    if (!meta || meta->GetTypeOfClass() != TypeOfClass_Interface)
-        return nullptr;
-    auto* self = const_cast<VelRmaModelObject*>(this);
-    if (self->OwnInterface(meta->GetClassId())) {
-        self->AddRef();
-        return self;
-    }
-    for (const AddedInterface& entry : AddedInterfaces) {
-        if (entry.Iid != meta->GetClassId())
-            continue;
-        if (entry.Object)
-            entry.Object->AddRef();
-        return entry.Object;
-    }
-    return VelBaseUnknown::QueryInterface(interfaceName);
-}
-
 bool VelRmaModelObject::SetOwnInterface(const IID& iid, VelBaseUnknown* object) {
     if (OwnInterface(iid))
         return false;

@@ -26,12 +26,8 @@ public:
     /// of its class, see OwnInterface) with that interface's own pointer, then the component
     /// identity and the dictionary's extensions (VelBaseUnknown).
     HRESULT QueryInterface(const GUID& iid, void** object) override;
-    /// By interface name. For an interface the object implements itself the answer is the
-    /// object's VelBaseUnknown (with one reference), not the interface pointer: the model
-    /// interfaces share that base virtually, so their pointers are no VelBaseUnknown pointers;
-    /// take the interface from the answer with a handle. Extensions answer as VelBaseUnknown
-    /// does (their adapter). Unknown name or interface: null.
-    VelBaseUnknown* QueryInterface(const char* interfaceName) const override;
+    // By interface name: VelBaseUnknown's (the object behind the interface, with a reference).
+    using VelBaseUnknown::QueryInterface;
 
     VelMetaClass* GetMetaObject() const override;
     const char* IsA() const override;

@@ -74,7 +74,7 @@ VelBaseUnknown* VelBaseUnknown::QueryInterface(const char* interfaceName) const 
         return nullptr;
     void* found = nullptr;
     const_cast<VelBaseUnknown*>(this)->QueryInterface(meta->GetClassId(), &found);
-    return static_cast<VelBaseUnknown*>(found);
+    return meta->InterfaceToObject(found);
 }
 
 VelMetaClass* VelBaseUnknown::MetaObject() {

@@ -12,7 +12,10 @@
 // the class implements itself (derived classes override QueryInterface, answer their own
 // identifiers and call this one for the rest); then the extensions registered in the component
 // dictionary for the object's late type (its metaclass's, then those of its metaclass bases).
-// Every pointer it hands out carries one reference.
+// Every pointer it hands out carries one reference, and points to the interface class of the
+// identifier asked for (for an interface that derives VelBaseUnknown virtually, that is not the
+// address of the VelBaseUnknown part: convert it with a handle, or the interface metaclass's
+// InterfaceToObject, never with a cast of the void*).
 #pragma once
 
 #include "host/HostExport.h"
@@ -50,9 +53,10 @@ public:
                 DISPPARAMS* parameters, VARIANT* result, EXCEPINFO* failure,
                 unsigned int* failedArgument) override;
 
-    // 8: the interface named `interfaceName` (an interface metaclass name such as
-    // "VelIRmaParameterDialog") on this component, with one reference, or null when the name
-    // is unknown or the component does not offer it.
+    // 8: the object that implements the interface named `interfaceName` (an interface metaclass
+    // name such as "VelIRmaParameterDialog") on this component, with one reference, or null when
+    // the name is unknown or the component does not offer it. Take the interface itself from it
+    // with a handle.
     virtual VelBaseUnknown* QueryInterface(const char* interfaceName) const;
 
     // 9.

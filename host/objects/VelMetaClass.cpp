@@ -1,6 +1,7 @@
 #include "host/objects/VelMetaClass.h"
 
 #include "host/objects/VelAllocationFaults.h"
+#include "host/objects/VelBaseUnknown.h"
 
 #include <cstring>
 #include <new>
@@ -38,6 +39,12 @@ VelMetaClass::VelMetaClass(const GUID& interfaceId, const char* interfaceName,
       LateType(implementationMeta ? implementationMeta->GetLateType() : VelNullLateType),
       Framework(implementationMeta ? implementationMeta->GetFramework() : ""), Size(0),
       Implementation(implementationMeta) {}
+
+VelBaseUnknown* VelMetaClass::InterfaceToObject(void* interfacePointer) const {
+    if (!interfacePointer)
+        return nullptr;
+    return ToObject ? ToObject(interfacePointer) : static_cast<VelBaseUnknown*>(interfacePointer);
+}
 
 int VelMetaClass::IsAKindOf(const char* name) const {
     if (!name)
@@ -81,7 +88,7 @@ VelMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfClass kind, Vel
 }
 
 VelMetaClass* VelRetrieveInterfaceMetaObject(const IID& iid, const char* name, VelMetaClass* base,
-                                             const char* framework) {
+                                             const char* framework, VelInterfaceToObject toObject) {
     MetaRegistry& registry = Registry();
     const std::string key = Text(name);
     auto found = registry.ByName.find(key);
@@ -89,6 +96,7 @@ VelMetaClass* VelRetrieveInterfaceMetaObject(const IID& iid, const char* name, V
         return found->second;
     auto* meta =
         ::new VelMetaClass(iid, name, TypeOfClass_Interface, base, VelNullLateType, framework, 0);
+    meta->SetInterfaceToObject(toObject);
     registry.ByName.emplace(key, meta);
     return meta;
 }

@@ -31,6 +31,18 @@ enum ENUMTypeOfClass {
 /// The late type of classes that extend nothing.
 constexpr const char* VelNullLateType = "VelNull";
 
+class VelBaseUnknown;
+
+/// Turns the pointer that QueryInterface handed out for an interface (a pointer to that
+/// interface class) into the object's VelBaseUnknown. Interface classes that derive VelBaseUnknown
+/// virtually need one; for the others both pointers are the same.
+typedef VelBaseUnknown* (*VelInterfaceToObject)(void* interfacePointer);
+
+/// The converter of interface class I.
+template <class I> VelBaseUnknown* VelInterfaceToObjectOf(void* interfacePointer) {
+    return static_cast<I*>(interfacePointer);
+}
+
 class VEL_HOST_API VelMetaClass {
 public:
     /// A class or interface metaclass. `base` may be null only for the root class.
@@ -56,6 +68,11 @@ public:
     /// For an adapter metaclass, the extension class it forwards to; otherwise null.
     VelMetaClass* GetImplementation() const { return Implementation; }
 
+    /// For an interface metaclass: the object behind a pointer that QueryInterface handed out
+    /// for this interface (null stays null).
+    VelBaseUnknown* InterfaceToObject(void* interfacePointer) const;
+    void SetInterfaceToObject(VelInterfaceToObject convert) { ToObject = convert; }
+
     /// Nonzero when `name` is this class's name or that of a metaclass on its base chain.
     /// A null name answers 0.
     int IsAKindOf(const char* name) const;
@@ -74,6 +91,7 @@ private:
     std::string Framework;
     std::size_t Size;
     VelMetaClass* Implementation = nullptr;
+    VelInterfaceToObject ToObject = nullptr;
 };
 
 /// The metaclass registered under `name`, made on the first call from the other arguments and
@@ -86,10 +104,11 @@ VEL_HOST_API VelMetaClass* fct_RetrieveMetaObject(const char* name, ENUMTypeOfCl
                                                   const char* framework, std::size_t size);
 
 /// The metaclass of the interface `name` with identifier `iid` (kind TypeOfClass_Interface, base
-/// `base`), made on first use; never null.
+/// `base`), made on first use; never null. `toObject` converts the interface's pointers into
+/// their object (VelInterfaceToObjectOf<I>); null means they are the same pointer.
 VEL_HOST_API VelMetaClass* VelRetrieveInterfaceMetaObject(const IID& iid, const char* name,
-                                                          VelMetaClass* base,
-                                                          const char* framework);
+                                                          VelMetaClass* base, const char* framework,
+                                                          VelInterfaceToObject toObject = nullptr);
 
 /// The registered class or interface metaclass called `name`, or null.
 VEL_HOST_API VelMetaClass* VelFindMetaObject(const char* name);

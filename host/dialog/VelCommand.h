@@ -1,0 +1,110 @@
+// VelCommand: an object of the command framework, which raises notifications and listens to
+// those of other commands.
+//
+// Commands form a father chain: a widget's father is its parent widget; a plain command gets its
+// father at construction. When a command's father is destroyed first, the command is left with
+// no father.
+//
+// Delivery rule. When command S raises notification n, delivery starts at S and climbs the father
+// chain. The first command on the way that subscribed (S, n) with AddAnalyseNotificationCB runs
+// all its callbacks for (S, n), in subscription order, and delivery stops there: commands further
+// up never see it, even if they subscribed too. SendNotification(target, n) called on S delivers
+// (S, n) by the same rule, starting at `target` instead of S. Nobody having subscribed is not an
+// error: the notification is simply lost.
+//
+// Every delivery runs inside a dispatch (VelDialogEvents::DispatchScope): widget destructions
+// requested by callbacks wait until the outermost dispatch has returned.
+//
+// Subscriptions never dangle: when the listening command, the sender or the notification object
+// is destroyed, every subscription that names it is removed.
+//
+// Callbacks run on the user-interface thread, one at a time; a callback may raise further
+// notifications (delivered at once, nested) and subscribe or create widgets. An exception that a
+// callback throws passes out of the delivery to whoever raised the notification.
+#pragma once
+
+#include "host/HostExport.h"
+#include "host/dialog/VelDlgClass.h"
+#include "host/objects/VelBaseUnknown.h"
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+class VelNotification;
+
+class VEL_HOST_API VelCommand : public VelBaseUnknown {
+public:
+    /// The signature of a callback: the command that raised the notification, the notification,
+    /// and the data given when subscribing.
+    using Callback =
+        std::function<void(VelCommand* sender, VelNotification* notification, void* data)>;
+
+    /// A command whose father is `father` (null: none).
+    explicit VelCommand(VelCommand* father);
+    /// Removes the command's subscriptions (as listener and as sender) and leaves the commands
+    /// whose father it was without a father.
+    ~VelCommand() override;
+
+    VEL_DLG_DECLARE_CLASS()
+
+    /// The father command (for a widget, its parent widget), or null.
+    VelCommand* GetFather() const { return Father; }
+
+    /// Makes this command listen to `notification` raised by `sender`: each time it is delivered
+    /// to this command (see the delivery rule), `method` runs on this command with the sender,
+    /// the notification and `data`. `Listener` is the class of this command that declares the
+    /// method. Nothing is subscribed when the sender, the notification or the method is null, or
+    /// when this command is not a `Listener`. Subscribing twice runs the method twice.
+    template <class Listener>
+    void AddAnalyseNotificationCB(VelCommand* sender, VelNotification* notification,
+                                  void (Listener::*method)(VelCommand*, VelNotification*, void*),
+                                  void* data) {
+        static_assert(std::is_base_of<VelCommand, Listener>::value,
+                      "the listener of a notification is a command");
+        Listener* listener = dynamic_cast<Listener*>(this);
+        if (!listener || !method)
+            return;
+        AddAnalyseNotificationCB(
+            sender, notification,
+            [listener, method](VelCommand* from, VelNotification* what, void* with) {
+                (listener->*method)(from, what, with);
+            },
+            data);
+    }
+
+    /// The same with any callable (a lambda, for example); an empty callback subscribes nothing.
+    void AddAnalyseNotificationCB(VelCommand* sender, VelNotification* notification,
+                                  Callback callback, void* data);
+
+    /// Delivers (this command, `notification`) starting at `target`, by the delivery rule. A null
+    /// target or notification delivers nothing. Widgets raise their own notifications with
+    /// SendNotification(this, n).
+    void SendNotification(VelCommand* target, VelNotification* notification);
+
+    /// The number of subscriptions this command holds as a listener.
+    int GetSubscriptionCount() const { return static_cast<int>(Subscriptions.size()); }
+
+private:
+    friend class VelNotification;
+
+    struct Subscription {
+        std::uint64_t Id;
+        VelCommand* Sender;
+        VelNotification* Notification;
+        Callback Run;
+        void* Data;
+    };
+
+    static void ForgetNotification(VelNotification* notification);
+    bool HoldsSubscription(std::uint64_t id) const;
+
+    VelCommand* Father;
+    /// The commands whose father this command is.
+    std::vector<VelCommand*> Dependents;
+    /// The subscriptions this command made as a listener, in subscription order.
+    std::vector<Subscription> Subscriptions;
+    /// The commands holding a subscription with this command as sender (once per subscription).
+    std::vector<VelCommand*> SubscribedListeners;
+};

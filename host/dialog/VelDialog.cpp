@@ -1,0 +1,155 @@
+#include "host/dialog/VelDialog.h"
+
+#include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelDlgProperties.h"
+
+#include <algorithm>
+
+VEL_DLG_DEFINE_CLASS(VelDialog, VelCommand, VEL_DLG_FRAMEWORK)
+
+VelDialog::VelDialog(VelDialog* parent, const VelString& name, std::uint64_t style)
+    : VelCommand(parent), Name(name), Style(style), Parent(parent) {
+    SetToolkitClass(MetaObject());
+    if (Parent)
+        Parent->Children.push_back(this);
+    VelDialogEvents::ReportCreated(this);
+}
+
+VelDialog::~VelDialog() {
+    Destroying = true;
+    while (!Children.empty())
+        delete Children.back();
+    VelDialogEvents::ReportDestroyed(this);
+    if (!Parent)
+        return;
+    auto& siblings = Parent->Children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    Parent->ChildRemoved(this);
+}
+
+void VelDialog::SetToolkitClass(VelMetaClass* meta) {
+    ToolkitClass = meta;
+    ReportedClass = meta->GetName();
+}
+
+void VelDialog::SetReportedClassFromIsA() {
+    if (!Destroying)
+        ReportedClass = IsA();
+}
+
+void VelDialog::ReportChange(const char* property) {
+    VelDialogEvents::ReportChanged(this, property);
+}
+
+void VelDialog::ChildRemoved(VelDialog*) {}
+
+std::string VelDialog::PathSegment() const {
+    std::string segment = Name.Str();
+    if (!Parent)
+        return segment;
+    int rank = 0;
+    int sharing = 0;
+    for (const VelDialog* sibling : Parent->Children) {
+        if (sibling->Name != Name)
+            continue;
+        ++sharing;
+        if (sibling == this)
+            rank = sharing;
+    }
+    if (sharing > 1)
+        segment += "[" + std::to_string(rank) + "]";
+    return segment;
+}
+
+std::string VelDialog::GetPath() const {
+    std::string path = PathSegment();
+    for (const VelDialog* above = Parent; above; above = above->Parent)
+        path = above->PathSegment() + "/" + path;
+    return path;
+}
+
+void VelDialog::SetTitle(const VelUnicodeString& title) {
+    Title = title;
+    ReportChange("title");
+}
+
+void VelDialog::SetShortHelp(const VelUnicodeString& help) {
+    ShortHelp = help;
+    ReportChange("shortHelp");
+}
+
+void VelDialog::SetIconName(const VelString& normal, const VelString& pressed,
+                            const VelString& selected, const VelString& insensitive, int mode) {
+    Icons = {true, normal, pressed, selected, insensitive, mode};
+    ReportChange("icons");
+}
+
+void VelDialog::SetSensitivity(unsigned long state) {
+    Sensitivity = state;
+    ReportChange("sensitivity");
+}
+
+void VelDialog::SetVisibility(unsigned long state) {
+    Visibility = state;
+    ReportChange("visibility");
+}
+
+void VelDialog::SetGridConstraints(int row, int column, int rowSpan, int columnSpan,
+                                   unsigned int justification) {
+    Grid = {true, row, column, rowSpan, columnSpan, justification};
+    ReportChange("grid");
+}
+
+VelString VelDialog::GetResourceFilename(int index) const {
+    if (index < 0)
+        return VelString(static_cast<const char*>(nullptr));
+    const VelMetaClass* meta = ToolkitClass;
+    for (int step = 0; step < index && meta; ++step) {
+        if (meta == MetaObject())
+            return VelString(static_cast<const char*>(nullptr));
+        meta = meta->GetBase();
+    }
+    if (!meta)
+        return VelString(static_cast<const char*>(nullptr));
+    return VelString(meta->GetName());
+}
+
+void VelDialog::RequestDelayedDestruction() {
+    VelDialogEvents::QueueDestruction(this);
+}
+
+namespace {
+
+VelDlgValue IconsValue(const VelDlgIconNames& icons) {
+    if (!icons.IsSet)
+        return VelDlgValue();
+    return VelDlgValue::MakeRecord({{"normal", VelDlgValue::MakeText(icons.Normal)},
+                                    {"pressed", VelDlgValue::MakeText(icons.Pressed)},
+                                    {"selected", VelDlgValue::MakeText(icons.Selected)},
+                                    {"insensitive", VelDlgValue::MakeText(icons.Insensitive)},
+                                    {"mode", VelDlgValue::MakeInteger(icons.Mode)}});
+}
+
+VelDlgValue GridValue(const VelDlgGridConstraints& grid) {
+    if (!grid.IsSet)
+        return VelDlgValue();
+    return VelDlgValue::MakeRecord({{"row", VelDlgValue::MakeInteger(grid.Row)},
+                                    {"column", VelDlgValue::MakeInteger(grid.Column)},
+                                    {"rowSpan", VelDlgValue::MakeInteger(grid.RowSpan)},
+                                    {"columnSpan", VelDlgValue::MakeInteger(grid.ColumnSpan)},
+                                    {"justification", VelDlgValue::MakeFlags(grid.Justification)}});
+}
+
+} // namespace
+
+void VelDialog::DescribeProperties(VelDlgProperties& properties) const {
+    properties.Add("style", VelDlgValue::MakeFlags(Style), Style == 0);
+    properties.Add("title", VelDlgValue::MakeText(Title), Title.IsNull());
+    properties.Add("shortHelp", VelDlgValue::MakeText(ShortHelp), ShortHelp.IsNull());
+    properties.Add("icons", IconsValue(Icons), !Icons.IsSet);
+    properties.Add("sensitivity", VelDlgValue::MakeInteger(static_cast<long long>(Sensitivity)),
+                   Sensitivity == VelDlgSensitive);
+    properties.Add("visibility", VelDlgValue::MakeInteger(static_cast<long long>(Visibility)),
+                   Visibility == VelDlgShown);
+    properties.Add("grid", GridValue(Grid), !Grid.IsSet);
+}

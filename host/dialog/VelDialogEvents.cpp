@@ -1,0 +1,190 @@
+#include "host/dialog/VelDialogEvents.h"
+
+#include "host/dialog/VelCommand.h"
+#include "host/dialog/VelDialog.h"
+#include "host/dialog/VelDialogObserver.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Registration {
+    VelDialogObserver* Observer;
+    const VelDialog* Root;
+};
+
+struct EventState {
+    int Depth = 0;
+    bool Destroying = false;
+    std::vector<VelDialog*> DestructionQueue;
+    std::vector<VelDialog*> PendingCreations;
+    std::vector<Registration> Observers;
+    /// The live widgets without parent, so that a new observer can learn the class names.
+    std::vector<VelDialog*> Roots;
+};
+
+// Never destroyed: widgets of other libraries may be destroyed after this library's statics.
+EventState& State() {
+    static EventState* state = new EventState;
+    return *state;
+}
+
+bool IsUnder(const VelDialog* widget, const VelDialog* root) {
+    for (const VelDialog* above = widget; above; above = above->GetParent())
+        if (above == root)
+            return true;
+    return false;
+}
+
+bool StillRegistered(const Registration& registration) {
+    const auto& observers = State().Observers;
+    return std::any_of(observers.begin(), observers.end(), [&](const Registration& current) {
+        return current.Observer == registration.Observer && current.Root == registration.Root;
+    });
+}
+
+void Deliver(const VelDialogEvent& event) {
+    const std::vector<Registration> observers = State().Observers;
+    for (const Registration& registration : observers) {
+        if (registration.Root && !IsUnder(event.Widget, registration.Root))
+            continue;
+        if (StillRegistered(registration))
+            registration.Observer->OnWidget(event);
+    }
+}
+
+} // namespace
+
+// Learns the class names of a tree whose widgets may have been built while nobody watched.
+void VelDialogEvents::LearnClassNames(VelDialog* widget) {
+    widget->SetReportedClassFromIsA();
+    for (VelDialog* child : widget->GetChildren())
+        LearnClassNames(child);
+}
+
+VelDialogEvents::DispatchScope::DispatchScope() {
+    ++State().Depth;
+}
+
+VelDialogEvents::DispatchScope::~DispatchScope() {
+    if (--State().Depth > 0)
+        return;
+    FlushDelayedDestructions();
+    FlushObservations();
+}
+
+bool VelDialogEvents::IsDispatching() {
+    return State().Depth > 0;
+}
+
+void VelDialogEvents::FlushDelayedDestructions() {
+    EventState& state = State();
+    if (state.Depth > 0 || state.Destroying)
+        return;
+    state.Destroying = true;
+    while (!state.DestructionQueue.empty()) {
+        VelDialog* widget = state.DestructionQueue.front();
+        state.DestructionQueue.erase(state.DestructionQueue.begin());
+        delete widget;
+    }
+    state.Destroying = false;
+}
+
+bool VelDialogEvents::IsDestructionQueued(const VelDialog* widget) {
+    const auto& queue = State().DestructionQueue;
+    return std::find(queue.begin(), queue.end(), widget) != queue.end();
+}
+
+std::size_t VelDialogEvents::GetQueuedDestructionCount() {
+    return State().DestructionQueue.size();
+}
+
+void VelDialogEvents::QueueDestruction(VelDialog* widget) {
+    if (!widget || widget->Destroying || IsDestructionQueued(widget))
+        return;
+    State().DestructionQueue.push_back(widget);
+}
+
+void VelDialogEvents::AddObserver(VelDialogObserver* observer, const VelDialog* root) {
+    if (!observer)
+        return;
+    RemoveObserver(observer);
+    for (VelDialog* top : State().Roots)
+        LearnClassNames(top);
+    State().Observers.push_back({observer, root});
+}
+
+void VelDialogEvents::RemoveObserver(VelDialogObserver* observer) {
+    auto& observers = State().Observers;
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [observer](const Registration& registration) {
+                                       return registration.Observer == observer;
+                                   }),
+                    observers.end());
+}
+
+void VelDialogEvents::FlushObservations() {
+    EventState& state = State();
+    while (!state.PendingCreations.empty()) {
+        VelDialog* widget = state.PendingCreations.front();
+        state.PendingCreations.erase(state.PendingCreations.begin());
+        widget->SetReportedClassFromIsA();
+        Deliver({VelDialogEvent::Created, widget, widget->ReportedClass, widget->GetPath(), ""});
+    }
+}
+
+void VelDialogEvents::ReportCreated(VelDialog* widget) {
+    if (!widget->GetParent())
+        State().Roots.push_back(widget);
+    // Nobody watches: nothing more to remember.
+    if (State().Observers.empty())
+        return;
+    State().PendingCreations.push_back(widget);
+}
+
+void VelDialogEvents::ReportChanged(VelDialog* widget, const char* property) {
+    if (State().Observers.empty())
+        return;
+    FlushObservations();
+    widget->SetReportedClassFromIsA();
+    Deliver({VelDialogEvent::Changed, widget, widget->ReportedClass, widget->GetPath(),
+             property ? property : ""});
+}
+
+void VelDialogEvents::ReportDestroyed(VelDialog* widget) {
+    EventState& state = State();
+    auto& queue = state.DestructionQueue;
+    queue.erase(std::remove(queue.begin(), queue.end(), widget), queue.end());
+    if (!state.Observers.empty()) {
+        FlushObservations();
+        Deliver({VelDialogEvent::Destroyed, widget, widget->ReportedClass, widget->GetPath(), ""});
+    }
+    auto& roots = state.Roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), widget), roots.end());
+    auto& pending = state.PendingCreations;
+    pending.erase(std::remove(pending.begin(), pending.end(), widget), pending.end());
+    auto& observers = state.Observers;
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [widget](const Registration& registration) {
+                                       return registration.Root == widget;
+                                   }),
+                    observers.end());
+}
+
+void VelDialogEvents::ReportNotification(VelCommand* sender, VelNotification* notification,
+                                         VelCommand* target, VelCommand* handler) {
+    EventState& state = State();
+    if (state.Observers.empty())
+        return;
+    FlushObservations();
+    const auto* widget = dynamic_cast<const VelDialog*>(sender);
+    const VelNotificationEvent event{sender, notification, target, handler};
+    const std::vector<Registration> observers = state.Observers;
+    for (const Registration& registration : observers) {
+        if (registration.Root && !(widget && IsUnder(widget, registration.Root)))
+            continue;
+        if (StillRegistered(registration))
+            registration.Observer->OnNotification(event);
+    }
+}
