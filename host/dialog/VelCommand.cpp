@@ -95,7 +95,7 @@ bool VelCommand::HoldsSubscription(std::uint64_t id) const {
 void VelCommand::SendNotification(VelCommand* target, VelNotification* notification) {
     if (!target || !notification)
         return;
-    VelDialogEvents::DispatchScope dispatch;
+    VelDialogEvents::DeliveryScope delivery;
     for (VelCommand* command = target; command; command = command->Father) {
         std::vector<Subscription> matching;
         for (const Subscription& held : command->Subscriptions)

@@ -12,8 +12,8 @@
 // (S, n) by the same rule, starting at `target` instead of S. Nobody having subscribed is not an
 // error: the notification is simply lost.
 //
-// Every delivery runs inside a dispatch (VelDialogEvents::DispatchScope): widget destructions
-// requested by callbacks wait until the outermost dispatch has returned.
+// Widget destructions that callbacks request wait until the user action under way has returned
+// (see VelDialogEvents); a callback never sees a widget vanish.
 //
 // Subscriptions never dangle: when the listening command, the sender or the notification object
 // is destroyed, every subscription that names it is removed.

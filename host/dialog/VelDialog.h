@@ -102,13 +102,13 @@ public:
                             unsigned int justification);
     const VelDlgGridConstraints& GetGridConstraints() const { return Grid; }
 
-    /// The resource files in which the widget's resources are looked up, most specific first:
+    /// The resource files in which the widget's resources are looked up, narrowest first:
     /// index 0 names the widget's toolkit class (for example "VelDlgDialog"), each further index
-    /// the next toolkit class up, down to "VelDialog". An index below 0 or past "VelDialog" gives
-    /// the null text. A derived class puts its own file first by answering index 0 itself and
-    /// index - 1 from here for the rest.
+    /// the next toolkit base class, up to and including "VelDialog". An index below 0 or past
+    /// "VelDialog" gives the null text. A derived class puts its own file first by answering index
+    /// 0 itself and index - 1 from here for the rest.
     virtual VelString GetResourceFilename(int index) const;
-    /// Queues the widget for destruction once the dispatch under way has returned (see
+    /// Queues the widget for destruction once the user action under way has returned (see
     /// VelDialogEvents); the widget stays valid, and usable, until then. A second request is
     /// ignored.
     virtual void RequestDelayedDestruction();

@@ -16,6 +16,7 @@ struct Registration {
 
 struct EventState {
     int Depth = 0;
+    int Deliveries = 0;
     bool Destroying = false;
     std::vector<VelDialog*> DestructionQueue;
     std::vector<VelDialog*> PendingCreations;
@@ -68,19 +69,27 @@ VelDialogEvents::DispatchScope::DispatchScope() {
 }
 
 VelDialogEvents::DispatchScope::~DispatchScope() {
-    if (--State().Depth > 0)
+    if (--State().Depth > 0 || State().Deliveries > 0)
         return;
     FlushDelayedDestructions();
     FlushObservations();
 }
 
+VelDialogEvents::DeliveryScope::DeliveryScope() {
+    ++State().Deliveries;
+}
+
+VelDialogEvents::DeliveryScope::~DeliveryScope() {
+    --State().Deliveries;
+}
+
 bool VelDialogEvents::IsDispatching() {
-    return State().Depth > 0;
+    return State().Depth > 0 || State().Deliveries > 0;
 }
 
 void VelDialogEvents::FlushDelayedDestructions() {
     EventState& state = State();
-    if (state.Depth > 0 || state.Destroying)
+    if (IsDispatching() || state.Destroying)
         return;
     state.Destroying = true;
     while (!state.DestructionQueue.empty()) {

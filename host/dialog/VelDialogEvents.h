@@ -1,15 +1,17 @@
 // VelDialogEvents: the toolkit's event loop without a screen: dispatch scopes, delayed
 // destruction of widgets, and the observers of widget trees.
 //
-// Dispatch. Every user action (VelUserInput) and every notification delivery runs inside a
-// DispatchScope; scopes nest. When the outermost scope ends, the widgets whose delayed
-// destruction was requested meanwhile are destroyed, in request order, and the creations still
-// unreported are reported to the observers.
+// Dispatch. Every user action (VelUserInput) runs inside a DispatchScope; scopes nest, and an
+// application may open its own around work it does for a person (a script step, say). Every
+// notification delivery runs inside a DeliveryScope. When the outermost dispatch ends, and no
+// delivery is running, the widgets whose delayed destruction was requested meanwhile are
+// destroyed, in request order, and the creations still unreported are reported to the observers.
 //
 // Delayed destruction. VelDialog::RequestDelayedDestruction queues a widget; it is never
-// destroyed inside a callback, nor inside the call that requested it. A request made while no
-// dispatch runs waits for the end of the next dispatch or for FlushDelayedDestructions().
-// A queued widget destroyed earlier by other means (with its parent) leaves the queue.
+// destroyed inside a callback, nor inside the call that requested it. A request made outside any
+// user action (for example by a callback of a notification that a program raised) waits for the
+// end of the next user action or for FlushDelayedDestructions(). A queued widget destroyed
+// earlier by other means (with its parent) leaves the queue.
 //
 // Everything here belongs to the user-interface thread.
 #pragma once
@@ -25,7 +27,7 @@ class VelNotification;
 
 class VEL_HOST_API VelDialogEvents {
 public:
-    /// Marks the dispatch of one user action or notification for as long as it lives.
+    /// Marks the dispatch of one user action for as long as it lives.
     class VEL_HOST_API DispatchScope {
     public:
         DispatchScope();
@@ -36,11 +38,20 @@ public:
         DispatchScope& operator=(const DispatchScope&) = delete;
     };
 
-    /// True while a user action or a notification is being dispatched.
+    /// Marks one notification delivery (VelCommand::SendNotification) for as long as it lives.
+    class VEL_HOST_API DeliveryScope {
+    public:
+        DeliveryScope();
+        ~DeliveryScope();
+        DeliveryScope(const DeliveryScope&) = delete;
+        DeliveryScope& operator=(const DeliveryScope&) = delete;
+    };
+
+    /// True while a user action or a notification delivery is under way.
     static bool IsDispatching();
 
-    /// Destroys the queued widgets now. Does nothing while a dispatch runs (they go when it
-    /// ends).
+    /// Destroys the queued widgets now. Does nothing while a user action or a delivery runs
+    /// (they go when it ends).
     static void FlushDelayedDestructions();
     /// True when `widget` waits in the destruction queue.
     static bool IsDestructionQueued(const VelDialog* widget);

@@ -15,7 +15,7 @@ class VelNotification;
 struct VelDialogEvent {
     enum EventKind {
         /// A widget was built. Reported once its construction has finished: at the first later
-        /// event, at the end of the dispatch that built it, or at VelDialogEvents::
+        /// event, at the end of the user action that built it, or at VelDialogEvents::
         /// FlushObservations(), whichever comes first, in creation order.
         Created,
         /// A setter of the widget ran (also when it stored the value held already). `Property`

@@ -4,7 +4,7 @@
 // the right kind and that a person can reach it, sets the state as the person would, and raises
 // the notifications a toolkit raises, in its order. It then returns, and the widget destructions
 // requested during the action have been carried out (unless the action itself runs inside a
-// callback: then they wait for the outer dispatch).
+// callback: then they wait for the outer action).
 //
 // Refusals. An action on a widget that is hidden (4) or insensitive (16), itself or through an
 // ancestor, is refused, as a screen would refuse the click: nothing changes, nothing is raised,

@@ -82,7 +82,7 @@ TEST_F(WidgetTree, ACallbackCanRequestTheDestructionOfItsOwnSender) {
     EXPECT_EQ(0, panel->GetSubscriptionCount());
 }
 
-TEST_F(WidgetTree, RequestsOutsideADispatchWaitForTheNextOneOrAFlush) {
+TEST_F(WidgetTree, RequestsOutsideAUserActionWaitForTheNextOneOrAFlush) {
     auto* label = new VelDlgLabel(Root, "label", 0);
     auto* button = new VelDlgPushButton(Root, "button", 0);
     label->RequestDelayedDestruction();
@@ -92,6 +92,19 @@ TEST_F(WidgetTree, RequestsOutsideADispatchWaitForTheNextOneOrAFlush) {
 
     button->RequestDelayedDestruction();
     EXPECT_TRUE(VelDialogEvents::IsDestructionQueued(button));
+    VelDialogEvents::FlushDelayedDestructions();
+    EXPECT_TRUE(Root->GetChildren().empty());
+
+    // A callback of a notification that a program raises is no user action either.
+    auto* check = new VelDlgCheckButton(Root, "check", 0);
+    Root->AddAnalyseNotificationCB(
+        check, check->GetChkBModifyNotification(),
+        [](VelCommand* sender, VelNotification*, void*) {
+            static_cast<VelDialog*>(sender)->RequestDelayedDestruction();
+        },
+        nullptr);
+    check->SetState(VelDlgChecked, 1);
+    EXPECT_EQ(std::vector<VelDialog*>{check}, Root->GetChildren());
     VelDialogEvents::FlushDelayedDestructions();
     EXPECT_TRUE(Root->GetChildren().empty());
 

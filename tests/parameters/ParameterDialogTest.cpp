@@ -2,6 +2,7 @@
 // VelIRmaParameterDialog, answering from catalogs written by the test.
 #include "host/interfaces/VelIRmaParameterDialog.h"
 #include "host/model/VelIRmaParameter.h"
+#include "host/model/VelISpecObject.h"
 #include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
@@ -78,7 +79,81 @@ public:
     }
 };
 
+// A parameter of late type "VelRmaInteger" that counts how often the dialog asks for its father
+// and its name.
+class CountingParameter : public VelIRmaParameter, public VelISpecObject {
+public:
+    HRESULT QueryInterface(const GUID& iid, void** object) override {
+        if (object && iid == VelIRmaParameter::ClassId()) {
+            *object = static_cast<VelIRmaParameter*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (object && iid == VelISpecObject::ClassId()) {
+            *object = static_cast<VelISpecObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return VelBaseUnknown::QueryInterface(iid, object);
+    }
+    VelMetaClass* GetMetaObject() const override {
+        static VelMetaClass* meta =
+            fct_RetrieveMetaObject("TestCountingParameter", TypeOfClass_Implementation,
+                                   VelBaseUnknown::MetaObject(), "VelRmaInteger", "Tests", 0);
+        return meta;
+    }
+    VelBaseUnknown* GetFather() override {
+        ++FatherCalls;
+        return nullptr;
+    }
+    VelBaseUnknown_var GetContainer() override { return VelBaseUnknown_var(); }
+    void ListPointingSpecs(VelListPtrVelSpecPointing&) override {}
+    HRESULT GetName(VelString& name) override {
+        ++NameCalls;
+        name = "counted";
+        return S_OK;
+    }
+    HRESULT GetType(VelString& type) override {
+        type = "VelRmaInteger";
+        return S_OK;
+    }
+    HRESULT GetValue(void*) override { return E_FAIL; }
+    HRESULT SetValue(const void*) override { return E_FAIL; }
+    HRESULT SetConnectedShader(VelIRmaShader*) override { return E_FAIL; }
+    HRESULT GetConnectedShader(VelBaseUnknown*& shader) override {
+        shader = nullptr;
+        return S_OK;
+    }
+    int FatherCalls = 0;
+    int NameCalls = 0;
+};
+
 } // namespace
+
+TEST_F(ParameterDialog, OwnerAndNameAreReadOncePerDialog) {
+    auto* parameter = new CountingParameter;
+    {
+        VelIRmaParameterDialog_var dialog(static_cast<VelIRmaParameter*>(parameter));
+        ASSERT_TRUE(dialog);
+        VelUnicodeString text;
+        VelString resource;
+        std::int32_t number = 0;
+        dialog->GetDescription(text);
+        dialog->GetGroup(text);
+        dialog->GetEnumLabel(1, text);
+        dialog->GetWidget(resource);
+        dialog->GetUnit(resource);
+        dialog->GetDefaultValue(&number);
+        dialog->GetRange(&number, &number, &number);
+        EXPECT_EQ(1, parameter->FatherCalls);
+        EXPECT_EQ(1, parameter->NameCalls);
+        // The label's fall-back asks for the name itself.
+        EXPECT_EQ(S_OK, dialog->GetLabel(text));
+        EXPECT_EQ("counted", Text(text));
+        EXPECT_EQ(1, parameter->FatherCalls);
+    }
+    parameter->Release();
+}
 
 TEST_F(ParameterDialog, MessagesAreReadUnderTheParameterNameInTheShaderCatalog) {
     Catalogs->Messages("Glossy", R"(
