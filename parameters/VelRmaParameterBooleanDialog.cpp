@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterBooleanDialog.h"
 
+#include "parameters/VelRmaParameterBooleanFrame.h"
+
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
 
@@ -14,9 +16,8 @@ VelRmaParameterBooleanDialog::~VelRmaParameterBooleanDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterBooleanDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterBooleanDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterBooleanDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterBooleanFrame>(parent, frame);
 }
 HRESULT VelRmaParameterBooleanDialog::GetDefaultValue(void* value) {
     if (!value)

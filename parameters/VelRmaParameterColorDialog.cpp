@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterColorDialog.h"
 
+#include "parameters/VelRmaParameterColorFrame.h"
+
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
 
@@ -14,9 +16,8 @@ VelRmaParameterColorDialog::~VelRmaParameterColorDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterColorDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterColorDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterColorDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterColorFrame>(parent, frame);
 }
 HRESULT VelRmaParameterColorDialog::GetDefaultValue(void* value) {
     if (!value)

@@ -56,6 +56,12 @@ public:
     /// worked out on the first call and kept. Always S_OK.
     virtual HRESULT ApplyUnitFactor(float& value);
 
+protected:
+    /// CreateFrame of the typed classes: a Frame built with (parameter, parent, "frame",
+    /// 0xc0000) and stored through `frame` (null when its allocation fails, still S_OK). A null
+    /// parent or output, or an extended object that is no parameter: E_FAIL, nothing built.
+    template <class Frame> HRESULT CreateTypedFrame(VelDialog* parent, VelDlgFrame** frame);
+
 private:
     // Reads the owning shader's catalog name and the parameter's name, once per dialog object.
     void FirstLookUp();
@@ -70,3 +76,23 @@ private:
     VelString KeyPrefix;
     float UnitFactor = 0.0f;
 };
+
+#include "host/model/VelIRmaParameter.h"
+
+template <class Frame>
+HRESULT VelRmaParameterDialog::CreateTypedFrame(VelDialog* parent, VelDlgFrame** frame) {
+    if (!parent || !frame)
+        return E_FAIL;
+    VelIRmaParameter* parameter = nullptr;
+    QueryInterface(VelIRmaParameter::ClassId(), reinterpret_cast<void**>(&parameter));
+    if (!parameter)
+        return E_FAIL;
+    // Gives the dialog's reference back also when the frame's construction raises an error (the
+    // frame holds its own reference).
+    struct Reference {
+        VelIRmaParameter* Parameter;
+        ~Reference() { Parameter->Release(); }
+    } reference{parameter};
+    *frame = new Frame(parameter, parent, "frame", 0xc0000);
+    return S_OK;
+}

@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterIntegerDialog.h"
 
+#include "parameters/VelRmaParameterIntegerFrame.h"
+
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
 
@@ -19,9 +21,8 @@ VelRmaParameterIntegerDialog::~VelRmaParameterIntegerDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterIntegerDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterIntegerDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterIntegerDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterIntegerFrame>(parent, frame);
 }
 HRESULT VelRmaParameterIntegerDialog::GetDefaultValue(void* value) {
     if (!value)

@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterScalarDialog.h"
 
+#include "parameters/VelRmaParameterScalarFrame.h"
+
 #include "host/model/VelRmaModelFunctions.h"
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
@@ -15,9 +17,8 @@ VelRmaParameterScalarDialog::~VelRmaParameterScalarDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterScalarDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterScalarDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterScalarDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterScalarFrame>(parent, frame);
 }
 HRESULT VelRmaParameterScalarDialog::GetDefaultValue(void* value) {
     if (!value)

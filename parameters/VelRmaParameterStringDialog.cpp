@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterStringDialog.h"
 
+#include "parameters/VelRmaParameterStringFrame.h"
+
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
 
@@ -14,9 +16,8 @@ VelRmaParameterStringDialog::~VelRmaParameterStringDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterStringDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterStringDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterStringDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterStringFrame>(parent, frame);
 }
 HRESULT VelRmaParameterStringDialog::GetDefaultValue(void* value) {
     if (!value)

@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterTextureDialog.h"
 
+#include "parameters/VelRmaParameterTextureFrame.h"
+
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
 
@@ -14,9 +16,8 @@ VelRmaParameterTextureDialog::~VelRmaParameterTextureDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterTextureDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterTextureDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterTextureDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterTextureFrame>(parent, frame);
 }
 HRESULT VelRmaParameterTextureDialog::GetDefaultValue(void* value) {
     if (!value)

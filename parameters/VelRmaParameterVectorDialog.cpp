@@ -1,5 +1,7 @@
 #include "parameters/VelRmaParameterVectorDialog.h"
 
+#include "parameters/VelRmaParameterVectorFrame.h"
+
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterText.h"
 
@@ -14,9 +16,8 @@ VelRmaParameterVectorDialog::~VelRmaParameterVectorDialog() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaParameterVectorDialog);
 }
 
-// The editing frame arrives with the widget toolkit.
-HRESULT VelRmaParameterVectorDialog::CreateFrame(VelDialog*, VelDlgFrame**) {
-    return E_FAIL;
+HRESULT VelRmaParameterVectorDialog::CreateFrame(VelDialog* parent, VelDlgFrame** frame) {
+    return CreateTypedFrame<VelRmaParameterVectorFrame>(parent, frame);
 }
 HRESULT VelRmaParameterVectorDialog::GetDefaultValue(void* value) {
     if (!value)

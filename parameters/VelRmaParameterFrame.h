@@ -1,0 +1,26 @@
+// VelRmaParameterFrame: the base of the frames that edit one shader parameter each. It draws and
+// holds nothing itself: it fixes the constructor shape, adds the virtual SetSensitivity through
+// which a whole frame is made sensitive (8) or insensitive (16), and gives every typed frame a
+// common metaclass base, so that callers recognise a parameter frame with
+// IsAKindOf("VelRmaParameterFrame").
+//
+// Typed frames hold a counted reference on their parameter, keep plain pointers to the widgets
+// they reach again (children of the frame, destroyed by the toolkit with it), and write every
+// change of their widget straight back to the parameter.
+#pragma once
+
+#include "host/dialog/VelDlgFrame.h"
+#include "module/VelRmaClass.h"
+
+#include <cstdint>
+
+class VelRmaParameterFrame : public VelDlgFrame {
+public:
+    VelRmaParameterFrame(VelDialog* parent, const VelString& name, std::uint64_t style);
+    ~VelRmaParameterFrame() override;
+    VELRMA_DECLARE_CLASS
+
+    /// Sets the sensitivity of the frame (the toolkit's own, on the frame). Typed frames pass the
+    /// state to their widgets first.
+    virtual void SetSensitivity(unsigned long state);
+};
