@@ -1,5 +1,6 @@
 #include "parameters/VelRmaParameterFrame.h"
 
+#include "host/model/VelIRmaParameter.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterFrame, TypeOfClass_Implementation, VelDlgFrame::MetaObject(),
@@ -18,4 +19,16 @@ VelRmaParameterFrame::~VelRmaParameterFrame() {
 
 void VelRmaParameterFrame::SetSensitivity(unsigned long state) {
     VelDialog::SetSensitivity(state);
+}
+
+VelRmaParameterReference::VelRmaParameterReference(VelIRmaParameter*& parameter)
+    : Parameter(parameter), ErrorsBefore(std::uncaught_exceptions()) {
+    Parameter->AddRef();
+}
+
+VelRmaParameterReference::~VelRmaParameterReference() {
+    if (std::uncaught_exceptions() > ErrorsBefore && Parameter) {
+        Parameter->Release();
+        Parameter = nullptr;
+    }
 }

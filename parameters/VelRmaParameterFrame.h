@@ -13,6 +13,9 @@
 #include "module/VelRmaClass.h"
 
 #include <cstdint>
+#include <exception>
+
+class VelIRmaParameter;
 
 class VelRmaParameterFrame : public VelDlgFrame {
 public:
@@ -23,4 +26,19 @@ public:
     /// Sets the sensitivity of the frame (the toolkit's own, on the frame). Typed frames pass the
     /// state to their widgets first.
     virtual void SetSensitivity(unsigned long state);
+};
+
+/// Gives back the reference a typed frame's constructor took on its parameter when the
+/// constructor is left by an error raised inside the host (the frame's destructor does not run
+/// then), and forgets the parameter.
+class VelRmaParameterReference {
+public:
+    explicit VelRmaParameterReference(VelIRmaParameter*& parameter);
+    ~VelRmaParameterReference();
+    VelRmaParameterReference(const VelRmaParameterReference&) = delete;
+    VelRmaParameterReference& operator=(const VelRmaParameterReference&) = delete;
+
+private:
+    VelIRmaParameter*& Parameter;
+    int ErrorsBefore;
 };

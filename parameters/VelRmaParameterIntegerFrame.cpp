@@ -45,7 +45,7 @@ VelRmaParameterIntegerFrame::VelRmaParameterIntegerFrame(VelIRmaParameter* param
     : VelRmaParameterFrame(parent, name, style), Parameter(parameter) {
     if (!Parameter)
         return;
-    Parameter->AddRef();
+    const VelRmaParameterReference reference(Parameter);
     VelIRmaParameterDialog_var dialog(static_cast<VelBaseUnknown*>(Parameter));
 
     VelString widget;

@@ -74,7 +74,7 @@ VelRmaParameterScalarFrame::VelRmaParameterScalarFrame(VelIRmaParameter* paramet
     : VelRmaParameterFrame(parent, name, style), Parameter(parameter) {
     if (!Parameter)
         return;
-    Parameter->AddRef();
+    const VelRmaParameterReference reference(Parameter);
     VelIRmaParameterDialog_var dialog(Parameter);
 
     VelString widget;

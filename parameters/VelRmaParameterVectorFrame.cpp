@@ -15,7 +15,7 @@ VelRmaParameterVectorFrame::VelRmaParameterVectorFrame(VelIRmaParameter* paramet
     : VelRmaParameterFrame(parent, name, style | 0x1), Parameter(parameter) {
     if (!Parameter)
         return;
-    Parameter->AddRef();
+    const VelRmaParameterReference reference(Parameter);
     VelIRmaParameterDialog_var dialog(Parameter);
 
     VelString widget;

@@ -1,0 +1,75 @@
+// VelRmaSceneFile: material scenes in files (JSON, see docs/scene-format.md): loading a file into
+// a VelRmaScene, and saving a scene as a file that loads back to the same model.
+//
+//   VelRmaScene scene;
+//   VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load("scenes/demo.json", scene);
+//   if (!loaded)
+//       std::cerr << loaded.Message << "\n"; // "scenes/demo.json:12:7: unknown key 'valeu' ..."
+//   ...
+//   VelRmaSceneSaveResult saved =
+//       VelRmaSceneFile::Save(scene, "scenes/demo.json", loaded.CatalogPath);
+//
+// Loading checks the whole file before the scene is touched and reports the first problem as one
+// line "FILE:LINE:COLUMN: what is wrong" (1-based, columns in characters). Saving writes a
+// temporary file beside the target and renames it over the target, so that a failure leaves an
+// existing file as it was and no temporary file behind.
+#pragma once
+
+#include "host/model/VelRmaScene.h"
+
+#include <string>
+#include <vector>
+
+/// The catalog search path of a scene file: its entries as the file writes them, and the folder
+/// that relative entries are relative to (the folder of the scene file).
+struct VelRmaSceneCatalogPath {
+    /// The entries, in order; each absolute or relative to BaseFolder.
+    std::vector<std::string> Entries;
+    /// An absolute folder; empty: the current folder.
+    std::string BaseFolder;
+
+    /// The folders the entries name, in order: absolute entries as written, relative ones joined
+    /// to BaseFolder, each lexically normalised.
+    std::vector<std::string> Directories() const;
+};
+
+struct VelRmaSceneLoadResult {
+    bool Ok = false;
+    /// Empty on success; otherwise "FILE:LINE:COLUMN: what is wrong" (for a file that cannot be
+    /// read, or a scene that is not empty, "FILE: what is wrong").
+    std::string Message;
+    /// The scene's catalog search path (on success).
+    VelRmaSceneCatalogPath CatalogPath;
+
+    explicit operator bool() const { return Ok; }
+};
+
+struct VelRmaSceneSaveResult {
+    bool Ok = false;
+    /// Empty on success; otherwise "FILE: cannot be saved: why".
+    std::string Message;
+
+    explicit operator bool() const { return Ok; }
+};
+
+class VelRmaSceneFile {
+public:
+    /// Reads the scene file at `path` into `scene`, which must be empty (no document, shader or
+    /// shader type). On success the catalog store's search path is the scene's catalog path and
+    /// every catalog that a shader or shader type names has been loaded without error. On
+    /// failure `scene` is unchanged (except when memory runs out while it is being built: it may
+    /// then hold part of the file), the store's search path is as it was, and Message names the
+    /// first problem found.
+    static VelRmaSceneLoadResult Load(const std::string& path, VelRmaScene& scene);
+
+    /// Writes `scene` to `path` in the scene format, with `catalogPath` as its catalog search
+    /// path: absolute entries as they are, relative ones rewritten relative to the folder of
+    /// `path` so that they name the same folders (unchanged when `path` lies in BaseFolder). The
+    /// file is first written in full to a temporary file in the folder of `path`, then renamed
+    /// over `path`. Refused, before anything is written, when the scene could not be loaded back
+    /// as it is (a connection cycle, a connection the shader's output cannot feed, a number that
+    /// is not finite, a text that is not UTF-8, an empty or repeated name...). On any failure an
+    /// existing file at `path` is left as it was and the temporary file is removed.
+    static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
+                                      const VelRmaSceneCatalogPath& catalogPath);
+};

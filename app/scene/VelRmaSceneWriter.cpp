@@ -1,0 +1,356 @@
+// Every shader is written once, under its father: in its container's "shaders", a material's,
+// a document's or a parameter's "ownedShaders", or the "unownedShaders" of its document or of
+// the scene. A container lists the shaders it holds in order, by id where another father holds
+// them. Ids are the names, except where names repeat (two shaders of one type, say).
+#include "app/scene/VelRmaSceneWriter.h"
+
+#include "app/scene/VelPositionedJson.h"
+#include "host/model/VelRmaDocument.h"
+#include "host/model/VelRmaMaterial.h"
+#include "host/model/VelRmaParameterObject.h"
+#include "host/model/VelRmaShaderContainer.h"
+#include "host/model/VelRmaShaderObject.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+using Json = VelPositionedJson::Json;
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned int code = 0;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (at + length > text.size())
+            return false;
+        for (std::size_t i = 1; i < length; ++i) {
+            const unsigned char next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+class Writer {
+public:
+    explicit Writer(const VelRmaScene& scene) : Scene(scene) {}
+
+    bool Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error);
+
+private:
+    void AssignIds();
+    std::string Text(const VelString& text, const std::string& what);
+    Json Number(float value, const std::string& what);
+    Json Value(const VelRmaParameterValue& value, const std::string& type,
+               const std::string& what);
+    Json ShaderType(const VelRmaShaderType& type);
+    Json Document(VelRmaDocument* document);
+    Json Material(VelRmaMaterial* material);
+    Json Shader(VelRmaShaderObject* shader);
+    Json Shaders(const std::vector<VelRmaShaderObject*>& shaders);
+
+    const VelRmaScene& Scene;
+    std::map<const VelRmaShaderObject*, std::string> Ids;
+    // The shaders whose father is the key (a material, a document, a parameter, or null for
+    // none), in the order of creation.
+    std::map<const VelRmaModelObject*, std::vector<VelRmaShaderObject*>> Owned;
+    std::string Error;
+};
+
+bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text,
+                 std::string& error) {
+    AssignIds();
+    for (VelRmaShaderObject* shader : Scene.GetShaders())
+        Owned[shader->GetFatherObject()].push_back(shader);
+
+    Json root = Json::object();
+    root["version"] = 1;
+    Json path = Json::array();
+    for (const std::string& entry : catalogPath)
+        path.push_back(Text(VelString(entry), "the catalog path"));
+    root["catalogPath"] = path;
+    Json types = Json::array();
+    for (const VelRmaShaderType& type : Scene.GetShaderTypeLibrary().GetTypes())
+        types.push_back(ShaderType(type));
+    if (!types.empty())
+        root["shaderTypes"] = types;
+    Json documents = Json::array();
+    for (VelRmaDocument* document : Scene.GetDocuments())
+        documents.push_back(Document(document));
+    if (!documents.empty())
+        root["documents"] = documents;
+    std::vector<VelRmaShaderObject*> nowhere;
+    for (VelRmaShaderObject* shader : Owned[nullptr])
+        if (!shader->GetDocumentObject())
+            nowhere.push_back(shader);
+    if (!nowhere.empty())
+        root["unownedShaders"] = Shaders(nowhere);
+
+    if (!Error.empty()) {
+        error = Error;
+        return false;
+    }
+    try {
+        text = root.dump(2) + "\n";
+    } catch (const nlohmann::json::exception& failure) {
+        error = failure.what();
+        return false;
+    }
+    return true;
+}
+
+void Writer::AssignIds() {
+    std::map<std::string, int> uses;
+    for (VelRmaShaderObject* shader : Scene.GetShaders())
+        ++uses[shader->GetObjectName().Str()];
+    std::set<std::string> taken;
+    for (const auto& use : uses)
+        if (use.second == 1)
+            taken.insert(use.first);
+    for (VelRmaShaderObject* shader : Scene.GetShaders()) {
+        const std::string& name = shader->GetObjectName().Str();
+        if (uses[name] == 1) {
+            Ids[shader] = name;
+            continue;
+        }
+        // The first of shaders with one name keeps it; the others are told apart by their
+        // display names where those are free, by a number otherwise.
+        std::string id = taken.count(name) ? shader->GetDisplayName().Str() : name;
+        for (int number = 2; id.empty() || taken.count(id); ++number)
+            id = name + " #" + std::to_string(number);
+        taken.insert(id);
+        Ids[shader] = id;
+    }
+}
+
+std::string Writer::Text(const VelString& text, const std::string& what) {
+    if (!IsUtf8(text.Str()) && Error.empty())
+        Error = "a text of " + what + " is not UTF-8";
+    return text.Str();
+}
+
+Json Writer::Number(float value, const std::string& what) {
+    if (!std::isfinite(value)) {
+        if (Error.empty())
+            Error = "a number of " + what + " is not finite";
+        return Json(0.0);
+    }
+    // The shortest decimal that reads back as the same float, unless going through a double
+    // could round it to another float; then the float's exact value.
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    double shortest = 0.0;
+    std::from_chars(digits, written.ptr, shortest);
+    if (static_cast<float>(shortest) == value && std::signbit(shortest) == std::signbit(value))
+        return Json(shortest);
+    return Json(static_cast<double>(value));
+}
+
+Json Writer::Value(const VelRmaParameterValue& value, const std::string& type,
+                   const std::string& what) {
+    if (type == "VelRmaBoolean")
+        return Json(value.Boolean != 0);
+    if (type == "VelRmaInteger")
+        return Json(value.Integer);
+    if (type == "VelRmaScalar")
+        return Number(value.Numbers[0], what);
+    if (type == "VelRmaColor" || type == "VelRmaVector") {
+        const std::size_t count = type == "VelRmaVector" || value.Numbers[3] == 1.0f ? 3 : 4;
+        Json numbers = Json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            numbers.push_back(Number(value.Numbers[i], what));
+        return numbers;
+    }
+    return Json(Text(value.Text, what));
+}
+
+Json Writer::ShaderType(const VelRmaShaderType& type) {
+    const std::string what = "shader type " + Quoted(type.Name);
+    Json json = Json::object();
+    json["name"] = Text(VelString(type.Name), what);
+    if (type.Label != type.Name)
+        json["label"] = Text(VelString(type.Label), what);
+    if (!type.OutputType.empty())
+        json["outputType"] = type.OutputType;
+    if (!type.CatalogName.empty())
+        json["catalog"] = Text(VelString(type.CatalogName), what);
+    Json parameters = Json::array();
+    for (const VelRmaParameterDefinition& definition : type.Parameters) {
+        Json parameter = Json::object();
+        parameter["name"] = Text(VelString(definition.Name), what);
+        parameter["type"] = definition.Type;
+        if (!definition.DisplayName.empty() && definition.DisplayName != definition.Name)
+            parameter["displayName"] = Text(VelString(definition.DisplayName), what);
+        if (definition.Type != "VelRmaVoid")
+            parameter["value"] = Value(definition.Default, definition.Type, what);
+        parameters.push_back(parameter);
+    }
+    if (!parameters.empty())
+        json["parameters"] = parameters;
+    return json;
+}
+
+Json Writer::Document(VelRmaDocument* document) {
+    const std::string what = "document " + Quoted(document->GetObjectName().Str());
+    Json json = Json::object();
+    json["name"] = Text(document->GetObjectName(), what);
+    if (document->GetDisplayName() != document->GetObjectName())
+        json["displayName"] = Text(document->GetDisplayName(), what);
+    if (document->IsReadOnly())
+        json["readOnly"] = true;
+    Json materials = Json::array();
+    for (VelRmaMaterial* material : Scene.GetMaterials(document))
+        materials.push_back(Material(material));
+    if (!materials.empty())
+        json["materials"] = materials;
+    if (!Owned[document].empty())
+        json["ownedShaders"] = Shaders(Owned[document]);
+    std::vector<VelRmaShaderObject*> unowned;
+    for (VelRmaShaderObject* shader : Owned[nullptr])
+        if (shader->GetDocumentObject() == document)
+            unowned.push_back(shader);
+    if (!unowned.empty())
+        json["unownedShaders"] = Shaders(unowned);
+    return json;
+}
+
+Json Writer::Material(VelRmaMaterial* material) {
+    const std::string what = "material " + Quoted(material->GetObjectName().Str());
+    Json json = Json::object();
+    json["name"] = Text(material->GetObjectName(), what);
+    if (material->GetDisplayName() != material->GetObjectName())
+        json["displayName"] = Text(material->GetDisplayName(), what);
+    if (material->IsReadOnly())
+        json["readOnly"] = true;
+    VelRmaShaderContainer* container = material->GetContainerObject();
+    Json containerJson = Json::object();
+    if (container->GetDisplayName() != container->GetObjectName())
+        containerJson["displayName"] = Text(container->GetDisplayName(), what);
+    if (container->IsReadOnly())
+        containerJson["readOnly"] = true;
+    if (!containerJson.empty())
+        json["container"] = containerJson;
+    Json shaders = Json::array();
+    for (VelRmaShaderObject* shader : container->GetShaderObjects()) {
+        if (shader->GetFatherObject() == container)
+            shaders.push_back(Shader(shader));
+        else
+            shaders.push_back(Ids[shader]);
+    }
+    if (!shaders.empty())
+        json["shaders"] = shaders;
+    if (!Owned[material].empty())
+        json["ownedShaders"] = Shaders(Owned[material]);
+    return json;
+}
+
+Json Writer::Shaders(const std::vector<VelRmaShaderObject*>& shaders) {
+    Json json = Json::array();
+    for (VelRmaShaderObject* shader : shaders)
+        json.push_back(Shader(shader));
+    return json;
+}
+
+Json Writer::Shader(VelRmaShaderObject* shader) {
+    const std::string& id = Ids[shader];
+    const std::string what = "shader " + Quoted(id);
+    const VelString& name = shader->GetObjectName();
+    const bool typed = !shader->GetLibraryType().IsEmpty();
+    const VelRmaShaderType* type =
+        typed ? Scene.GetShaderTypeLibrary().Find(shader->GetLibraryType().Str()) : nullptr;
+
+    Json json = Json::object();
+    if (id != name.Str())
+        json["id"] = Text(VelString(id), what);
+    if (typed) {
+        json["type"] = Text(shader->GetLibraryType(), what);
+    } else {
+        json["name"] = Text(name, what);
+        if (!shader->GetCatalog().IsEmpty())
+            json["catalog"] = Text(shader->GetCatalog(), what);
+        if (!shader->GetOutputType().IsEmpty())
+            json["outputType"] = Text(shader->GetOutputType(), what);
+    }
+    // A shader of a type gets a display name made unique among those of its document when it
+    // is made, which depends on what was made before: it is always written.
+    if (typed || shader->GetDisplayName() != name)
+        json["displayName"] = Text(shader->GetDisplayName(), what);
+    if (shader->IsReadOnly())
+        json["readOnly"] = true;
+
+    Json parameters = Json::array();
+    const std::vector<VelRmaParameterObject*>& objects = shader->GetParameterObjects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        VelRmaParameterObject* parameter = objects[i];
+        const std::string& parameterName = parameter->GetObjectName().Str();
+        const std::string parameterWhat = "parameter " + Quoted(parameterName) + " of " + what;
+        const bool ofType =
+            type && i < type->Parameters.size() && type->Parameters[i].Name == parameterName;
+        Json entry = Json::object();
+        entry["name"] = Text(parameter->GetObjectName(), parameterWhat);
+        if (!ofType)
+            entry["type"] = Text(parameter->GetTypeName(), parameterWhat);
+        std::string defaultDisplay = parameterName;
+        if (ofType && !type->Parameters[i].DisplayName.empty())
+            defaultDisplay = type->Parameters[i].DisplayName;
+        if (parameter->GetDisplayName().Str() != defaultDisplay)
+            entry["displayName"] = Text(parameter->GetDisplayName(), parameterWhat);
+        if (parameter->IsReadOnly())
+            entry["readOnly"] = true;
+        if (parameter->GetTypeName() != "VelRmaVoid")
+            entry["value"] = Value(parameter->GetStoredValue(), parameter->GetTypeName().Str(),
+                                   parameterWhat);
+        if (VelRmaShaderObject* connected = parameter->GetConnectedShaderObject())
+            entry["connect"] = Text(VelString(Ids[connected]), parameterWhat);
+        const std::vector<VelRmaShaderObject*>& owned = Owned[parameter];
+        for (VelRmaShaderObject* child : owned)
+            if (child->GetDocumentObject() != parameter->GetDocumentObject() && Error.empty())
+                Error = "shader " + Quoted(Ids[child]) +
+                        " lives in a document but is owned by " + parameterWhat +
+                        ", which lives in none";
+        if (!owned.empty())
+            entry["ownedShaders"] = Shaders(owned);
+        parameters.push_back(entry);
+    }
+    if (!parameters.empty())
+        json["parameters"] = parameters;
+    return json;
+}
+
+} // namespace
+
+bool VelRmaSceneWriter::Write(const VelRmaScene& scene, const std::vector<std::string>& catalogPath,
+                              std::string& text, std::string& error) {
+    return Writer(scene).Run(catalogPath, text, error);
+}

@@ -1,0 +1,550 @@
+#include "app/session/VelRmaSession.h"
+
+#include "host/dialog/VelDialog.h"
+#include "host/dialog/VelDialogDump.h"
+#include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelDialogPath.h"
+#include "host/dialog/VelUserInput.h"
+#include "host/interfaces/VelIMaterialEditorDialog.h"
+#include "host/model/VelRmaMaterial.h"
+#include "host/model/VelRmaParameterObject.h"
+#include "host/model/VelRmaShaderContainer.h"
+#include "host/model/VelRmaShaderObject.h"
+#include "host/objects/VelModuleLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The parameter's value as the scripts write it.
+nlohmann::json ValueOf(const VelRmaParameterObject& parameter) {
+    const std::string type = parameter.GetTypeName().Str();
+    if (type == "VelRmaBoolean")
+        return parameter.GetBoolean();
+    if (type == "VelRmaInteger")
+        return parameter.GetInteger();
+    if (type == "VelRmaScalar")
+        return parameter.GetScalar();
+    if (type == "VelRmaColor") {
+        const auto c = parameter.GetColor();
+        return {c[0], c[1], c[2], c[3]};
+    }
+    if (type == "VelRmaVector") {
+        const auto v = parameter.GetVector();
+        return {v[0], v[1], v[2]};
+    }
+    if (type == "VelRmaString" || type == "VelRmaTexture")
+        return parameter.GetText().Str();
+    return nullptr;
+}
+
+// Numbers agree to a relative 1e-5 (values pass through single precision).
+bool Same(const nlohmann::json& expected, const nlohmann::json& actual) {
+    if (expected.is_number() && actual.is_number()) {
+        const double e = expected.get<double>(), a = actual.get<double>();
+        return std::fabs(e - a) <= 1e-5 * std::max(1.0, std::fabs(e));
+    }
+    if (expected.is_array() && actual.is_array()) {
+        if (expected.size() != actual.size())
+            return false;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (!Same(expected[i], actual[i]))
+                return false;
+        return true;
+    }
+    return expected == actual;
+}
+
+bool ParseJson(const std::string& text, nlohmann::json& value, std::string& problem) {
+    value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) {
+        problem = "'" + text + "' is not a JSON value (texts are written \"\\\"like this\\\"\")";
+        return false;
+    }
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double& value, std::string& problem) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) {
+        problem = "'" + text + "' is not a number";
+        return false;
+    }
+    return true;
+}
+
+bool ParseInteger(const std::string& text, int& value, std::string& problem) {
+    double number = 0;
+    if (!ParseNumber(text, number, problem))
+        return false;
+    if (number != std::floor(number) || std::fabs(number) > 1e9) {
+        problem = "'" + text + "' is not a whole number";
+        return false;
+    }
+    value = static_cast<int>(number);
+    return true;
+}
+
+std::string ValueText(const nlohmann::json& value) {
+    if (value.is_number_float()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value.get<double>());
+        return text;
+    }
+    if (value.is_array()) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < value.size(); ++i)
+            text += (i ? ", " : "") + ValueText(value[i]);
+        return text + "]";
+    }
+    return value.dump();
+}
+
+} // namespace
+
+VelRmaSession::VelRmaSession(std::ostream& out) : Out(out), Scene(new VelRmaScene) {}
+
+VelRmaSession::~VelRmaSession() {
+    // Panels hold references on the model: they go first, then the manager, then the model.
+    Windows.reset();
+    VelDialogEvents::FlushDelayedDestructions();
+    Manager.reset();
+    Scene.reset();
+}
+
+bool VelRmaSession::LoadModule(const std::string& path, std::string& message) {
+    const VelModuleLoadResult loaded = VelModuleLoader::Load(path);
+    if (!loaded)
+        message = loaded.Message;
+    return static_cast<bool>(loaded);
+}
+
+bool VelRmaSession::LoadScene(const std::string& path, std::string& message) {
+    const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene);
+    if (!loaded) {
+        message = loaded.Message;
+        return false;
+    }
+    CatalogPath = loaded.CatalogPath;
+    Manager = std::make_unique<VelRmaShaderManager>(*Scene);
+    VelRmaShaderManager::Install(Manager.get());
+    Windows = std::make_unique<VelRmaEditorWindows>(Manager.get());
+    return true;
+}
+
+VelRmaShaderObject* VelRmaSession::FindShader(const std::string& name) const {
+    if (VelRmaShaderObject* shader = Scene->FindShader(name.c_str()))
+        return shader;
+    for (VelRmaShaderObject* shader : Scene->GetShaders())
+        if (shader->GetObjectName() == name.c_str())
+            return shader;
+    return nullptr;
+}
+
+VelRmaShaderObject* VelRmaSession::DefaultShader() const {
+    for (VelRmaMaterial* material : Scene->GetMaterials()) {
+        const auto& shaders = material->GetContainerObject()->GetShaderObjects();
+        if (!shaders.empty())
+            return shaders.front();
+    }
+    return nullptr;
+}
+
+bool VelRmaSession::OpenEditor(const std::string& name, std::string& message) {
+    VelRmaShaderObject* shader = FindShader(name);
+    if (!shader) {
+        message = "no shader named '" + name + "' in the scene";
+        return false;
+    }
+    VelIMaterialEditorDialog_var editor(static_cast<VelIRmaShader*>(shader));
+    if (!editor) {
+        message = "shader '" + name + "' offers no material editor (is the module loaded?)";
+        return false;
+    }
+    VelDialogEvents::DispatchScope action;
+    if (!Manager || FAILED(Manager->EditShader(editor))) {
+        message = "the editor of shader '" + name + "' could not be opened";
+        return false;
+    }
+    Current = 0;
+    return true;
+}
+
+VelRmaEditorWindow* VelRmaSession::CurrentWindow() const {
+    if (!Windows || Windows->GetWindowCount() == 0)
+        return nullptr;
+    if (Current == 0)
+        return Windows->GetLastWindow();
+    if (Current > Windows->GetWindowCount())
+        return nullptr;
+    return Windows->GetWindows()[static_cast<std::size_t>(Current - 1)];
+}
+
+bool VelRmaSession::Resolve(const std::string& path, VelDialog*& root, std::string& below,
+                            std::string& problem) const {
+    std::string rest = path;
+    VelRmaEditorWindow* window = CurrentWindow();
+    const std::size_t colon = rest.find(':');
+    if (colon != std::string::npos) {
+        int number = 0;
+        if (!ParseInteger(rest.substr(0, colon), number, problem))
+            return false;
+        if (!Windows || number < 1 || number > Windows->GetWindowCount()) {
+            problem = "there is no window " + std::to_string(number);
+            return false;
+        }
+        window = Windows->GetWindows()[static_cast<std::size_t>(number - 1)];
+        rest.erase(0, colon + 1);
+    }
+    if (!window) {
+        problem = "no editor window is open";
+        return false;
+    }
+    if (!rest.empty() && rest[0] == '/') {
+        root = window;
+        below = rest.substr(1);
+    } else {
+        root = window->GetPanel();
+        below = rest;
+    }
+    if (!root) {
+        problem = "the window has no panel";
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::Action(const std::string& name, const std::vector<std::string>& arguments,
+                           std::string& problem) {
+    VelDialog* root = nullptr;
+    std::string path;
+    if (!Resolve(arguments[0], root, path, problem))
+        return false;
+    VelUserInputResult done;
+    if (name == "toggle") {
+        done = VelUserInput::ToggleCheckButton(root, path);
+    } else if (name == "check") {
+        if (arguments[1] != "on" && arguments[1] != "off") {
+            problem = "check takes on or off, not '" + arguments[1] + "'";
+            return false;
+        }
+        done = VelUserInput::SetCheckButton(root, path, arguments[1] == "on");
+    } else if (name == "type") {
+        done = VelUserInput::TypeText(root, path, arguments[1]);
+    } else if (name == "spin") {
+        done = VelUserInput::TypeSpinnerText(root, path, arguments[1]);
+    } else if (name == "step") {
+        int steps = 0;
+        if (!ParseInteger(arguments[1], steps, problem))
+            return false;
+        done = VelUserInput::SpinSpinner(root, path, steps);
+    } else if (name == "drag") {
+        std::vector<double> positions;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            double value = 0;
+            if (!ParseNumber(arguments[i], value, problem))
+                return false;
+            positions.push_back(value);
+        }
+        done = VelUserInput::DragSlider(root, path, positions);
+    } else if (name == "pick") {
+        if ((arguments.size() - 1) % 3 != 0) {
+            problem = "pick takes colours of three numbers each";
+            return false;
+        }
+        std::vector<VelRmaColor> colors;
+        for (std::size_t i = 1; i + 2 < arguments.size(); i += 3) {
+            double r = 0, g = 0, b = 0;
+            if (!ParseNumber(arguments[i], r, problem) ||
+                !ParseNumber(arguments[i + 1], g, problem) ||
+                !ParseNumber(arguments[i + 2], b, problem))
+                return false;
+            colors.push_back({static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)});
+        }
+        done = VelUserInput::PickColor(root, path, colors);
+    } else if (name == "choose") {
+        int line = 0;
+        if (!ParseInteger(arguments[1], line, problem))
+            return false;
+        done = VelUserInput::ChooseComboLine(root, path, line);
+    } else if (name == "select") {
+        std::vector<int> lines;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            int line = 0;
+            if (!ParseInteger(arguments[i], line, problem))
+                return false;
+            lines.push_back(line);
+        }
+        done = VelUserInput::SelectListLines(root, path, lines);
+    } else if (name == "image") {
+        done = VelUserInput::ChooseImage(root, path, arguments[1]);
+    } else if (name == "press") {
+        done = VelUserInput::PressPushButton(root, path);
+    } else if (name == "activate") {
+        done = VelUserInput::ActivateMenuItem(root, path);
+    } else if (name == "ok") {
+        done = VelUserInput::PressOK(root, path);
+    } else if (name == "cancel") {
+        done = VelUserInput::PressCancel(root, path);
+    } else if (name == "close-dialog") {
+        done = VelUserInput::CloseWindow(root, path);
+    }
+    if (!done) {
+        problem = done.Message;
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::Expect(const std::vector<std::string>& arguments, std::string& problem) {
+    VelDialog* root = nullptr;
+    std::string path;
+    if (!Resolve(arguments[0], root, path, problem))
+        return false;
+    VelDialog* widget = VelDialogPath::Find(root, path, &problem);
+    if (!widget)
+        return false;
+    const nlohmann::json state = nlohmann::json::parse(VelDialogDump::Json(widget, -1));
+    nlohmann::json expected;
+    if (!ParseJson(arguments[2], expected, problem))
+        return false;
+    if (!state.contains(arguments[1])) {
+        problem = arguments[0] + " (" + state.value("class", "") + ") has no property '" +
+                  arguments[1] + "'";
+        return false;
+    }
+    const nlohmann::json& actual = state[arguments[1]];
+    if (!Same(expected, actual)) {
+        problem = "expected " + arguments[0] + " " + arguments[1] + " " + ValueText(expected) +
+                  ", found " + ValueText(actual);
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::ExpectValue(const std::vector<std::string>& arguments, std::string& problem) {
+    VelRmaShaderObject* shader = FindShader(arguments[0]);
+    if (!shader) {
+        problem = "no shader named '" + arguments[0] + "'";
+        return false;
+    }
+    VelRmaParameterObject* parameter = shader->FindParameter(arguments[1].c_str());
+    if (!parameter) {
+        problem = "shader '" + arguments[0] + "' has no parameter '" + arguments[1] + "'";
+        return false;
+    }
+    nlohmann::json expected;
+    if (!ParseJson(arguments[2], expected, problem))
+        return false;
+    const nlohmann::json actual = ValueOf(*parameter);
+    if (!Same(expected, actual)) {
+        problem = "expected " + arguments[0] + "." + arguments[1] + " = " + ValueText(expected) +
+                  ", found " + ValueText(actual);
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::ExpectConnection(const std::vector<std::string>& arguments,
+                                     std::string& problem) {
+    VelRmaShaderObject* shader = FindShader(arguments[0]);
+    VelRmaParameterObject* parameter =
+        shader ? shader->FindParameter(arguments[1].c_str()) : nullptr;
+    if (!parameter) {
+        problem = "no parameter '" + arguments[1] + "' on a shader named '" + arguments[0] + "'";
+        return false;
+    }
+    const VelRmaShaderObject* connected = parameter->GetConnectedShaderObject();
+    const std::string actual = connected ? connected->GetDisplayName().Str() : "none";
+    const VelRmaShaderObject* expected =
+        arguments[2] == "none" ? nullptr : FindShader(arguments[2]);
+    if (arguments[2] != "none" && !expected) {
+        problem = "no shader named '" + arguments[2] + "'";
+        return false;
+    }
+    if (connected != expected) {
+        problem = "expected " + arguments[0] + "." + arguments[1] + " connected to " +
+                  arguments[2] + ", found " + actual;
+        return false;
+    }
+    return true;
+}
+
+void VelRmaSession::PrintModel(const VelRmaShaderObject& shader) const {
+    Out << "shader " << shader.GetDisplayName().Str() << " (catalog " << shader.GetCatalog().Str()
+        << ", output " << (shader.GetOutputType().IsEmpty() ? "any" : shader.GetOutputType().Str())
+        << ")\n";
+    for (const VelRmaParameterObject* parameter : shader.GetParameterObjects()) {
+        Out << "  " << parameter->GetObjectName().Str() << " " << parameter->GetTypeName().Str();
+        const nlohmann::json value = ValueOf(*parameter);
+        if (!value.is_null())
+            Out << " = " << ValueText(value);
+        if (const VelRmaShaderObject* connected = parameter->GetConnectedShaderObject())
+            Out << " <- " << connected->GetDisplayName().Str();
+        Out << "\n";
+    }
+}
+
+void VelRmaSession::PrintWindows(bool json) const {
+    if (!Windows)
+        return;
+    int number = 0;
+    for (const VelRmaEditorWindow* window : Windows->GetWindows()) {
+        if (json) {
+            Out << VelDialogDump::Json(window) << "\n";
+        } else {
+            Out << "window " << ++number << "\n" << VelDialogDump::Text(window);
+        }
+    }
+}
+
+bool VelRmaSession::Execute(const VelRmaScriptCommand& command, std::string& problem) {
+    const std::string& name = command.Name;
+    const std::vector<std::string>& arguments = command.Arguments;
+    if (name == "open")
+        return OpenEditor(arguments[0], problem);
+    if (name == "window") {
+        int number = 0;
+        if (!ParseInteger(arguments[0], number, problem))
+            return false;
+        if (!Windows || number < 1 || number > Windows->GetWindowCount()) {
+            problem = "there is no window " + arguments[0];
+            return false;
+        }
+        Current = number;
+        return true;
+    }
+    if (name == "close") {
+        VelRmaEditorWindow* window = CurrentWindow();
+        if (!arguments.empty()) {
+            int number = 0;
+            if (!ParseInteger(arguments[0], number, problem))
+                return false;
+            window = Windows && number >= 1 && number <= Windows->GetWindowCount()
+                         ? Windows->GetWindows()[static_cast<std::size_t>(number - 1)]
+                         : nullptr;
+        }
+        if (!window) {
+            problem = "there is no such window to close";
+            return false;
+        }
+        const VelUserInputResult closed = VelUserInput::CloseWindow(window, "");
+        if (!closed) {
+            problem = closed.Message;
+            return false;
+        }
+        Current = 0;
+        return true;
+    }
+    if (name == "windows") {
+        int number = 0;
+        for (const VelRmaEditorWindow* window : Windows->GetWindows())
+            Out << ++number << ": " << window->GetTitle().ConvertToUTF8() << "\n";
+        return true;
+    }
+    if (name == "dump") {
+        bool json = false;
+        std::string path;
+        for (const std::string& argument : arguments) {
+            if (argument == "json" || argument == "text")
+                json = argument == "json";
+            else
+                path = argument;
+        }
+        if (path.empty()) {
+            PrintWindows(json);
+            return true;
+        }
+        VelDialog* root = nullptr;
+        std::string below;
+        if (!Resolve(path, root, below, problem))
+            return false;
+        VelDialog* widget = VelDialogPath::Find(root, below, &problem);
+        if (!widget)
+            return false;
+        Out << (json ? VelDialogDump::Json(widget) + "\n" : VelDialogDump::Text(widget));
+        return true;
+    }
+    if (name == "model") {
+        const VelRmaShaderObject* shader = FindShader(arguments[0]);
+        if (!shader) {
+            problem = "no shader named '" + arguments[0] + "'";
+            return false;
+        }
+        PrintModel(*shader);
+        return true;
+    }
+    if (name == "echo") {
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+            Out << (i ? " " : "") << arguments[i];
+        Out << "\n";
+        return true;
+    }
+    if (name == "expect")
+        return Expect(arguments, problem);
+    if (name == "expect-value")
+        return ExpectValue(arguments, problem);
+    if (name == "expect-connection")
+        return ExpectConnection(arguments, problem);
+    if (name == "expect-windows") {
+        int count = 0;
+        if (!ParseInteger(arguments[0], count, problem))
+            return false;
+        const int open = Windows ? Windows->GetWindowCount() : 0;
+        if (open != count) {
+            problem = "expected " + std::to_string(count) + " open windows, found " +
+                      std::to_string(open);
+            return false;
+        }
+        return true;
+    }
+    if (name == "expect-missing") {
+        VelDialog* root = nullptr;
+        std::string below;
+        if (!Resolve(arguments[0], root, below, problem))
+            return false;
+        if (VelDialogPath::Find(root, below, nullptr)) {
+            problem = "expected no widget at " + arguments[0];
+            return false;
+        }
+        return true;
+    }
+    if (name == "refused") {
+        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        std::string refusal;
+        if (Action(arguments[0], rest, refusal)) {
+            problem = "expected '" + arguments[0] + " " + rest[0] + "' to be refused";
+            return false;
+        }
+        // Only a refusal counts: a path that finds nothing is a mistake in the script.
+        if (refusal.find("refused") == std::string::npos) {
+            problem = refusal;
+            return false;
+        }
+        return true;
+    }
+    return Action(name, arguments, problem);
+}
+
+bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
+    for (const VelRmaScriptCommand& command : script.Commands) {
+        std::string problem;
+        if (!Execute(command, problem)) {
+            message = script.Path + ":" + std::to_string(command.Line) + ": " + command.Name +
+                      ": " + problem;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VelRmaSession::Save(const std::string& path, std::string& message) const {
+    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath);
+    if (!saved)
+        message = saved.Message;
+    return static_cast<bool>(saved);
+}

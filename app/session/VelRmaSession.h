@@ -1,0 +1,80 @@
+// VelRmaSession: one editor session of the reference host: a scene loaded from a file, the module
+// loaded from disk, a shader manager and the editor windows, and the script commands that a
+// person's session is made of.
+//
+// Editors are opened the way a host opens them: a VelIMaterialEditorDialog handle on the shader,
+// handed to the shader manager's EditShader, whose editor service opens a window and calls
+// CreateEditorFrame in it. Editors opened from inside a panel (a connected shader's) are windows
+// of the same service.
+//
+// Everything the session prints goes to the stream it was given and is deterministic.
+#pragma once
+
+#include "app/scene/VelRmaSceneFile.h"
+#include "app/script/VelRmaScript.h"
+#include "host/editor/VelRmaEditorWindows.h"
+#include "host/model/VelRmaScene.h"
+#include "host/model/VelRmaShaderManager.h"
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+class VelDialog;
+class VelRmaShaderObject;
+
+class VelRmaSession {
+public:
+    explicit VelRmaSession(std::ostream& out);
+    /// Closes the windows, then uninstalls the manager, then destroys the scene.
+    ~VelRmaSession();
+    VelRmaSession(const VelRmaSession&) = delete;
+    VelRmaSession& operator=(const VelRmaSession&) = delete;
+
+    /// Loads the module library (its registrations); false with `message` set on failure.
+    bool LoadModule(const std::string& path, std::string& message);
+    /// Loads the scene file and installs the manager; false with `message` ("FILE:LINE:COLUMN:
+    /// ...") on failure.
+    bool LoadScene(const std::string& path, std::string& message);
+    /// Opens the editor of the shader named `name` (its display name, else its own name).
+    bool OpenEditor(const std::string& name, std::string& message);
+    /// The first material's first shader, or null.
+    VelRmaShaderObject* DefaultShader() const;
+
+    /// Plays `script` command by command; stops at the first failure with `message`
+    /// "FILE:LINE: what went wrong".
+    bool Run(const VelRmaScript& script, std::string& message);
+    /// Prints every open window's widget tree, in opening order.
+    void PrintWindows(bool json) const;
+    /// Saves the scene as a scene file (atomically).
+    bool Save(const std::string& path, std::string& message) const;
+
+    VelRmaScene& GetScene() { return *Scene; }
+    VelRmaEditorWindows& GetWindows() { return *Windows; }
+
+private:
+    // One command; false with `problem` set when it failed.
+    bool Execute(const VelRmaScriptCommand& command, std::string& problem);
+    bool Action(const std::string& name, const std::vector<std::string>& arguments,
+                std::string& problem);
+    bool Expect(const std::vector<std::string>& arguments, std::string& problem);
+    bool ExpectValue(const std::vector<std::string>& arguments, std::string& problem);
+    bool ExpectConnection(const std::vector<std::string>& arguments, std::string& problem);
+
+    // The widget root a script path is relative to, and the path below it: "N:" picks window N;
+    // a leading '/' starts at the window itself, otherwise at its panel.
+    bool Resolve(const std::string& path, VelDialog*& root, std::string& below,
+                 std::string& problem) const;
+    VelRmaEditorWindow* CurrentWindow() const;
+    VelRmaShaderObject* FindShader(const std::string& name) const;
+    void PrintModel(const VelRmaShaderObject& shader) const;
+
+    std::ostream& Out;
+    std::unique_ptr<VelRmaScene> Scene;
+    std::unique_ptr<VelRmaShaderManager> Manager;
+    std::unique_ptr<VelRmaEditorWindows> Windows;
+    VelRmaSceneCatalogPath CatalogPath;
+    // The window that paths without "N:" address: 1-based in opening order; 0 follows the last
+    // window opened.
+    int Current = 0;
+};

@@ -1,0 +1,132 @@
+#include "host/editor/VelRmaEditorWindows.h"
+
+#include "host/dialog/VelDialogEvents.h"
+
+#include <algorithm>
+
+VEL_DLG_DEFINE_CLASS(VelRmaEditorWindow, VelDlgWindow, "VelRmaEditor")
+
+VelRmaEditorWindow::VelRmaEditorWindow(VelRmaEditorWindows* service,
+                                       const VelIMaterialEditorDialog_var& editor)
+    : VelDlgWindow(nullptr, "editorWindow", 0), Service(service), Editor(editor) {
+    EditorFrame = new VelDlgFrame(this, "editor", 0);
+    if (EditorFrame)
+        InnerFrame = new VelDlgFrame(EditorFrame, "editorFrame", 0);
+    AddAnalyseNotificationCB(this, GetWindCloseNotification(), &VelRmaEditorWindow::CloseCB,
+                             nullptr);
+}
+
+VelRmaEditorWindow::~VelRmaEditorWindow() {
+    if (Service)
+        Service->Forget(this);
+}
+
+VelDlgFrame* VelRmaEditorWindow::GetPanel() const {
+    if (!Panel || !InnerFrame)
+        return nullptr;
+    const auto& children = InnerFrame->GetChildren();
+    return std::find(children.begin(), children.end(), Panel) != children.end() ? Panel : nullptr;
+}
+
+VelBaseUnknown* VelRmaEditorWindow::GetEditedObject() const {
+    return Editor ? Editor->GetImpl(0) : nullptr;
+}
+
+bool VelRmaEditorWindow::Edits(const VelBaseUnknown* object) const {
+    return object && Editor && Editor->IsEqual(object);
+}
+
+void VelRmaEditorWindow::CloseCB(VelCommand*, VelNotification*, void*) {
+    if (Service)
+        Service->CloseWindow(this);
+}
+
+VelRmaEditorWindows::VelRmaEditorWindows(VelRmaShaderManager* manager) : Manager(manager) {
+    if (Manager)
+        Manager->SetEditorService(this);
+}
+
+VelRmaEditorWindows::~VelRmaEditorWindows() {
+    // Destroyed at once: nothing may outlive the service that lists it.
+    while (!Windows.empty()) {
+        VelRmaEditorWindow* window = Windows.back();
+        Forget(window);
+        window->Service = nullptr;
+        delete window;
+    }
+    if (Manager)
+        Manager->SetEditorService(nullptr);
+}
+
+HRESULT VelRmaEditorWindows::OpenEditor(const VelHandle<VelIMaterialEditorDialog>& editor) {
+    if (!editor)
+        return E_FAIL;
+    auto* window = new VelRmaEditorWindow(this, editor);
+    if (!window)
+        return E_FAIL;
+    if (!window->InnerFrame) {
+        window->Service = nullptr;
+        delete window;
+        return E_FAIL;
+    }
+    VelDlgFrame* panel = nullptr;
+    try {
+        panel = editor->CreateEditorFrame(window->InnerFrame);
+    } catch (...) {
+        window->Service = nullptr;
+        delete window;
+        throw;
+    }
+    window->Panel = panel;
+    if (!window->GetPanel()) {
+        window->Service = nullptr;
+        delete window;
+        return E_FAIL;
+    }
+    const VelUnicodeString& title = window->EditorFrame->GetTitle();
+    if (!title.IsNull())
+        window->SetTitle(title);
+    window->SetVisibility(VelDlgShown);
+    Windows.push_back(window);
+    return S_OK;
+}
+
+VelRmaEditorWindow* VelRmaEditorWindows::GetLastWindow() const {
+    return Windows.empty() ? nullptr : Windows.back();
+}
+
+VelRmaEditorWindow* VelRmaEditorWindows::FindWindow(const VelBaseUnknown* object) const {
+    for (VelRmaEditorWindow* window : Windows)
+        if (window->Edits(object))
+            return window;
+    return nullptr;
+}
+
+VelRmaEditorWindow* VelRmaEditorWindows::FindWindowByTitle(const std::string& title) const {
+    for (VelRmaEditorWindow* window : Windows)
+        if (!window->GetTitle().IsNull() && window->GetTitle().ConvertToUTF8() == title)
+            return window;
+    return nullptr;
+}
+
+bool VelRmaEditorWindows::CloseWindow(VelRmaEditorWindow* window) {
+    if (!window || std::find(Windows.begin(), Windows.end(), window) == Windows.end())
+        return false;
+    Forget(window);
+    window->Service = nullptr;
+    window->SetVisibility(VelDlgHidden);
+    if (VelDialogEvents::IsDispatching())
+        window->RequestDelayedDestruction();
+    else
+        delete window;
+    return true;
+}
+
+void VelRmaEditorWindows::CloseAll() {
+    while (!Windows.empty())
+        CloseWindow(Windows.back());
+}
+
+void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
+    Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
+}

@@ -1,0 +1,78 @@
+// VelRmaConnectionDialog: chooses the shader to connect to one parameter of a shader.
+//
+// One list "shaderSelector" offers, from line 0, the shader types that can feed the parameter
+// (one line per entry of TypeNames: the type's label, a blank and the catalog's "NewLabel"),
+// then the existing shaders of the shader container that may be shared (one line per entry of
+// ExistingShaders: the shader's display name followed by the parameters already using it, as in
+// "Wood (Glossy:diffuse, Matte:bump)"). An existing shader is offered when it is not the
+// parameter's own shader, cannot reach the parameter by following connections downwards (a
+// connection would close a cycle), is an object of the model tree, yields a type that fits the
+// parameter and is used by at least one other parameter.
+//
+// On OK the dialog hides itself, creates a shader of the chosen type (added to the container) or
+// takes the chosen existing shader, connects the parameter to it, and passes the OK on to its
+// father, which asks GetShader for the result. Cancel and the window's close hide it and pass the
+// notification on without touching the model. The father destroys the dialog afterwards
+// (RequestDelayedDestruction).
+#pragma once
+
+#include "host/dialog/VelDlgDialog.h"
+#include "host/objects/VelObjectLists.h"
+#include "host/system/VelList.h"
+#include "module/VelRmaClass.h"
+
+#include <cstdint>
+
+class VelCommand;
+class VelDlgSelectorList;
+class VelIRmaParameter;
+class VelIRmaShader;
+class VelNotification;
+
+class VelRmaConnectionDialog : public VelDlgDialog {
+public:
+    /// A dialog for `parameter`, offering the shaders of `shaderContainer`; both get a reference
+    /// held until the dialog goes. With either of them null, or without shader manager, the
+    /// dialog stays empty (no list, no callbacks). The style passed on is `style` | 0x2240200.
+    /// The creator shows the dialog.
+    VelRmaConnectionDialog(VelBaseUnknown* shaderContainer, VelIRmaParameter* parameter,
+                           VelDialog* parent, const VelString& name, std::uint64_t style);
+    ~VelRmaConnectionDialog() override;
+    VELRMA_DECLARE_CLASS
+
+    /// Index 0 (and below) names the dialog's own resource file; the toolkit's chain follows.
+    VelString GetResourceFilename(int index) const override;
+
+    /// The shader that OK connected, with one reference for the caller, or null.
+    VelIRmaShader* GetShader();
+
+    /// OK is usable while a line is selected.
+    void SelectCB(VelCommand* sender, VelNotification* notification, void* data);
+    /// Creates or takes the chosen shader, connects it, and passes the OK on to the father.
+    void OKCB(VelCommand* sender, VelNotification* notification, void* data);
+    /// Passes Cancel or the window's close on to the father; the model is not touched.
+    void CloseCB(VelCommand* sender, VelNotification* notification, void* data);
+
+    /// Whether `parameter` is a parameter of `shader` or of a shader reached from it by
+    /// following connections downwards. Each shader is searched at most once per question, so
+    /// shared shaders cost nothing more and connections that already form a cycle end the
+    /// search.
+    static bool IsParameterInTree(VelIRmaParameter* parameter, VelBaseUnknown* shader);
+
+private:
+    // Offers `shader` (an entry of the container) when it passes every filter: its line is
+    // appended to the list and the shader to ExistingShaders.
+    void OfferExistingShader(VelBaseUnknown* shader, const VelIRmaShader* owner,
+                             const VelString& parameterType);
+    // Connects the parameter to a new shader of the type of line `index`.
+    void ConnectNewShader(int index);
+    // Connects the parameter to the existing shader of line `index`.
+    void ConnectExistingShader(int index);
+
+    VelBaseUnknown* ShaderContainer;
+    VelIRmaParameter* Parameter;
+    VelIRmaShader* Shader = nullptr;
+    VelDlgSelectorList* Selector = nullptr;
+    VelListValVelString TypeNames;
+    VelListValVelBaseUnknown_var ExistingShaders;
+};

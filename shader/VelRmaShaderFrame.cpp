@@ -1,0 +1,320 @@
+#include "shader/VelRmaShaderFrame.h"
+
+#include "host/dialog/VelDlgContextualMenu.h"
+#include "host/dialog/VelDlgLabel.h"
+#include "host/dialog/VelDlgPushButton.h"
+#include "host/dialog/VelDlgPushItem.h"
+#include "host/interfaces/VelIMaterialEditorDialog.h"
+#include "host/interfaces/VelIRmaParameterDialog.h"
+#include "host/model/VelIRmaParameter.h"
+#include "host/model/VelIRmaShader.h"
+#include "host/model/VelIRmaShaderSupport.h"
+#include "host/model/VelISpecObject.h"
+#include "host/model/VelRmaShaderManager.h"
+#include "host/system/VelMsgCatalog.h"
+#include "module/VelRmaTrace.h"
+#include "parameters/VelRmaParameterFrame.h"
+#include "shader/VelRmaConnectionDialog.h"
+#include "shader/VelRmaReference.h"
+
+#include <cstdint>
+
+VELRMA_IMPLEMENT_CLASS(VelRmaShaderFrame, TypeOfClass_Implementation, VelDlgFrame::MetaObject(),
+                       VelNullLateType)
+
+namespace {
+
+constexpr const char* CatalogName = "VelRmaShaderFrame";
+
+VelString WidgetName(const char* role, int position) {
+    VelString name(role);
+    name += position;
+    return name;
+}
+
+void* PositionData(int position) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(position));
+}
+
+VelUnicodeString Message(const char* key) {
+    return VelMsgCatalog::BuildMessage(CatalogName, key, nullptr, 0,
+                                       VelUnicodeString(static_cast<const char*>(nullptr)));
+}
+
+void ShowConnectedIcons(VelDlgPushButton* button) {
+    if (button)
+        button->SetIconName("I_RmaChild", "I_RmaChildPressed", "I_RmaChildPressed", "", 0);
+}
+
+void ShowUnconnectedIcons(VelDlgPushButton* button) {
+    if (button)
+        button->SetIconName("I_RmaNewChild", "I_RmaNewChildPressed", "I_RmaNewChildPressed", "", 0);
+}
+
+// A parameter frame passes the state to its widgets (its own SetSensitivity); any other frame
+// takes the toolkit's.
+void SetFrameSensitivity(VelDlgFrame* frame, unsigned long state) {
+    if (!frame)
+        return;
+    if (frame->IsAKindOf("VelRmaParameterFrame")) {
+        if (auto* parameterFrame = dynamic_cast<VelRmaParameterFrame*>(frame)) {
+            parameterFrame->SetSensitivity(state);
+            return;
+        }
+    }
+    frame->SetSensitivity(state);
+}
+
+// Asks the manager to open the editor of `shader`.
+void EditShader(VelBaseUnknown* shader) {
+    VelRmaShaderManager* manager = VelRmaShaderManager::GetManager();
+    if (!manager || !shader)
+        return;
+    VelIMaterialEditorDialog_var editor(shader);
+    manager->EditShader(editor);
+}
+
+} // namespace
+
+VelRmaShaderFrame::VelRmaShaderFrame(VelIRmaShader* shader, VelDialog* parent,
+                                     const VelString& name, std::uint64_t style)
+    : VelDlgFrame(parent, name, style | 1) {
+    VelRmaResetTrace();
+    VelRmaShaderManager* manager = VelRmaShaderManager::GetManager();
+    if (!manager || !shader)
+        return;
+    Shader = shader;
+    Shader->AddRef();
+    Shader->GetParameters(Parameters);
+    if (!Parameters)
+        return;
+    const int count = Parameters->Size();
+    if (count < 1)
+        return;
+    ParameterFrames.assign(count, nullptr);
+    ParameterButtons.assign(count, nullptr);
+    DisconnectItems.assign(count, nullptr);
+    EditItems.assign(count, nullptr);
+    int row = 0;
+    for (int position = 1; position <= count; ++position)
+        if (BuildRow(manager, position, row))
+            ++row;
+}
+
+VelRmaShaderFrame::~VelRmaShaderFrame() {
+    VELRMA_TRACE_DESTRUCTOR_START(VelRmaShaderFrame);
+    if (Shader) {
+        Shader->Release();
+        Shader = nullptr;
+    }
+    VelRmaDeleteList(Parameters);
+    ParameterFrames.clear();
+    ParameterButtons.clear();
+    DisconnectItems.clear();
+    EditItems.clear();
+    VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaShaderFrame);
+}
+
+bool VelRmaShaderFrame::BuildRow(VelRmaShaderManager* manager, int position, int row) {
+    VelBaseUnknown* entry = (*Parameters)[position];
+    if (!entry)
+        return false;
+    VelIRmaParameterDialog_var dialog(entry);
+    if (!dialog)
+        return false;
+    VelString widget;
+    if (SUCCEEDED(dialog->GetWidget(widget)) && widget.ToLower() == "none")
+        return false;
+    VelUnicodeString labelText;
+    if (FAILED(dialog->GetLabel(labelText)))
+        return false;
+    VelDlgFrame* parameterFrame = nullptr;
+    if (FAILED(dialog->CreateFrame(this, &parameterFrame)))
+        return false;
+    ParameterFrames[position - 1] = parameterFrame;
+
+    auto* label = new VelDlgLabel(this, WidgetName("parameterLabel", position), 0);
+    if (label) {
+        label->SetTitle(labelText);
+        label->SetGridConstraints(row, 0, 1, 1, 0x5a);
+    }
+    auto* blank = new VelDlgLabel(this, WidgetName("blankLabel", position), 0);
+    if (blank) {
+        blank->SetTitle("-");
+        blank->SetVisibility(VelDlgHidden);
+        blank->SetGridConstraints(row, 1, 1, 1, 0x5a);
+    }
+    if (parameterFrame)
+        parameterFrame->SetGridConstraints(row, 2, 1, 1, 0x5e);
+    VelUnicodeString description;
+    if (SUCCEEDED(dialog->GetDescription(description))) {
+        if (label)
+            label->SetShortHelp(description);
+        if (parameterFrame)
+            parameterFrame->SetShortHelp(description);
+    }
+
+    // Only a parameter can be connected: anything else keeps a row without child button.
+    VelIRmaParameter_var parameter(entry);
+    if (!parameter)
+        return true;
+    VelString type;
+    parameter->GetType(type);
+    VelListValVelString typeNames;
+    VelListValVelUnicodeString typeLabels;
+    manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, type, typeNames, typeLabels);
+    if (typeNames.Size() < 1)
+        return true;
+
+    void* data = PositionData(position);
+    auto* button = new VelDlgPushButton(this, WidgetName("parameterButton", position), 0x80000);
+    ParameterButtons[position - 1] = button;
+    if (button) {
+        button->SetGridConstraints(row, 3, 1, 1, 0x5a);
+        AddAnalyseNotificationCB(button, button->GetPushBActivateNotification(),
+                                 &VelRmaShaderFrame::ConnectCB, data);
+        auto* menu = new VelDlgContextualMenu(button, WidgetName("connectionMenu", position), 0);
+        if (menu) {
+            auto* connectItem = new VelDlgPushItem(menu, "connectItem", 0);
+            if (connectItem)
+                AddAnalyseNotificationCB(connectItem, connectItem->GetMenuIActivateNotification(),
+                                         &VelRmaShaderFrame::ConnectCB, data);
+            auto* disconnectItem = new VelDlgPushItem(menu, "disconnectItem", 0);
+            DisconnectItems[position - 1] = disconnectItem;
+            if (disconnectItem)
+                AddAnalyseNotificationCB(disconnectItem,
+                                         disconnectItem->GetMenuIActivateNotification(),
+                                         &VelRmaShaderFrame::DisconnectCB, data);
+            auto* editItem = new VelDlgPushItem(menu, "editItem", 0);
+            EditItems[position - 1] = editItem;
+            if (editItem)
+                AddAnalyseNotificationCB(editItem, editItem->GetMenuIActivateNotification(),
+                                         &VelRmaShaderFrame::EditCB, data);
+            if (connectItem)
+                connectItem->SetTitle(Message("connect"));
+            if (disconnectItem)
+                disconnectItem->SetTitle(Message("disconnect"));
+            if (editItem)
+                editItem->SetTitle(Message("edit"));
+        }
+    }
+
+    VelBaseUnknown* connected = nullptr;
+    parameter->GetConnectedShader(connected);
+    VelRmaReference<VelBaseUnknown> connectedReference(connected);
+    if (connected) {
+        ShowConnectedIcons(button);
+        SetFrameSensitivity(parameterFrame, VelDlgInsensitive);
+    } else {
+        ShowUnconnectedIcons(button);
+        if (DisconnectItems[position - 1])
+            DisconnectItems[position - 1]->SetSensitivity(VelDlgInsensitive);
+        if (EditItems[position - 1])
+            EditItems[position - 1]->SetSensitivity(VelDlgInsensitive);
+    }
+    return true;
+}
+
+VelBaseUnknown* VelRmaShaderFrame::Entry(void* data) const {
+    const auto position = reinterpret_cast<std::intptr_t>(data);
+    if (!Parameters || position < 1 || position > Parameters->Size())
+        return nullptr;
+    return (*Parameters)[static_cast<int>(position)];
+}
+
+void VelRmaShaderFrame::ConnectCB(VelCommand* sender, VelNotification*, void* data) {
+    if (!sender)
+        return;
+    VelIRmaParameter_var parameter(Entry(data));
+    if (!parameter)
+        return;
+    VelBaseUnknown* connected = nullptr;
+    parameter->GetConnectedShader(connected);
+    VelRmaReference<VelBaseUnknown> connectedReference(connected);
+    if (connected && !sender->IsAKindOf("VelDlgPushItem")) {
+        EditShader(connected);
+        return;
+    }
+    connectedReference.Reset();
+    OpenConnectionDialog(parameter, static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+}
+
+void VelRmaShaderFrame::OpenConnectionDialog(VelIRmaParameter* parameter, int position) {
+    // The support is the first father of the shader in the model tree (not the shader itself) that
+    // carries shaders.
+    VelIRmaShaderSupport_var support;
+    VelISpecObject_var current(Shader);
+    while (current && !support) {
+        VelRmaReference<VelBaseUnknown> father(current->GetFather());
+        if (!father)
+            break;
+        support = father.Get();
+        current = father.Get();
+    }
+    if (!support)
+        return;
+    VelBaseUnknown* container = nullptr;
+    support->GetShaderContainer(container);
+    VelRmaReference<VelBaseUnknown> containerReference(container);
+    if (!container)
+        return;
+
+    auto* dialog =
+        new VelRmaConnectionDialog(container, parameter, this, VelString("connectionDialog"), 0);
+    if (!dialog)
+        return;
+    void* data = PositionData(position);
+    AddAnalyseNotificationCB(dialog, dialog->GetDiaOKNotification(),
+                             &VelRmaShaderFrame::ConnectionOKCB, data);
+    AddAnalyseNotificationCB(dialog, dialog->GetDiaCANCELNotification(),
+                             &VelRmaShaderFrame::ConnectionCloseCB, data);
+    AddAnalyseNotificationCB(dialog, dialog->GetWindCloseNotification(),
+                             &VelRmaShaderFrame::ConnectionCloseCB, data);
+    dialog->SetVisibility(VelDlgShown);
+}
+
+void VelRmaShaderFrame::DisconnectCB(VelCommand* sender, VelNotification*, void* data) {
+    if (!sender)
+        return;
+    VelIRmaParameter_var parameter(Entry(data));
+    if (!parameter)
+        return;
+    parameter->SetConnectedShader(nullptr);
+    ShowUnconnected(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
+}
+
+void VelRmaShaderFrame::ShowUnconnected(int position) {
+    SetFrameSensitivity(ParameterFrames[position - 1], VelDlgSensitive);
+    ShowUnconnectedIcons(ParameterButtons[position - 1]);
+    if (DisconnectItems[position - 1])
+        DisconnectItems[position - 1]->SetSensitivity(VelDlgInsensitive);
+    if (EditItems[position - 1])
+        EditItems[position - 1]->SetSensitivity(VelDlgInsensitive);
+}
+
+void VelRmaShaderFrame::EditCB(VelCommand* sender, VelNotification*, void* data) {
+    if (!sender)
+        return;
+    VelIRmaParameter_var parameter(Entry(data));
+    if (!parameter || !VelRmaShaderManager::GetManager())
+        return;
+    VelBaseUnknown* connected = nullptr;
+    parameter->GetConnectedShader(connected);
+    VelRmaReference<VelBaseUnknown> connectedReference(connected);
+    EditShader(connected);
+}
+
+void VelRmaShaderFrame::ConnectionOKCB(VelCommand* sender, VelNotification*, void*) {
+    auto* dialog = dynamic_cast<VelRmaConnectionDialog*>(sender);
+    if (!dialog)
+        return;
+    VelRmaReference<VelIRmaShader> shader(dialog->GetShader());
+    if (shader)
+        EditShader(shader.Get());
+    dialog->RequestDelayedDestruction();
+}
+
+void VelRmaShaderFrame::ConnectionCloseCB(VelCommand* sender, VelNotification*, void*) {
+    if (auto* dialog = dynamic_cast<VelDialog*>(sender))
+        dialog->RequestDelayedDestruction();
+}
