@@ -67,9 +67,11 @@ VelRmaParameterIntegerFrame::VelRmaParameterIntegerFrame(VelIRmaParameter* param
             dialog->GetEnumLabel(min + i, labels[static_cast<std::size_t>(i)]);
         Combo->SetLine(labels.data(), count, -1, 0x40);
         std::int32_t value = 0;
-        if (SUCCEEDED(Parameter->GetValue(&value)))
-            Combo->SetSelect(static_cast<int>(static_cast<std::int64_t>(value) - FirstEnumValue),
-                             0);
+        if (SUCCEEDED(Parameter->GetValue(&value))) {
+            // A value far outside the lines selects none (-1) rather than a wrapped line.
+            const std::int64_t line = static_cast<std::int64_t>(value) - FirstEnumValue;
+            Combo->SetSelect(line < INT32_MIN || line > INT32_MAX ? -1 : static_cast<int>(line), 0);
+        }
     } else if (widget == "slider") {
         Slider = new VelRmaScalarSlider(this, "integerSlider", 120, 16, 0xa0000);
         if (!Slider)

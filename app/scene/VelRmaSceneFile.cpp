@@ -85,8 +85,8 @@ fs::path WriteTemporary(const fs::path& folder, const std::string& stem, const s
     static std::atomic<unsigned> counter{0};
     std::random_device random;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const fs::path temporary = folder / ("." + stem + ".tmp-" + std::to_string(random()) +
-                                             "-" + std::to_string(counter++));
+        const fs::path temporary = folder / ("." + stem + ".tmp-" + std::to_string(random()) + "-" +
+                                             std::to_string(counter++));
         errno = 0;
         // "x": fails when the name exists, so nothing of someone else's is overwritten.
         std::FILE* file = std::fopen(temporary.string().c_str(), "wbx");
@@ -96,8 +96,8 @@ fs::path WriteTemporary(const fs::path& folder, const std::string& stem, const s
             why = "cannot create a temporary file in " + folder.string() + ": " + SystemError();
             return fs::path();
         }
-        bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                       std::fflush(file) == 0;
+        bool written =
+            std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
 #if defined(__unix__) || defined(__APPLE__)
         written = written && fsync(fileno(file)) == 0;
 #endif
@@ -204,9 +204,8 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
 
         // Relative entries keep naming the same folders from the new file's folder.
         std::vector<std::string> entries;
-        const bool sameFolder =
-            !catalogPath.BaseFolder.empty() &&
-            Normal(fs::path(catalogPath.BaseFolder)) == absoluteFolder;
+        const bool sameFolder = !catalogPath.BaseFolder.empty() &&
+                                Normal(fs::path(catalogPath.BaseFolder)) == absoluteFolder;
         const std::vector<std::string> directories = catalogPath.Directories();
         for (std::size_t i = 0; i < catalogPath.Entries.size(); ++i) {
             const fs::path entry(catalogPath.Entries[i]);

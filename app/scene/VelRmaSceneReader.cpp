@@ -28,10 +28,10 @@ const std::vector<const char*> SceneKeys = {"version", "catalogPath", "shaderTyp
 const std::vector<const char*> ShaderTypeKeys = {"name", "label", "outputType", "catalog",
                                                  "parameters"};
 const std::vector<const char*> TypeParameterKeys = {"name", "type", "displayName", "value"};
-const std::vector<const char*> DocumentKeys = {"name",      "displayName",   "readOnly",
+const std::vector<const char*> DocumentKeys = {"name",      "displayName",  "readOnly",
                                                "materials", "ownedShaders", "unownedShaders"};
-const std::vector<const char*> MaterialKeys = {"name",    "displayName", "readOnly",
-                                               "container", "shaders",   "ownedShaders"};
+const std::vector<const char*> MaterialKeys = {"name",      "displayName", "readOnly",
+                                               "container", "shaders",     "ownedShaders"};
 const std::vector<const char*> ContainerKeys = {"displayName", "readOnly"};
 const std::vector<const char*> ShaderKeys = {"id",      "name",       "type",     "displayName",
                                              "catalog", "outputType", "readOnly", "parameters"};
@@ -143,9 +143,8 @@ void VelRmaSceneReader::CheckKeys(const Node& object, const std::vector<const ch
     }
 }
 
-std::string VelRmaSceneReader::String(const Node& object, const char* key,
-                                      const std::string& what, bool required,
-                                      bool allowEmpty) const {
+std::string VelRmaSceneReader::String(const Node& object, const char* key, const std::string& what,
+                                      bool required, bool allowEmpty) const {
     if (!Has(object, key)) {
         if (required)
             Fail(At(object), what + " needs " + Quoted(key));
@@ -188,14 +187,14 @@ std::string VelRmaSceneReader::ParameterType(const Node& object, const char* key
 std::string VelRmaSceneReader::OutputType(const Node& object, const std::string& what) const {
     const std::string type = String(object, "outputType", what, false, true);
     if (!type.empty() && !VelRmaParameterValue::IsParameterType(type))
-        Fail(At(Member(object, "outputType")),
-             "unknown output type " + Quoted(type) + " of " + what +
-                 " (the types are: \"\" for any, " + ParameterTypes + ")");
+        Fail(At(Member(object, "outputType")), "unknown output type " + Quoted(type) + " of " +
+                                                   what + " (the types are: \"\" for any, " +
+                                                   ParameterTypes + ")");
     return type;
 }
 
 float VelRmaSceneReader::Number(const Node& node, const std::string& what,
-                               const std::string& type) const {
+                                const std::string& type) const {
     if (!node.Value->is_number())
         Fail(At(node), what + " must be a number (" + type + ")");
     const double value = node.Value->get<double>();
@@ -222,7 +221,8 @@ VelRmaParameterValue VelRmaSceneReader::Value(const Node& node, const std::strin
             if (value.get<std::uint64_t>() >
                 static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
                 Fail(At(node), whose + shape);
-            return VelRmaParameterValue::OfInteger(static_cast<std::int32_t>(value.get<std::uint64_t>()));
+            return VelRmaParameterValue::OfInteger(
+                static_cast<std::int32_t>(value.get<std::uint64_t>()));
         }
         const std::int64_t integer = value.get<std::int64_t>();
         if (integer < std::numeric_limits<std::int32_t>::min() ||
@@ -243,8 +243,7 @@ VelRmaParameterValue VelRmaSceneReader::Value(const Node& node, const std::strin
         for (std::size_t i = 0; i < value.size(); ++i)
             numbers[i] =
                 Number(Element(node, i), "element " + std::to_string(i + 1) + " of " + whose, type);
-        return color ? VelRmaParameterValue::OfColor(numbers[0], numbers[1], numbers[2],
-                                                     numbers[3])
+        return color ? VelRmaParameterValue::OfColor(numbers[0], numbers[1], numbers[2], numbers[3])
                      : VelRmaParameterValue::OfVector(numbers[0], numbers[1], numbers[2]);
     }
     if (type == "VelRmaString" || type == "VelRmaTexture") {
@@ -446,8 +445,8 @@ void VelRmaSceneReader::ReadMaterial(const Node& node, VelRmaDocument* document)
 
 // --- Shaders and parameters ----------------------------------------------------------------
 
-void VelRmaSceneReader::ReadShaders(const Node& object, const char* key,
-                                    const Placement& placement, const std::string& what) {
+void VelRmaSceneReader::ReadShaders(const Node& object, const char* key, const Placement& placement,
+                                    const std::string& what) {
     const Node shaders = Array(object, key, what);
     for (std::size_t i = 0; i < shaders.Value->size(); ++i)
         ReadShader(Element(shaders, i), placement);
@@ -500,8 +499,7 @@ std::string VelRmaSceneReader::ReadShader(const Node& node, const Placement& pla
         const VelPositionedJson::Place first = Json_.PlaceOf(known->second.Offset);
         Fail(At(idNode), "shader id " + Quoted(id) + " is used twice (first at line " +
                              std::to_string(first.Line) + ", column " +
-                             std::to_string(first.Column) +
-                             "); give one of them another 'id'");
+                             std::to_string(first.Column) + "); give one of them another 'id'");
     }
 
     VelRmaModelObject* father = nullptr;
@@ -530,9 +528,9 @@ std::string VelRmaSceneReader::ReadShader(const Node& node, const Placement& pla
     } else {
         const std::string catalog = String(node, "catalog", what, false, true);
         const std::string outputType = OutputType(node, what);
-        shader = Scene->AddShader(father, VelString(name), VelString(catalog),
-                                  VelString(outputType),
-                                  placement.Kind == Place::Parameter ? nullptr : document);
+        shader =
+            Scene->AddShader(father, VelString(name), VelString(catalog), VelString(outputType),
+                             placement.Kind == Place::Parameter ? nullptr : document);
         Check(shader != nullptr, node);
         CheckCatalog(node, catalog, what);
     }
@@ -573,8 +571,8 @@ void VelRmaSceneReader::ReadParameters(const Node& node, VelRmaShaderObject* sha
             const std::string declared = ParameterType(entry, "type", what, false);
             if (!declared.empty() && declared != parameter->GetTypeName().Str())
                 Fail(At(Member(entry, "type")),
-                     what + " is of type " + parameter->GetTypeName().Str() +
-                         " in shader type " + Quoted(type->Name) + ", not " + declared);
+                     what + " is of type " + parameter->GetTypeName().Str() + " in shader type " +
+                         Quoted(type->Name) + ", not " + declared);
         } else {
             if (type && !Has(entry, "type"))
                 Fail(At(entry), what + " is no parameter of shader type " + Quoted(type->Name) +
@@ -701,10 +699,10 @@ void VelRmaSceneReader::Connect() {
         if (cycle)
             Fail(connection.Offset,
                  "connecting " + what + " to " + targetWhat + " would form a cycle" +
-                     (target == owner ? std::string(": a shader cannot feed itself")
-                                      : ": " + targetWhat + " already leads to shader " +
-                                            Quoted(connection.OwnerId) +
-                                            " through its connections"));
+                     (target == owner
+                          ? std::string(": a shader cannot feed itself")
+                          : ": " + targetWhat + " already leads to shader " +
+                                Quoted(connection.OwnerId) + " through its connections"));
         Scene->Connect(parameter, target);
     }
 }

@@ -83,8 +83,8 @@ private:
                    const std::string& what) const;
     // The string `key` of `object`; empty when absent and not required. An empty string is
     // refused unless `allowEmpty`.
-    std::string String(const Node& object, const char* key, const std::string& what,
-                       bool required, bool allowEmpty = false) const;
+    std::string String(const Node& object, const char* key, const std::string& what, bool required,
+                       bool allowEmpty = false) const;
     bool Boolean(const Node& object, const char* key, const std::string& what) const;
     // The array `key` of `object`, or a null value when absent.
     Node Array(const Node& object, const char* key, const std::string& what) const;

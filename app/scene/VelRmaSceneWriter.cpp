@@ -72,8 +72,7 @@ private:
     void AssignIds();
     std::string Text(const VelString& text, const std::string& what);
     Json Number(float value, const std::string& what);
-    Json Value(const VelRmaParameterValue& value, const std::string& type,
-               const std::string& what);
+    Json Value(const VelRmaParameterValue& value, const std::string& type, const std::string& what);
     Json ShaderType(const VelRmaShaderType& type);
     Json Document(VelRmaDocument* document);
     Json Material(VelRmaMaterial* material);
@@ -329,16 +328,15 @@ Json Writer::Shader(VelRmaShaderObject* shader) {
         if (parameter->IsReadOnly())
             entry["readOnly"] = true;
         if (parameter->GetTypeName() != "VelRmaVoid")
-            entry["value"] = Value(parameter->GetStoredValue(), parameter->GetTypeName().Str(),
-                                   parameterWhat);
+            entry["value"] =
+                Value(parameter->GetStoredValue(), parameter->GetTypeName().Str(), parameterWhat);
         if (VelRmaShaderObject* connected = parameter->GetConnectedShaderObject())
             entry["connect"] = Text(VelString(Ids[connected]), parameterWhat);
         const std::vector<VelRmaShaderObject*>& owned = Owned[parameter];
         for (VelRmaShaderObject* child : owned)
             if (child->GetDocumentObject() != parameter->GetDocumentObject() && Error.empty())
-                Error = "shader " + Quoted(Ids[child]) +
-                        " lives in a document but is owned by " + parameterWhat +
-                        ", which lives in none";
+                Error = "shader " + Quoted(Ids[child]) + " lives in a document but is owned by " +
+                        parameterWhat + ", which lives in none";
         if (!owned.empty())
             entry["ownedShaders"] = Shaders(owned);
         parameters.push_back(entry);

@@ -29,10 +29,10 @@ TEST(PositionedJson, ValuesAndKeysHaveTheirPlaces) {
         const char* Key;
     };
     const Expected expected[] = {
-        {"", "1:1", "1:1"},          {"/a", "2:8", "2:3"},      {"/a/0", "2:9", "2:9"},
-        {"/a/1", "2:12", "2:12"},    {"/a/2", "2:17", "2:17"},  {"/b", "3:9", "3:3"},
-        {"/b/c", "3:14", "3:10"},    {"/b/d", "3:23", "3:19"},  {"/e", "4:7", "4:2"},
-        {"/f", "4:20", "4:15"},      {"/g", "4:29", "4:24"},    {"/g/0", "4:30", "4:30"},
+        {"", "1:1", "1:1"},        {"/a", "2:8", "2:3"},     {"/a/0", "2:9", "2:9"},
+        {"/a/1", "2:12", "2:12"},  {"/a/2", "2:17", "2:17"}, {"/b", "3:9", "3:3"},
+        {"/b/c", "3:14", "3:10"},  {"/b/d", "3:23", "3:19"}, {"/e", "4:7", "4:2"},
+        {"/f", "4:20", "4:15"},    {"/g", "4:29", "4:24"},   {"/g/0", "4:30", "4:30"},
         {"/h~1~0", "5:10", "5:3"},
     };
     for (const Expected& row : expected) {
@@ -93,19 +93,18 @@ TEST_P(PositionedJsonErrors, SayWhereAndWhat) {
 
 INSTANTIATE_TEST_SUITE_P(
     PositionedJson, PositionedJsonErrors,
-    ::testing::Values(
-        BadJson{"EndOfInput", "{\"a\": [1,\n", "2:1", "unexpected end of input"},
-        BadJson{"TrailingComma", "{\n  \"a\": 1,\n}", "3:1", "unexpected '}'"},
-        BadJson{"BadLiteral", "[true, flase]", "1:9", "invalid literal"},
-        BadJson{"MissingComma", "[1 2]", "1:4", "unexpected number literal"},
-        BadJson{"TextAfterTheValue", "{} x", "1:4", "invalid literal"},
-        BadJson{"Comment", "{} // no", "1:4", "invalid literal"},
-        BadJson{"NumberTooLarge", "[1e999]", "1:6", "number overflow"},
-        BadJson{"BadUtf8", "[\"\xFF\"]", "1:3", "ill-formed UTF-8"},
-        BadJson{"DuplicateKey", "{\"a\": 1,\n \"a\": 2}", "2:2", "duplicate key 'a'"},
-        BadJson{"Empty", "", "1:1", "unexpected end of input"},
-        BadJson{"TooDeep", Nested(VelPositionedJson::MaxDepth + 1), "1:513",
-                "nest deeper than 512"}),
+    ::testing::Values(BadJson{"EndOfInput", "{\"a\": [1,\n", "2:1", "unexpected end of input"},
+                      BadJson{"TrailingComma", "{\n  \"a\": 1,\n}", "3:1", "unexpected '}'"},
+                      BadJson{"BadLiteral", "[true, flase]", "1:9", "invalid literal"},
+                      BadJson{"MissingComma", "[1 2]", "1:4", "unexpected number literal"},
+                      BadJson{"TextAfterTheValue", "{} x", "1:4", "invalid literal"},
+                      BadJson{"Comment", "{} // no", "1:4", "invalid literal"},
+                      BadJson{"NumberTooLarge", "[1e999]", "1:6", "number overflow"},
+                      BadJson{"BadUtf8", "[\"\xFF\"]", "1:3", "ill-formed UTF-8"},
+                      BadJson{"DuplicateKey", "{\"a\": 1,\n \"a\": 2}", "2:2", "duplicate key 'a'"},
+                      BadJson{"Empty", "", "1:1", "unexpected end of input"},
+                      BadJson{"TooDeep", Nested(VelPositionedJson::MaxDepth + 1), "1:513",
+                              "nest deeper than 512"}),
     CaseLabel());
 
 TEST(PositionedJson, NestingUpToTheLimitIsAccepted) {

@@ -34,9 +34,9 @@ protected:
         LedgerTest::SetUp();
         static std::atomic<unsigned> counter{0};
         std::random_device random;
-        Folder = std::filesystem::temp_directory_path() /
-                 ("velrma-scene-test-" + std::to_string(random()) + "-" +
-                  std::to_string(counter++));
+        Folder =
+            std::filesystem::temp_directory_path() /
+            ("velrma-scene-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(Folder);
         VelCatalogStore::Get().Reset();
     }
@@ -144,9 +144,9 @@ public:
             std::string line = "type " + type.Name + " label=" + type.Label +
                                " output=" + type.OutputType + " catalog=" + type.CatalogName;
             for (const VelRmaParameterDefinition& definition : type.Parameters)
-                line += " | " + definition.Name + " " + definition.Type + " display=" +
-                        definition.DisplayName + " default=" +
-                        ValueText(definition.Default, definition.Type);
+                line += " | " + definition.Name + " " + definition.Type +
+                        " display=" + definition.DisplayName +
+                        " default=" + ValueText(definition.Default, definition.Type);
             lines.push_back(line);
         }
         for (VelRmaDocument* document : Scene.GetDocuments())
@@ -160,8 +160,8 @@ public:
             lines.push_back(line);
         }
         for (VelRmaShaderObject* shader : Scene.GetShaders()) {
-            std::string line = ShaderPath(shader) + " " + Common(shader) + " catalog=" +
-                               shader->GetCatalog().Str() +
+            std::string line = ShaderPath(shader) + " " + Common(shader) +
+                               " catalog=" + shader->GetCatalog().Str() +
                                " output=" + shader->GetOutputType().Str() +
                                " library=" + shader->GetLibraryType().Str() +
                                " in=" + DocumentPath(shader->GetDocumentObject());
@@ -191,8 +191,8 @@ public:
         if (auto* container = dynamic_cast<VelRmaShaderContainer*>(father)) {
             const auto& shaders = container->GetShaderObjects();
             const auto at = std::find(shaders.begin(), shaders.end(), shader) - shaders.begin();
-            return MaterialPath(container->GetMaterialObject()) + "/shaders[" +
-                   std::to_string(at) + "]";
+            return MaterialPath(container->GetMaterialObject()) + "/shaders[" + std::to_string(at) +
+                   "]";
         }
         std::string place;
         if (auto* material = dynamic_cast<VelRmaMaterial*>(father))
@@ -256,8 +256,7 @@ private:
                               materials.begin());
     }
     std::string ParameterPath(const VelRmaParameterObject* parameter) const {
-        return ShaderPath(parameter->GetShaderObject()) + "/" +
-               parameter->GetObjectName().Str();
+        return ShaderPath(parameter->GetShaderObject()) + "/" + parameter->GetObjectName().Str();
     }
 
     const VelRmaScene& Scene;

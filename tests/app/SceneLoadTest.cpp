@@ -162,8 +162,8 @@ TEST_F(SceneLoad, ShadersTakeTheFatherTheirPlaceInTheFileGives) {
 
 TEST_F(SceneLoad, WithoutACatalogPathTheCatalogsAreBesideTheFile) {
     Write("Glossy.messages.toml", "Title = \"Glossy\"\n");
-    const std::string path =
-        Write("scenes/../plain.json", R"({"unownedShaders": [{"name": "G", "catalog": "Glossy"}]})");
+    const std::string path = Write("scenes/../plain.json",
+                                   R"({"unownedShaders": [{"name": "G", "catalog": "Glossy"}]})");
     VelRmaScene& scene = NewScene();
     const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, scene);
     ASSERT_TRUE(loaded.Ok) << loaded.Message;
@@ -176,8 +176,7 @@ TEST_F(SceneLoad, AFailedLoadLeavesTheSceneAndTheSearchPathAsTheyWere) {
     WriteCatalogs();
     const std::vector<std::string> before = {"/somewhere/else"};
     // One problem found while the shaders are made, one among the connections at the end.
-    const std::string missingCatalog =
-        Write("missing.json", R"({"catalogPath": ["catalogs"],
+    const std::string missingCatalog = Write("missing.json", R"({"catalogPath": ["catalogs"],
  "documents": [{"name": "D", "ownedShaders": [{"name": "S", "catalog": "Absent"}]}]})");
     const std::string cycle = Write("cycle.json", R"({"catalogPath": ["catalogs"],
  "documents": [{"name": "D", "ownedShaders": [
@@ -227,8 +226,9 @@ TEST_F(SceneLoad, RunningOutOfMemoryAnywhereFailsCleanly) {
         const VelRmaSceneLoadResult result = VelRmaSceneFile::Load(path, scene);
         VelAllocationFaults::Clear();
         loaded = result.Ok;
-        if (!loaded)
+        if (!loaded) {
             EXPECT_NE(std::string::npos, result.Message.find("out of memory")) << result.Message;
+        }
         Scenes.clear();
     }
     EXPECT_TRUE(loaded);

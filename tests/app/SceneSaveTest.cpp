@@ -1,0 +1,357 @@
+// Saving scenes: a saved scene loads back to the same model, the catalog path keeps naming the
+// same folders, and a save that fails leaves an existing file as it was and nothing behind.
+#include "app/scene/VelPositionedJson.h"
+#include "tests/app/SceneFileFixture.h"
+#include "tests/system/CaseTable.h"
+
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+using SceneSave = SceneFileTest;
+
+VelPositionedJson::Json Parsed(const std::string& text) {
+    VelPositionedJson json;
+    EXPECT_TRUE(json.Parse(text)) << json.Error();
+    return json.Root();
+}
+
+} // namespace
+
+TEST_F(SceneSave, ASessionsChangesLoadBack) {
+    WriteCatalogs();
+    VelRmaScene& first = NewScene();
+    const VelRmaSceneLoadResult loaded =
+        VelRmaSceneFile::Load(Write("rich.json", RichScene()), first);
+    ASSERT_TRUE(loaded.Ok) << loaded.Message;
+
+    VelRmaDocument* doc = first.FindDocument("Doc");
+    VelRmaShaderContainer* container = first.FindMaterial("Material")->GetContainerObject();
+    VelRmaShaderObject* glossy = first.FindShader("Glossy");
+    ASSERT_NE(nullptr, glossy);
+    // New values of every type.
+    glossy->FindParameter("enabled")->SetBoolean(false);
+    glossy->FindParameter("samples")->SetInteger(std::numeric_limits<std::int32_t>::min());
+    glossy->FindParameter("roughness")->SetScalar(0.3f);
+    glossy->FindParameter("color")->SetColor(0.1f, 0.2f, 0.3f);
+    glossy->FindParameter("normal")->SetVector(1e-30f, -2.5f, 3.4e38f);
+    glossy->FindParameter("label")->SetText("two\nlines, \"quoted\" \\ and \xC3\xA9");
+    glossy->FindParameter("map")->SetText("");
+    // Shaders made in the session, as the connection dialog makes them: one added to the
+    // container by AddShaderOfType, one made in the document and then added.
+    VelRmaShaderObject* walnut = first.AddShaderOfType("Wood", doc, container);
+    ASSERT_NE(nullptr, walnut);
+    EXPECT_EQ("Oak wood 2", walnut->GetDisplayName().Str());
+    walnut->SetDisplayName("Walnut");
+    walnut->FindParameter("grain")->SetScalar(0.75f);
+    VelRmaShaderObject* noise = first.AddShaderOfType("Noise", doc);
+    ASSERT_EQ(S_OK, container->AddShader(noise));
+    ASSERT_EQ(S_OK, first.Connect(glossy->FindParameter("color"), walnut));
+    ASSERT_EQ(S_OK, first.Connect(glossy->FindParameter("bump"), noise));
+    ASSERT_EQ(S_OK, first.Connect(walnut->FindParameter("tint"), nullptr));
+    first.SetReadOnly(glossy, true);
+    first.SetReadOnly(container, true);
+    first.SetReadOnly(glossy->FindParameter("map"), false);
+
+    const std::string saved = (Folder / "saved.json").string();
+    const VelRmaSceneSaveResult result = VelRmaSceneFile::Save(first, saved, loaded.CatalogPath);
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ("", result.Message);
+
+    VelRmaScene& second = NewScene();
+    const VelRmaSceneLoadResult reloaded = VelRmaSceneFile::Load(saved, second);
+    ASSERT_TRUE(reloaded.Ok) << reloaded.Message;
+    EXPECT_EQ(SceneDescription(first).Lines(), SceneDescription(second).Lines());
+    EXPECT_EQ(4u, second.FindMaterial("Material")->GetContainerObject()->GetShaderObjects().size());
+
+    // Shaders of one type share their name: all but one get an id of their own.
+    const VelPositionedJson::Json json = Parsed(Read(saved));
+    const auto& shaders = json["documents"][0]["materials"][0]["shaders"];
+    ASSERT_EQ(4u, shaders.size());
+    EXPECT_FALSE(shaders[1].contains("id"));
+    EXPECT_EQ("Walnut", shaders[2]["id"]);
+    EXPECT_EQ("Noise #2", shaders[3]["id"]);
+    EXPECT_EQ("Walnut", shaders[0]["parameters"][3]["connect"]);
+    EXPECT_EQ("Noise #2", shaders[0]["parameters"][7]["connect"]);
+
+    // The loaded scene saves to the same text.
+    const std::string again = (Folder / "again.json").string();
+    ASSERT_TRUE(VelRmaSceneFile::Save(second, again, reloaded.CatalogPath).Ok);
+    EXPECT_EQ(Read(saved), Read(again));
+}
+
+TEST_F(SceneSave, EveryPlaceAndEveryPropertyLoadsBack) {
+    VelRmaScene& first = NewScene();
+    VelRmaShaderTypeLibrary& library = first.GetShaderTypeLibrary();
+    VelRmaShaderType every{"Every", "Every kind", "", "", {}};
+    every.Parameters = {
+        {"b", "VelRmaBoolean", "", VelRmaParameterValue::OfBoolean(true)},
+        {"i", "VelRmaInteger", "Count", VelRmaParameterValue::OfInteger(-7)},
+        {"s", "VelRmaScalar", "", VelRmaParameterValue::OfScalar(1.0f / 3.0f)},
+        {"c", "VelRmaColor", "", VelRmaParameterValue::OfColor(0.1f, 0.2f, 0.3f, 0.4f)},
+        {"v", "VelRmaVector", "", VelRmaParameterValue::OfVector(-1.0f, 0.0f, 1.0f)},
+        {"t", "VelRmaString", "", VelRmaParameterValue::OfText("text")},
+        {"x", "VelRmaTexture", "", VelRmaParameterValue::OfText("image.png")},
+        {"o", "VelRmaVoid", "", VelRmaParameterValue()},
+    };
+    ASSERT_TRUE(library.Add(every));
+
+    VelRmaDocument* d = first.AddDocument("D");
+    VelRmaDocument* e = first.AddDocument("E");
+    e->SetDisplayName("Elsewhere");
+    VelRmaMaterial* m1 = first.AddMaterial(d, "M1");
+    VelRmaMaterial* m2 = first.AddMaterial(d, "M2");
+    m2->GetContainerObject()->SetDisplayName("Second slots");
+    VelRmaMaterial* m3 = first.AddMaterial(e, "M3");
+    VelRmaShaderContainer* c1 = m1->GetContainerObject();
+    VelRmaShaderContainer* c2 = m2->GetContainerObject();
+    VelRmaShaderObject* a = first.AddShader(c1, "A", "", "VelRmaColor");
+    // B is made loose, then added to M2 (its father) and to M1.
+    VelRmaShaderObject* b = first.AddShader(nullptr, "B", "", "", d);
+    ASSERT_EQ(S_OK, c2->AddShader(b));
+    ASSERT_EQ(S_OK, c1->AddShader(b));
+    VelRmaShaderObject* c = first.AddShader(c1, "C", "", "VelRmaVoid");
+    ASSERT_EQ(S_OK, c2->AddShader(a));
+    VelRmaShaderObject* byMaterial = first.AddShader(m1, "ByMaterial", "", "");
+    VelRmaShaderObject* byDocument = first.AddShader(d, "ByDocument", "", "");
+    first.AddShader(nullptr, "Loose", "", "", d);
+    first.AddShaderOfType("Every", e, m3->GetContainerObject());
+    VelRmaShaderObject* every2 = first.AddShaderOfType("Every", e);
+    every2->FindParameter("s")->SetScalar(-0.0f);
+    first.AddParameter(every2, "extra", "VelRmaInteger", "More")->SetInteger(5);
+    VelRmaShaderObject* nowhere = first.AddShader(nullptr, "Nowhere", "", "");
+    VelRmaParameterObject* p = first.AddParameter(nowhere, "p", "VelRmaVoid");
+    VelRmaShaderObject* child = first.AddShader(p, "Child", "", "VelRmaVector");
+    ASSERT_EQ(S_OK, first.Connect(p, child));
+    // Shaders owned by parameters, one of them named like another shader.
+    VelRmaParameterObject* base = first.AddParameter(a, "base", "VelRmaVoid", "Base");
+    VelRmaShaderObject* owned = first.AddShader(base, "A", "", "");
+    owned->SetDisplayName("Inner A");
+    ASSERT_EQ(S_OK, first.Connect(base, owned));
+    // A shared shader, pointed to by two parameters.
+    ASSERT_EQ(S_OK, first.Connect(first.AddParameter(byDocument, "y", "VelRmaVoid"), c));
+    ASSERT_EQ(S_OK, first.Connect(first.AddParameter(byMaterial, "z", "VelRmaVoid"), c));
+    first.AddParameter(a, "weight", "VelRmaScalar")->SetScalar(16777217.0f);
+    first.AddParameter(a, "tint", "VelRmaColor")->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // Read-only marks on every kind of object.
+    for (VelBaseUnknown* object :
+         std::vector<VelBaseUnknown*>{e, m2, c1, b, a->FindParameter("weight")})
+        ASSERT_TRUE(first.SetReadOnly(object, true));
+
+    const std::string saved = (Folder / "places.json").string();
+    const VelRmaSceneSaveResult result =
+        VelRmaSceneFile::Save(first, saved, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    ASSERT_TRUE(result.Ok) << result.Message;
+    VelRmaScene& second = NewScene();
+    const VelRmaSceneLoadResult reloaded = VelRmaSceneFile::Load(saved, second);
+    ASSERT_TRUE(reloaded.Ok) << reloaded.Message << "\n" << Read(saved);
+    EXPECT_EQ(SceneDescription(first).Lines(), SceneDescription(second).Lines()) << Read(saved);
+    EXPECT_EQ(first.GetShaders().size(), second.GetShaders().size());
+    EXPECT_EQ(first.GetParameters().size(), second.GetParameters().size());
+}
+
+TEST_F(SceneSave, TheCatalogPathKeepsNamingTheSameFolders) {
+    WriteCatalogs();
+    const std::string outside = (Folder / "outside").string();
+    Write("outside/Extra.messages.toml", "Title = \"Extra\"\n");
+    const std::string path = Write("scene.json", R"({"catalogPath": ["./catalogs", ")" + outside +
+                                                     R"("],
+ "documents": [{"name": "D", "ownedShaders": [{"name": "S", "catalog": "Extra"},
+                                              {"name": "T", "catalog": "Glossy"}]}]})");
+    VelRmaScene& scene = NewScene();
+    const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, scene);
+    ASSERT_TRUE(loaded.Ok) << loaded.Message;
+
+    struct Target {
+        const char* File;
+        std::vector<std::string> CatalogPath;
+    };
+    const Target targets[] = {
+        // In the scene's folder the entries stay as written.
+        {"same.json", {"./catalogs", outside}},
+        // Elsewhere relative entries are written from the new folder; absolute ones stay.
+        {"elsewhere/deeper/moved.json", {"../../catalogs", outside}},
+        {"catalogs/inside.json", {".", outside}},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.File);
+        const std::string saved = (Folder / target.File).string();
+        std::filesystem::create_directories(std::filesystem::path(saved).parent_path());
+        const VelRmaSceneSaveResult result =
+            VelRmaSceneFile::Save(scene, saved, loaded.CatalogPath);
+        ASSERT_TRUE(result.Ok) << result.Message;
+        EXPECT_EQ(target.CatalogPath,
+                  Parsed(Read(saved))["catalogPath"].get<std::vector<std::string>>());
+        VelRmaScene& again = NewScene();
+        const VelRmaSceneLoadResult reloaded = VelRmaSceneFile::Load(saved, again);
+        ASSERT_TRUE(reloaded.Ok) << reloaded.Message;
+        EXPECT_EQ(loaded.CatalogPath.Directories(), reloaded.CatalogPath.Directories());
+    }
+}
+
+TEST_F(SceneSave, ReplacesAnExistingFileAndKeepsItsPermissions) {
+    const std::string path = Write("scene.json", "previous contents\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    VelRmaScene& scene = NewScene();
+    scene.AddDocument("D");
+    const VelRmaSceneSaveResult result =
+        VelRmaSceneFile::Save(scene, path, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ("{\n  \"version\": 1,\n  \"catalogPath\": [\n    \".\"\n  ],\n  \"documents\": [\n"
+              "    {\n      \"name\": \"D\"\n    }\n  ]\n}\n",
+              Read(path));
+    EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read,
+              std::filesystem::status(path).permissions());
+    EXPECT_EQ(std::vector<std::string>{"scene.json"}, Names(Folder));
+}
+
+namespace {
+
+struct FailedSave {
+    const char* Label;
+    /// Makes the scene to save (a valid one by default).
+    std::function<void(VelRmaScene&)> Build;
+    /// The path to save to, relative to the folder ("scene.json", which exists, by default).
+    const char* Target;
+    /// Texts the message holds.
+    std::vector<std::string> Words;
+    /// Wraps the save (to set limits around it), or empty.
+    std::function<VelRmaSceneSaveResult(std::function<VelRmaSceneSaveResult()>)> Around;
+};
+VEL_PRINT_CASE_AS_LABEL(FailedSave)
+
+class FailedSaves : public SceneFileTest, public ::testing::WithParamInterface<FailedSave> {};
+
+void ValidScene(VelRmaScene& scene) {
+    VelRmaDocument* document = scene.AddDocument("D");
+    VelRmaShaderObject* shader = scene.AddShader(document, "S", "", "");
+    scene.AddParameter(shader, "label", "VelRmaString")->SetText(std::string(4096, 'x'));
+}
+
+// Writes beyond the first 64 bytes of any file fail (EFBIG) while the save runs.
+VelRmaSceneSaveResult WithSmallFileLimit(const std::function<VelRmaSceneSaveResult()>& save) {
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit small = previous;
+    small.rlim_cur = 64;
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const VelRmaSceneSaveResult result = save();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, handler);
+    return result;
+}
+
+} // namespace
+
+TEST_P(FailedSaves, LeaveTheExistingFileAndNoTemporaryFile) {
+    const FailedSave& row = GetParam();
+    const std::string existing = Write("scene.json", "previous contents\n");
+    Write("folder.json/kept.txt", "kept\n");
+    const std::vector<std::string> before = Names(Folder);
+    VelRmaScene& scene = NewScene();
+    (row.Build ? row.Build : ValidScene)(scene);
+    const std::string target = (Folder / (row.Target ? row.Target : "scene.json")).string();
+    auto save = [&] {
+        return VelRmaSceneFile::Save(scene, target, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    };
+    const VelRmaSceneSaveResult result = row.Around ? row.Around(save) : save();
+    EXPECT_FALSE(result.Ok);
+    const std::string prefix = target + ": cannot be saved: ";
+    EXPECT_EQ(prefix, result.Message.substr(0, prefix.size())) << result.Message;
+    for (const std::string& words : row.Words)
+        EXPECT_NE(std::string::npos, result.Message.find(words))
+            << "'" << words << "' not in: " << result.Message;
+    EXPECT_EQ("previous contents\n", Read(existing));
+    EXPECT_EQ(before, Names(Folder));
+    EXPECT_EQ(std::vector<std::string>{"kept.txt"}, Names(Folder / "folder.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFile, FailedSaves,
+    ::testing::Values(
+        FailedSave{"IntoAFolderThatDoesNotExist",
+                   nullptr,
+                   "missing/scene.json",
+                   {"cannot create a temporary file in", "No such file or directory"},
+                   nullptr},
+        FailedSave{"OverAFolder", nullptr, "folder.json", {"cannot replace the file"}, nullptr},
+        FailedSave{"WhenWritingFails",
+                   nullptr,
+                   nullptr,
+                   {"cannot write", "File too large"},
+                   WithSmallFileLimit},
+        FailedSave{"AConnectionCycle",
+                   [](VelRmaScene& scene) {
+                       VelRmaDocument* d = scene.AddDocument("D");
+                       VelRmaShaderObject* a = scene.AddShader(d, "A", "", "");
+                       VelRmaShaderObject* b = scene.AddShader(d, "B", "", "");
+                       scene.Connect(scene.AddParameter(a, "p", "VelRmaVoid"), b);
+                       scene.Connect(scene.AddParameter(b, "q", "VelRmaVoid"), a);
+                   },
+                   nullptr,
+                   {"the file would not load back: connecting parameter 'q' of shader 'B' to "
+                    "shader 'A' would form a cycle"},
+                   nullptr},
+        FailedSave{"AConnectionOfAnotherType",
+                   [](VelRmaScene& scene) {
+                       VelRmaDocument* d = scene.AddDocument("D");
+                       VelRmaShaderObject* v = scene.AddShader(d, "V", "", "VelRmaVector");
+                       VelRmaShaderObject* s = scene.AddShader(d, "S", "", "");
+                       scene.Connect(scene.AddParameter(s, "c", "VelRmaColor"), v);
+                   },
+                   nullptr,
+                   {"shader 'V' yields VelRmaVector, which cannot feed parameter 'c' of shader "
+                    "'S' (VelRmaColor)"},
+                   nullptr},
+        FailedSave{"ANumberThatIsNotFinite",
+                   [](VelRmaScene& scene) {
+                       VelRmaShaderObject* s = scene.AddShader(nullptr, "S", "", "");
+                       scene.AddParameter(s, "p", "VelRmaVector")
+                           ->SetVector(0.0f, std::numeric_limits<float>::infinity(), 0.0f);
+                   },
+                   nullptr,
+                   {"a number of parameter 'p' of shader 'S' is not finite"},
+                   nullptr},
+        FailedSave{"ATextThatIsNotUtf8",
+                   [](VelRmaScene& scene) {
+                       VelRmaShaderObject* s = scene.AddShader(nullptr, "S", "", "");
+                       scene.AddParameter(s, "p", "VelRmaString")->SetText("caf\xE9");
+                   },
+                   nullptr,
+                   {"a text of parameter 'p' of shader 'S' is not UTF-8"},
+                   nullptr},
+        FailedSave{"ARepeatedParameterName",
+                   [](VelRmaScene& scene) {
+                       VelRmaShaderObject* s = scene.AddShader(nullptr, "S", "", "");
+                       scene.AddParameter(s, "p", "VelRmaScalar");
+                       scene.AddParameter(s, "p", "VelRmaScalar");
+                   },
+                   nullptr,
+                   {"parameter 'p' of shader 'S' is listed twice"},
+                   nullptr},
+        FailedSave{"AnEmptyName",
+                   [](VelRmaScene& scene) { scene.AddDocument(""); },
+                   nullptr,
+                   {"'name' of document '' must not be empty"},
+                   nullptr},
+        FailedSave{"AnOwnedShaderInAnotherDocumentThanItsOwner",
+                   [](VelRmaScene& scene) {
+                       VelRmaDocument* d = scene.AddDocument("D");
+                       VelRmaShaderObject* s = scene.AddShader(nullptr, "S", "", "");
+                       scene.AddShader(scene.AddParameter(s, "p", "VelRmaVoid"), "X", "", "", d);
+                   },
+                   nullptr,
+                   {"shader 'X' lives in a document but is owned by parameter 'p' of shader "
+                    "'S', which lives in none"},
+                   nullptr}),
+    CaseLabel());
