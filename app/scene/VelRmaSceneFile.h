@@ -68,8 +68,9 @@ public:
     /// file is first written in full to a temporary file in the folder of `path`, then renamed
     /// over `path`. Refused, before anything is written, when the scene could not be loaded back
     /// as it is (a connection cycle, a connection the shader's output cannot feed, a number that
-    /// is not finite, a text that is not UTF-8, an empty or repeated name...). On any failure an
-    /// existing file at `path` is left as it was and the temporary file is removed.
+    /// is not finite, a text that is not UTF-8, an empty name, two parameters of one shader
+    /// with one name...). On any failure an existing file at `path` is left as it was and the
+    /// temporary file is removed.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
                                       const VelRmaSceneCatalogPath& catalogPath);
 };

@@ -276,7 +276,8 @@ VelRmaSceneCatalogPath VelRmaSceneReader::ReadCatalogPath(bool checkFolders) {
     CheckKeys(Root, SceneKeys, "the scene");
     if (Has(Root, "version")) {
         const Node version = Member(Root, "version");
-        if (!version.Value->is_number_integer() || version.Value->get<std::int64_t>() != 1)
+        if (!version.Value->is_number_integer() ||
+            version.Value->get<std::int64_t>() != SupportedVersion)
             Fail(At(version), "unsupported scene version " + version.Value->dump() +
                                   " (this program reads version " +
                                   std::to_string(SupportedVersion) + ")");
@@ -528,11 +529,10 @@ std::string VelRmaSceneReader::ReadShader(const Node& node, const Placement& pla
     } else {
         const std::string catalog = String(node, "catalog", what, false, true);
         const std::string outputType = OutputType(node, what);
+        CheckCatalog(node, catalog, what);
         shader =
             Scene->AddShader(father, VelString(name), VelString(catalog), VelString(outputType),
                              placement.Kind == Place::Parameter ? nullptr : document);
-        Check(shader != nullptr, node);
-        CheckCatalog(node, catalog, what);
     }
     Check(shader != nullptr, node);
     ShaderRecord record;

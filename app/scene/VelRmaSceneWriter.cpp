@@ -11,6 +11,7 @@
 #include "host/model/VelRmaShaderContainer.h"
 #include "host/model/VelRmaShaderObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -60,6 +61,43 @@ bool IsUtf8(const std::string& text) {
         at += length;
     }
     return true;
+}
+
+// The text of `value` indented by two spaces per level, with arrays of numbers, strings and
+// booleans (colours, vectors, the catalog path) on one line.
+void Print(const Json& value, std::size_t indent, std::string& out) {
+    const bool object = value.is_object();
+    if (!object && !value.is_array()) {
+        out += value.dump();
+        return;
+    }
+    if (value.empty()) {
+        out += object ? "{}" : "[]";
+        return;
+    }
+    const bool flat = !object && std::none_of(value.begin(), value.end(), [](const Json& item) {
+        return item.is_structured();
+    });
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto item = value.begin(); item != value.end(); ++item) {
+        out += first ? "" : ",";
+        first = false;
+        if (flat) {
+            out += out.back() == '[' ? "" : " ";
+        } else {
+            out += '\n';
+            out.append(indent + 2, ' ');
+        }
+        if (object)
+            out += Json(item.key()).dump() + ": ";
+        Print(*item, indent + 2, out);
+    }
+    if (!flat) {
+        out += '\n';
+        out.append(indent, ' ');
+    }
+    out += object ? '}' : ']';
 }
 
 class Writer {
@@ -121,7 +159,9 @@ bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text,
         return false;
     }
     try {
-        text = root.dump(2) + "\n";
+        text.clear();
+        Print(root, 0, text);
+        text += "\n";
     } catch (const nlohmann::json::exception& failure) {
         error = failure.what();
         return false;
@@ -209,7 +249,7 @@ Json Writer::ShaderType(const VelRmaShaderType& type) {
         Json parameter = Json::object();
         parameter["name"] = Text(VelString(definition.Name), what);
         parameter["type"] = definition.Type;
-        if (!definition.DisplayName.empty() && definition.DisplayName != definition.Name)
+        if (!definition.DisplayName.empty())
             parameter["displayName"] = Text(VelString(definition.DisplayName), what);
         if (definition.Type != "VelRmaVoid")
             parameter["value"] = Value(definition.Default, definition.Type, what);

@@ -14,8 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/system/VelCatalogStore.h"
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -58,13 +61,13 @@ bool Same(const nlohmann::json& expected, const nlohmann::json& actual) {
     return expected == actual;
 }
 
-bool ParseJson(const std::string& text, nlohmann::json& value, std::string& problem) {
-    value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-        problem = "'" + text + "' is not a JSON value (texts are written \"\\\"like this\\\"\")";
-        return false;
-    }
-    return true;
+// A check's value: JSON when the word is JSON (numbers, true, false, null, [arrays]), else the
+// word itself as a text, so that `expect label title Roughness` and `"Two words"` read naturally.
+nlohmann::json ParseValue(const std::string& text) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded())
+        return text;
+    return value;
 }
 
 bool ParseNumber(const std::string& text, double& value, std::string& problem) {
@@ -118,9 +121,15 @@ VelRmaSession::~VelRmaSession() {
 
 bool VelRmaSession::LoadModule(const std::string& path, std::string& message) {
     const VelModuleLoadResult loaded = VelModuleLoader::Load(path);
-    if (!loaded)
+    if (!loaded) {
         message = loaded.Message;
-    return static_cast<bool>(loaded);
+        return false;
+    }
+    const std::filesystem::path catalogs =
+        std::filesystem::absolute(path).parent_path() / "catalogs";
+    if (std::filesystem::is_directory(catalogs))
+        ModuleCatalogs = catalogs.lexically_normal().string();
+    return true;
 }
 
 bool VelRmaSession::LoadScene(const std::string& path, std::string& message) {
@@ -130,6 +139,12 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message) {
         return false;
     }
     CatalogPath = loaded.CatalogPath;
+    // The scene's catalogs first, then the module's own.
+    if (!ModuleCatalogs.empty()) {
+        std::vector<std::string> search = VelCatalogStore::Get().SearchPath();
+        search.push_back(ModuleCatalogs);
+        VelCatalogStore::Get().SetSearchPath(search);
+    }
     Manager = std::make_unique<VelRmaShaderManager>(*Scene);
     VelRmaShaderManager::Install(Manager.get());
     Windows = std::make_unique<VelRmaEditorWindows>(Manager.get());
@@ -309,9 +324,7 @@ bool VelRmaSession::Expect(const std::vector<std::string>& arguments, std::strin
     if (!widget)
         return false;
     const nlohmann::json state = nlohmann::json::parse(VelDialogDump::Json(widget, -1));
-    nlohmann::json expected;
-    if (!ParseJson(arguments[2], expected, problem))
-        return false;
+    const nlohmann::json expected = ParseValue(arguments[2]);
     if (!state.contains(arguments[1])) {
         problem = arguments[0] + " (" + state.value("class", "") + ") has no property '" +
                   arguments[1] + "'";
@@ -337,9 +350,7 @@ bool VelRmaSession::ExpectValue(const std::vector<std::string>& arguments, std::
         problem = "shader '" + arguments[0] + "' has no parameter '" + arguments[1] + "'";
         return false;
     }
-    nlohmann::json expected;
-    if (!ParseJson(arguments[2], expected, problem))
-        return false;
+    const nlohmann::json expected = ParseValue(arguments[2]);
     const nlohmann::json actual = ValueOf(*parameter);
     if (!Same(expected, actual)) {
         problem = "expected " + arguments[0] + "." + arguments[1] + " = " + ValueText(expected) +

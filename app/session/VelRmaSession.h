@@ -31,7 +31,8 @@ public:
     VelRmaSession(const VelRmaSession&) = delete;
     VelRmaSession& operator=(const VelRmaSession&) = delete;
 
-    /// Loads the module library (its registrations); false with `message` set on failure.
+    /// Loads the module library (its registrations); false with `message` set on failure. The
+    /// catalogs of the module's own panels are read from the folder "catalogs" beside it.
     bool LoadModule(const std::string& path, std::string& message);
     /// Loads the scene file and installs the manager; false with `message` ("FILE:LINE:COLUMN:
     /// ...") on failure.
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
     VelRmaSceneCatalogPath CatalogPath;
+    std::string ModuleCatalogs;
     // The window that paths without "N:" address: 1-based in opening order; 0 follows the last
     // window opened.
     int Current = 0;

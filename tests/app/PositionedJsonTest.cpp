@@ -1,5 +1,6 @@
 // The places that the position-tracking parse gives values, keys and errors.
 #include "app/scene/VelPositionedJson.h"
+#include "tests/support/TestObjects.h"
 #include "tests/system/CaseTable.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 
 namespace {
 
+// No model object is involved; the ledger checks it stays so.
+using PositionedJson = LedgerTest;
+
 std::string PlaceText(const VelPositionedJson& json, std::size_t offset) {
     const VelPositionedJson::Place place = json.PlaceOf(offset);
     return std::to_string(place.Line) + ":" + std::to_string(place.Column);
@@ -15,7 +19,7 @@ std::string PlaceText(const VelPositionedJson& json, std::size_t offset) {
 
 } // namespace
 
-TEST(PositionedJson, ValuesAndKeysHaveTheirPlaces) {
+TEST_F(PositionedJson, ValuesAndKeysHaveTheirPlaces) {
     const std::string text = "{\n"
                              "  \"a\": [1, 22 , -3.5e1],\n"
                              "  \"b\" : {\"c\":true,\"d\":null},\n"
@@ -47,7 +51,7 @@ TEST(PositionedJson, ValuesAndKeysHaveTheirPlaces) {
     EXPECT_EQ("2:8", PlaceText(json, json.ValueOffset("/a/9")));
 }
 
-TEST(PositionedJson, ColumnsCountCharactersAfterAByteOrderMark) {
+TEST_F(PositionedJson, ColumnsCountCharactersAfterAByteOrderMark) {
     VelPositionedJson json;
     ASSERT_TRUE(json.Parse("\xEF\xBB\xBF{\"n\": \"\xC3\xA9\xE2\x82\xAC\", \"m\": 1}"));
     // The mark is a character of line 1; "é€" are two characters of four bytes.
@@ -56,7 +60,7 @@ TEST(PositionedJson, ColumnsCountCharactersAfterAByteOrderMark) {
     EXPECT_EQ("1:19", PlaceText(json, json.ValueOffset("/m")));
 }
 
-TEST(PositionedJson, AScalarAloneIsARoot) {
+TEST_F(PositionedJson, AScalarAloneIsARoot) {
     VelPositionedJson json;
     ASSERT_TRUE(json.Parse("  \n  42  "));
     EXPECT_EQ(42, json.Root().get<int>());
@@ -73,7 +77,7 @@ struct BadJson {
 };
 VEL_PRINT_CASE_AS_LABEL(BadJson)
 
-class PositionedJsonErrors : public ::testing::TestWithParam<BadJson> {};
+class PositionedJsonErrors : public LedgerTest, public ::testing::WithParamInterface<BadJson> {};
 
 std::string Nested(std::size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
@@ -107,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "nest deeper than 512"}),
     CaseLabel());
 
-TEST(PositionedJson, NestingUpToTheLimitIsAccepted) {
+TEST_F(PositionedJson, NestingUpToTheLimitIsAccepted) {
     VelPositionedJson json;
     EXPECT_TRUE(json.Parse(Nested(VelPositionedJson::MaxDepth))) << json.Error();
 }

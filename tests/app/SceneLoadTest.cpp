@@ -113,6 +113,26 @@ TEST_F(SceneLoad, BuildsEveryObjectOfTheFile) {
     EXPECT_EQ(3u, scene.GetShaders().size());
 }
 
+TEST_F(SceneLoad, TheExampleOfTheFormatsDocumentLoads) {
+    const std::string document = Read(VEL_SCENE_FORMAT_DOC);
+    const std::size_t start = document.find("```json\n");
+    ASSERT_NE(std::string::npos, start);
+    const std::size_t end = document.find("```", start + 8);
+    ASSERT_NE(std::string::npos, end);
+    WriteCatalogs();
+    const std::string path = Write("example.json", document.substr(start + 8, end - start - 8));
+    VelRmaScene& scene = NewScene();
+    const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, scene);
+    ASSERT_TRUE(loaded.Ok) << loaded.Message;
+    VelRmaShaderObject* glossy = scene.FindShader("Glossy");
+    VelRmaShaderObject* wood = scene.FindShader("Oak wood");
+    ASSERT_NE(nullptr, glossy);
+    ASSERT_NE(nullptr, wood);
+    EXPECT_EQ(wood, glossy->FindParameter("color")->GetConnectedShaderObject());
+    EXPECT_FLOAT_EQ(0.5f, wood->FindParameter("grain")->GetScalar());
+    EXPECT_EQ(glossy->FindParameter("bump"), scene.FindShader("Bumps")->GetFatherObject());
+}
+
 TEST_F(SceneLoad, ShadersTakeTheFatherTheirPlaceInTheFileGives) {
     const std::string path = Write("places.json", R"({
   "documents": [
@@ -218,18 +238,23 @@ TEST_F(SceneLoad, AFileThatCannotBeReadIsNamed) {
 TEST_F(SceneLoad, RunningOutOfMemoryAnywhereFailsCleanly) {
     WriteCatalogs();
     const std::string path = Write("rich.json", RichScene());
+    // The n-th allocation of model objects fails, for n = 1, 2, ... until the load succeeds.
+    int failures = 0;
     bool loaded = false;
-    for (int successes = 0; successes < 2000 && !loaded; ++successes) {
-        SCOPED_TRACE(successes);
+    while (!loaded && failures < 2000) {
+        SCOPED_TRACE(failures);
         VelRmaScene& scene = NewScene();
-        VelAllocationFaults::FailAfter(successes);
+        VelAllocationFaults::FailAfter(failures);
         const VelRmaSceneLoadResult result = VelRmaSceneFile::Load(path, scene);
         VelAllocationFaults::Clear();
         loaded = result.Ok;
         if (!loaded) {
+            ++failures;
             EXPECT_NE(std::string::npos, result.Message.find("out of memory")) << result.Message;
         }
         Scenes.clear();
     }
     EXPECT_TRUE(loaded);
+    // Every object of the scene is made twice (a trial, then the caller's scene).
+    EXPECT_GT(failures, 20);
 }

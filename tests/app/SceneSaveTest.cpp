@@ -96,7 +96,7 @@ TEST_F(SceneSave, EveryPlaceAndEveryPropertyLoadsBack) {
         {"s", "VelRmaScalar", "", VelRmaParameterValue::OfScalar(1.0f / 3.0f)},
         {"c", "VelRmaColor", "", VelRmaParameterValue::OfColor(0.1f, 0.2f, 0.3f, 0.4f)},
         {"v", "VelRmaVector", "", VelRmaParameterValue::OfVector(-1.0f, 0.0f, 1.0f)},
-        {"t", "VelRmaString", "", VelRmaParameterValue::OfText("text")},
+        {"t", "VelRmaString", "t", VelRmaParameterValue::OfText("text")},
         {"x", "VelRmaTexture", "", VelRmaParameterValue::OfText("image.png")},
         {"o", "VelRmaVoid", "", VelRmaParameterValue()},
     };
@@ -205,13 +205,34 @@ TEST_F(SceneSave, ReplacesAnExistingFileAndKeepsItsPermissions) {
     const VelRmaSceneSaveResult result =
         VelRmaSceneFile::Save(scene, path, VelRmaSceneCatalogPath{{"."}, Folder.string()});
     ASSERT_TRUE(result.Ok) << result.Message;
-    EXPECT_EQ("{\n  \"version\": 1,\n  \"catalogPath\": [\n    \".\"\n  ],\n  \"documents\": [\n"
-              "    {\n      \"name\": \"D\"\n    }\n  ]\n}\n",
+    EXPECT_EQ("{\n"
+              "  \"version\": 1,\n"
+              "  \"catalogPath\": [\".\"],\n"
+              "  \"documents\": [\n"
+              "    {\n"
+              "      \"name\": \"D\"\n"
+              "    }\n"
+              "  ]\n"
+              "}\n",
               Read(path));
     EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                   std::filesystem::perms::group_read,
               std::filesystem::status(path).permissions());
     EXPECT_EQ(std::vector<std::string>{"scene.json"}, Names(Folder));
+}
+
+TEST_F(SceneSave, ThroughASymbolicLinkReplacesTheFileItNames) {
+    const std::string real = Write("real.json", "previous contents\n");
+    const std::filesystem::path link = Folder / "link.json";
+    std::filesystem::create_symlink("real.json", link);
+    VelRmaScene& scene = NewScene();
+    scene.AddDocument("D");
+    const VelRmaSceneSaveResult result =
+        VelRmaSceneFile::Save(scene, link.string(), VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE(std::string::npos, Read(real).find("\"name\": \"D\""));
+    EXPECT_EQ((std::vector<std::string>{"link.json", "real.json"}), Names(Folder));
 }
 
 namespace {
