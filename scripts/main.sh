@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
-exec build/default/app/velrma modules "$@"
+exec build/default/bin/velrma run examples/materials.json examples/tour.velrma "$@"
