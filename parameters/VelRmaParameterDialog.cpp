@@ -39,9 +39,9 @@ void VelRmaParameterDialog::FirstLookUp() {
     if (Initialized)
         return;
     {
-        VelISpecObject_var spec(GetImpl(0));
-        if (spec) {
-            if (VelBaseUnknown* father = spec->GetFather()) {
+        VelISpecObject_var specObject(GetImpl(0));
+        if (specObject) {
+            if (VelBaseUnknown* father = specObject->GetFather()) {
                 VelIRmaShader_var shader(father);
                 if (shader)
                     shader->GetCatalogName(CatalogName);

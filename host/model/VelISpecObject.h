@@ -1,4 +1,4 @@
-// VelISpecObject: an object of the specification tree: who owns it, which container (document)
+// VelISpecObject: an object of the object tree: who owns it, which container (document)
 // it lives in, and which objects point to it.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include "host/objects/VelHandle.h"
 #include "host/system/VelList.h"
 
-/// One object that points to a specification object (for a shader: a parameter connected to
+/// One object that points to a tree object (for a shader: a parameter connected to
 /// it). The record holds a reference on that object until the record is deleted; whoever
 /// receives records deletes them.
 class VEL_HOST_API VelSpecPointing {

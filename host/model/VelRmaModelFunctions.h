@@ -6,7 +6,7 @@
 class VelBaseUnknown;
 
 /// Zero when the rendering properties of `object` may not change: the object, or any object on
-/// its chain of specification fathers, is marked read-only (VelRmaScene::SetReadOnly). Nonzero
+/// its chain of fathers, is marked read-only (VelRmaScene::SetReadOnly). Nonzero
 /// otherwise, and for a null object or one that is no model object.
 VEL_HOST_API int CanRenderingPropBeModified(VelBaseUnknown* object);
 

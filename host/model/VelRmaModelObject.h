@@ -1,5 +1,5 @@
 // VelRmaModelObject: what every object of the rendering-material model has in common: a name and
-// a display name (VelIAlias), a place in the specification tree (VelISpecObject), the scene that
+// a display name (VelIAlias), a place in the object tree (VelISpecObject), the scene that
 // made it, and the read-only mark of VelRmaScene::SetReadOnly.
 //
 // Model objects are made only by their scene (VelRmaScene), which holds one reference on each
@@ -50,7 +50,7 @@ public:
     /// Replaces the display name; an empty text gives the object its own name back.
     void SetDisplayName(const VelString& displayName);
 
-    /// The father in the specification tree (no reference added), or null.
+    /// The father in the object tree (no reference added), or null.
     VelRmaModelObject* GetFatherObject() const { return Father; }
     /// The document the object lives in (no reference added), or null; a document answers
     /// itself.

@@ -74,7 +74,7 @@ public:
     /// and no change, for a null or foreign parameter or a foreign shader. Cycles are allowed.
     HRESULT Connect(VelRmaParameterObject* parameter, VelRmaShaderObject* shader);
     /// Marks (or unmarks) any model object of the scene, given through any part of its
-    /// component: while marked, it and everything below it in the specification tree may not
+    /// component: while marked, it and everything below it in the object tree may not
     /// change (CanRenderingPropBeModified answers 0, SetValue and SetConnectedShader refuse).
     /// False for a null object or one that is no model object of this scene.
     bool SetReadOnly(VelBaseUnknown* object, bool readOnly);

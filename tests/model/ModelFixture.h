@@ -56,11 +56,11 @@ inline std::vector<VelBaseUnknown*> TakeEntries(VelListPtrVelBaseUnknown* list) 
 /// records are deleted.
 inline std::vector<std::string> PointingAliases(VelBaseUnknown* object) {
     std::vector<std::string> aliases;
-    VelISpecObject_var spec(object);
-    if (!spec)
+    VelISpecObject_var specObject(object);
+    if (!specObject)
         return aliases;
     VelListPtrVelSpecPointing records;
-    spec->ListPointingSpecs(records);
+    specObject->ListPointingSpecs(records);
     for (VelSpecPointing* record : records) {
         VelIAlias_var alias(record->GetAccess());
         aliases.push_back(alias ? alias->GetAlias().Str() : "?");

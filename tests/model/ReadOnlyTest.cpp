@@ -1,4 +1,4 @@
-// Read-only marks: CanRenderingPropBeModified through the chain of specification fathers, and the
+// Read-only marks: CanRenderingPropBeModified through the chain of fathers, and the
 // changes that the marks refuse or let through.
 #include "host/model/VelIRmaParameter.h"
 #include "host/model/VelIRmaShader.h"

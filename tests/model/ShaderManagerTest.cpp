@@ -175,9 +175,9 @@ TEST_F(Manager, CreatedShaderHasTheTypeAndItsDefaults) {
     EXPECT_EQ("VelRmaColor", type.Str());
     VelIAlias_var alias(created);
     EXPECT_EQ("Wood grain", alias->GetAlias().Str());
-    VelISpecObject_var spec(created);
-    EXPECT_EQ(nullptr, spec->GetFather());
-    EXPECT_EQ(Unknown(Doc), spec->GetContainer().Get());
+    VelISpecObject_var specObject(created);
+    EXPECT_EQ(nullptr, specObject->GetFather());
+    EXPECT_EQ(Unknown(Doc), specObject->GetContainer().Get());
 
     auto* shader = Scene->FindShader("Wood grain", Doc);
     ASSERT_EQ(Unknown(shader), static_cast<VelBaseUnknown*>(created));

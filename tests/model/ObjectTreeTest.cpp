@@ -1,4 +1,4 @@
-// The specification tree through VelISpecObject and VelIAlias: interfaces per kind of object,
+// The object tree through VelISpecObject and VelIAlias: interfaces per kind of object,
 // fathers of every ownership kind, containers (documents), display names, weak links when a
 // father dies first, and the late types the component dictionary routes extensions by.
 #include "host/model/VelIRmaParameter.h"
@@ -79,11 +79,11 @@ TEST_F(Tree, FatherAndContainerOfEachOwnershipKind) {
         VelRmaModelObject* object = row.Object(*this);
         VelRmaModelObject* expectedFather = row.Father(*this);
         ASSERT_NE(nullptr, object);
-        VelISpecObject_var spec(object);
-        ASSERT_TRUE(spec);
+        VelISpecObject_var specObject(object);
+        ASSERT_TRUE(specObject);
 
         const long fatherCount = expectedFather ? expectedFather->GetRefCount() : 0;
-        VelBaseUnknown* father = spec->GetFather();
+        VelBaseUnknown* father = specObject->GetFather();
         EXPECT_EQ(Unknown(expectedFather), father);
         if (father) {
             // The father comes with one reference for the caller.
@@ -94,7 +94,7 @@ TEST_F(Tree, FatherAndContainerOfEachOwnershipKind) {
         VelRmaModelObject* expectedDocument = row.Document(*this);
         const long documentCount = expectedDocument ? expectedDocument->GetRefCount() : 0;
         {
-            VelBaseUnknown_var container = spec->GetContainer();
+            VelBaseUnknown_var container = specObject->GetContainer();
             EXPECT_EQ(Unknown(expectedDocument), container.Get());
             if (expectedDocument) {
                 EXPECT_EQ(documentCount + 1, expectedDocument->GetRefCount());
@@ -123,16 +123,16 @@ TEST_F(Tree, EveryObjectAnswersItsInterfacesWithTheirOwnPointers) {
         SCOPED_TRACE(row.Label);
         const long count = row.Object->GetRefCount();
         {
-            VelISpecObject_var spec(row.Object);
+            VelISpecObject_var specObject(row.Object);
             VelIAlias_var alias(row.Object);
-            EXPECT_EQ(static_cast<VelISpecObject*>(row.Object), spec.Get());
+            EXPECT_EQ(static_cast<VelISpecObject*>(row.Object), specObject.Get());
             EXPECT_EQ(static_cast<VelIAlias*>(row.Object), alias.Get());
             EXPECT_EQ(row.Parameter, VelIRmaParameter_var(row.Object).Get() != nullptr);
             EXPECT_EQ(row.Shader, VelIRmaShader_var(row.Object).Get() != nullptr);
             EXPECT_EQ(row.Support, VelIRmaShaderSupport_var(row.Object).Get() != nullptr);
             EXPECT_EQ(row.ShaderContainer, VelIRmaShaderContainer_var(row.Object).Get() != nullptr);
             // Every interface shares the object's one identity.
-            VelBaseUnknown_var identity(spec.Get());
+            VelBaseUnknown_var identity(specObject.Get());
             EXPECT_EQ(Unknown(row.Object), identity.Get());
             // Asked by name, an interface of the object itself gives the object's identity (the
             // interface pointer is no VelBaseUnknown pointer).
