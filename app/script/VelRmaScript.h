@@ -5,11 +5,11 @@
 //   drag shaderFrame/frame1/scalarSlider 0.2 0.3
 //   expect-value Glossy roughness 300
 //
-// A line is split into words at blanks; a word in double quotes may hold blanks, and \" and \\
-// stand for a quote and a backslash inside it. '#' outside quotes starts a comment. Parsing
-// checks every command's name and number of arguments before anything runs, so a script with a
-// mistake on line 40 does not play its first 39 lines. docs/script-language.md describes each
-// command.
+// A line is split into words at blanks; a word in double quotes may hold blanks (inside it, a
+// backslash before a quote or a backslash stands for that character). '#' outside quotes starts a
+// comment. Parsing checks every command's name and number of arguments before anything runs, so a
+// script with a mistake on line 40 does not play its first 39 lines. docs/script-language.md
+// describes each command.
 #pragma once
 
 #include <string>

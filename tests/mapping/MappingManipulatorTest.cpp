@@ -111,6 +111,12 @@ HRESULT(Manipulator::*const Requests[])
     &Manipulator::MappingRequestG, &Manipulator::MappingRequestH,
 };
 
+// The shader as the object modeler sees it (through a reference: no null test to convert).
+VelBaseUnknown* Unknown(VelRmaShaderObject& shader) {
+    VelBaseUnknown& object = shader;
+    return &object;
+}
+
 void ExpectNeutralAnswers(Manipulator* mapping) {
     double a = 0, b = 0, c = 0;
     EXPECT_EQ(S_OK, mapping->GetMappingTripleA(&a, &b, &c));
@@ -132,7 +138,7 @@ TEST_F(MappingManipulator, WithoutDelegateEveryRequestFails) {
     VelRmaShaderObject* unconnected = Shader("Unconnected", 3);
     for (VelRmaShaderObject* shader : {empty, unconnected}) {
         const auto before = Counts();
-        VelIRmaMappingManipulatorMaterial_var mapping(static_cast<VelIRmaShader*>(shader));
+        VelIRmaMappingManipulatorMaterial_var mapping(Unknown(*shader));
         ASSERT_TRUE(mapping);
         int request = 0;
         EXPECT_EQ(0, mapping->GetMappingHandle());
@@ -152,7 +158,7 @@ TEST_F(MappingManipulator, FirstConnectedDelegateInParameterOrderAnswers) {
     Connect(shader, 3, MappingShader("Second", 222, 0x20, &second));
     const auto before = Counts();
 
-    VelIRmaMappingManipulatorMaterial_var mapping(static_cast<VelIRmaShader*>(shader));
+    VelIRmaMappingManipulatorMaterial_var mapping(Unknown(*shader));
     int request = 0;
     EXPECT_EQ(111, mapping->GetMappingHandle());
     EXPECT_EQ(0x10, mapping->MappingRequestD(&request));
@@ -174,7 +180,7 @@ TEST_F(MappingManipulator, ShaderWithoutTheInterfaceIsPassedOver) {
     Connect(shader, 1, plain);
     Connect(shader, 3, MappingShader("Third", 333, E_INVALIDARG, &third));
 
-    VelIRmaMappingManipulatorMaterial_var mapping(static_cast<VelIRmaShader*>(shader));
+    VelIRmaMappingManipulatorMaterial_var mapping(Unknown(*shader));
     int request = 0;
     EXPECT_EQ(333, mapping->GetMappingHandle());
     // The delegate's failure comes back unchanged.
@@ -190,7 +196,7 @@ TEST_F(MappingManipulator, DelegationFollowsConnectionsDownAndIsSearchedAtEveryC
     Connect(top, 1, middle);
     Connect(middle, 1, bottom);
 
-    VelIRmaMappingManipulatorMaterial_var mapping(static_cast<VelIRmaShader*>(top));
+    VelIRmaMappingManipulatorMaterial_var mapping(Unknown(*top));
     EXPECT_EQ(444, mapping->GetMappingHandle());
     // The middle shader has no implementation of its own: its manipulator searched on.
     ASSERT_EQ(S_OK, Scene->Connect(middle->GetParameterObjects()[0], nullptr));
@@ -208,7 +214,7 @@ TEST_F(MappingManipulator, CyclicConnectionsEndTheSearch) {
     Connect(self, 1, self);
     const auto before = Counts();
     for (VelRmaShaderObject* shader : {a, b, self}) {
-        VelIRmaMappingManipulatorMaterial_var mapping(static_cast<VelIRmaShader*>(shader));
+        VelIRmaMappingManipulatorMaterial_var mapping(Unknown(*shader));
         int request = 0;
         EXPECT_EQ(0, mapping->GetMappingHandle()) << shader->GetObjectName().CastToCharPtr();
         for (auto operation : Requests)
