@@ -1,0 +1,77 @@
+// The cost of opening the connection dialog, whose candidate filter searches the connections
+// below every existing shader: on a chain of "diamonds" (two shaders per level, both feeding
+// both shaders of the next level) a search that forgot what it had seen would cost 2^depth.
+#include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelUserInput.h"
+#include "host/editor/VelRmaEditorWindows.h"
+#include "host/interfaces/VelIMaterialEditorDialog.h"
+#include "host/model/VelRmaScene.h"
+#include "host/model/VelRmaShaderManager.h"
+#include "host/objects/VelModuleLoader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+void ConnectionDialogOnDiamondChain(benchmark::State& state) {
+    static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
+    if (!loaded) {
+        state.SkipWithError("cannot load the module");
+        return;
+    }
+    const int depth = static_cast<int>(state.range(0));
+    {
+        VelRmaScene scene;
+        VelRmaMaterial* material = scene.AddMaterial(scene.AddDocument("Doc"), "Mat");
+        VelRmaModelObject* container = material->GetContainerObject();
+        VelRmaShaderObject* top = scene.AddShader(container, "Top", "", "");
+        scene.AddParameter(top, "input", "VelRmaVoid");
+        VelRmaShaderObject* user = scene.AddShader(container, "User", "", "");
+        std::vector<VelRmaShaderObject*> above;
+        for (int level = 0; level < depth; ++level) {
+            std::vector<VelRmaShaderObject*> shaders;
+            for (const char* side : {"a", "b"}) {
+                const std::string name = side + std::to_string(level);
+                VelRmaShaderObject* shader = scene.AddShader(container, name.c_str(), "", "");
+                scene.AddParameter(shader, "left", "VelRmaVoid");
+                scene.AddParameter(shader, "right", "VelRmaVoid");
+                shaders.push_back(shader);
+            }
+            for (VelRmaShaderObject* from : above) {
+                scene.Connect(from->GetParameterObjects()[0], shaders[0]);
+                scene.Connect(from->GetParameterObjects()[1], shaders[1]);
+            }
+            if (level == 0)
+                for (VelRmaShaderObject* shader : shaders)
+                    scene.Connect(scene.AddParameter(user, shader->GetObjectName(), "VelRmaVoid"),
+                                  shader);
+            above = shaders;
+        }
+        VelRmaShaderTypeLibrary& library = scene.GetShaderTypeLibrary();
+        VelRmaShaderType noise;
+        noise.Name = "Noise";
+        library.Add(noise);
+
+        VelRmaShaderManager manager(scene);
+        VelRmaShaderManager::Install(&manager);
+        VelRmaEditorWindows windows(&manager);
+        {
+            VelDialogEvents::DispatchScope action;
+            VelBaseUnknown& shader = *top;
+            manager.EditShader(VelIMaterialEditorDialog_var(&shader));
+        }
+        VelDialog* panel = windows.GetLastWindow()->GetPanel();
+        for (auto _ : state) {
+            VelUserInput::PressPushButton(panel, "parameterButton1");
+            VelUserInput::PressCancel(panel, "connectionDialog");
+        }
+        state.counters["shaders"] = 2.0 * depth + 2;
+    }
+}
+BENCHMARK(ConnectionDialogOnDiamondChain)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Arg(60);
+
+} // namespace
