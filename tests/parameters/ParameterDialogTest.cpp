@@ -48,9 +48,14 @@ std::string Text(const VelUnicodeString& text) {
     return text.IsNull() ? "<null>" : text.ConvertToUTF8();
 }
 
-// A parameter of late type "VelRmaScalar" whose GetName fails with the host's own code.
-class NamelessParameter : public VelIRmaParameter {
+// A host parameter of its own, with a metaclass of the given late type, so that the module's
+// dialog of that type extends it; it has no value and no connection.
+class TestParameter : public VelIRmaParameter {
 public:
+    TestParameter(const char* className, const char* lateType)
+        : Meta(fct_RetrieveMetaObject(className, TypeOfClass_Implementation,
+                                      VelBaseUnknown::MetaObject(), lateType, "Tests", 0)),
+          Type(lateType) {}
     HRESULT QueryInterface(const GUID& iid, void** object) override {
         if (object && iid == VelIRmaParameter::ClassId()) {
             *object = static_cast<VelIRmaParameter*>(this);
@@ -59,15 +64,9 @@ public:
         }
         return VelBaseUnknown::QueryInterface(iid, object);
     }
-    VelMetaClass* GetMetaObject() const override {
-        static VelMetaClass* meta =
-            fct_RetrieveMetaObject("TestNamelessParameter", TypeOfClass_Implementation,
-                                   VelBaseUnknown::MetaObject(), "VelRmaScalar", "Tests", 0);
-        return meta;
-    }
-    HRESULT GetName(VelString&) override { return E_NOTIMPL; }
+    VelMetaClass* GetMetaObject() const override { return Meta; }
     HRESULT GetType(VelString& type) override {
-        type = "VelRmaScalar";
+        type = Type;
         return S_OK;
     }
     HRESULT GetValue(void*) override { return E_FAIL; }
@@ -77,30 +76,30 @@ public:
         shader = nullptr;
         return S_OK;
     }
+
+private:
+    VelMetaClass* Meta;
+    const char* Type;
 };
 
-// A parameter of late type "VelRmaInteger" that counts how often the dialog asks for its father
-// and its name.
-class CountingParameter : public VelIRmaParameter, public VelISpecObject {
+// A scalar parameter whose GetName fails with the host's own code.
+class NamelessParameter : public TestParameter {
 public:
+    NamelessParameter() : TestParameter("TestNamelessParameter", "VelRmaScalar") {}
+    HRESULT GetName(VelString&) override { return E_NOTIMPL; }
+};
+
+// An integer parameter that counts how often the dialog asks for its father and its name.
+class CountingParameter : public TestParameter, public VelISpecObject {
+public:
+    CountingParameter() : TestParameter("TestCountingParameter", "VelRmaInteger") {}
     HRESULT QueryInterface(const GUID& iid, void** object) override {
-        if (object && iid == VelIRmaParameter::ClassId()) {
-            *object = static_cast<VelIRmaParameter*>(this);
-            AddRef();
-            return S_OK;
-        }
         if (object && iid == VelISpecObject::ClassId()) {
             *object = static_cast<VelISpecObject*>(this);
             AddRef();
             return S_OK;
         }
-        return VelBaseUnknown::QueryInterface(iid, object);
-    }
-    VelMetaClass* GetMetaObject() const override {
-        static VelMetaClass* meta =
-            fct_RetrieveMetaObject("TestCountingParameter", TypeOfClass_Implementation,
-                                   VelBaseUnknown::MetaObject(), "VelRmaInteger", "Tests", 0);
-        return meta;
+        return TestParameter::QueryInterface(iid, object);
     }
     VelBaseUnknown* GetFather() override {
         ++FatherCalls;
@@ -111,17 +110,6 @@ public:
     HRESULT GetName(VelString& name) override {
         ++NameCalls;
         name = "counted";
-        return S_OK;
-    }
-    HRESULT GetType(VelString& type) override {
-        type = "VelRmaInteger";
-        return S_OK;
-    }
-    HRESULT GetValue(void*) override { return E_FAIL; }
-    HRESULT SetValue(const void*) override { return E_FAIL; }
-    HRESULT SetConnectedShader(VelIRmaShader*) override { return E_FAIL; }
-    HRESULT GetConnectedShader(VelBaseUnknown*& shader) override {
-        shader = nullptr;
         return S_OK;
     }
     int FatherCalls = 0;
