@@ -223,3 +223,106 @@ TEST_F(MappingManipulator, CyclicConnectionsEndTheSearch) {
     }
     EXPECT_EQ(before, Counts());
 }
+
+namespace {
+
+// A host parameter that counts how often it is asked for its connected shader.
+class CountingParameter : public VelIRmaParameter {
+public:
+    explicit CountingParameter(VelBaseUnknown* connected) : Connected(connected) {}
+    HRESULT QueryInterface(const GUID& iid, void** object) override {
+        if (object && iid == VelIRmaParameter::ClassId()) {
+            *object = static_cast<VelIRmaParameter*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return VelBaseUnknown::QueryInterface(iid, object);
+    }
+    HRESULT GetName(VelString& name) override {
+        name = "counted";
+        return S_OK;
+    }
+    HRESULT GetType(VelString& type) override {
+        type = "VelRmaVoid";
+        return S_OK;
+    }
+    HRESULT GetValue(void*) override { return E_FAIL; }
+    HRESULT SetValue(const void*) override { return E_FAIL; }
+    HRESULT SetConnectedShader(VelIRmaShader*) override { return E_FAIL; }
+    HRESULT GetConnectedShader(VelBaseUnknown*& shader) override {
+        ++Asked;
+        shader = Connected;
+        if (shader)
+            shader->AddRef();
+        return S_OK;
+    }
+    VelBaseUnknown* Connected;
+    int Asked = 0;
+};
+
+// A host shader (late type "VelRmaShader", so the module's manipulator extends it) whose
+// parameters are counting parameters.
+class CountingShader : public VelIRmaShader {
+public:
+    HRESULT QueryInterface(const GUID& iid, void** object) override {
+        if (object && iid == VelIRmaShader::ClassId()) {
+            *object = static_cast<VelIRmaShader*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return VelBaseUnknown::QueryInterface(iid, object);
+    }
+    VelMetaClass* GetMetaObject() const override {
+        static VelMetaClass* meta =
+            fct_RetrieveMetaObject("TestCountingShader", TypeOfClass_Implementation,
+                                   VelBaseUnknown::MetaObject(), "VelRmaShader", "Tests", 0);
+        return meta;
+    }
+    HRESULT GetCatalogName(VelString& name) override {
+        name = "";
+        return S_OK;
+    }
+    HRESULT GetType(VelString& type) override {
+        type = "";
+        return S_OK;
+    }
+    HRESULT GetParameters(VelListPtrVelBaseUnknown*& parameters) override {
+        parameters = new VelListPtrVelBaseUnknown;
+        for (CountingParameter* parameter : Parameters) {
+            parameter->AddRef();
+            parameters->Append(static_cast<VelIRmaParameter*>(parameter));
+        }
+        return S_OK;
+    }
+    std::vector<CountingParameter*> Parameters;
+};
+
+} // namespace
+
+TEST_F(MappingManipulator, LaterParametersAreNotAskedOnceADelegateIsFound) {
+    RecordingMapping *first = nullptr, *second = nullptr;
+    VelRmaShaderObject* a = MappingShader("First", 111, S_OK, &first);
+    VelRmaShaderObject* b = MappingShader("Second", 222, S_OK, &second);
+    auto* shader = new CountingShader;
+    for (VelBaseUnknown* connected :
+         {static_cast<VelBaseUnknown*>(nullptr), Unknown(*a), Unknown(*b)})
+        shader->Parameters.push_back(new CountingParameter(connected));
+    const auto before = Counts();
+    {
+        VelIRmaMappingManipulatorMaterial_var mapping(static_cast<VelIRmaShader*>(shader));
+        ASSERT_TRUE(mapping);
+        EXPECT_EQ(111, mapping->GetMappingHandle());
+    }
+    EXPECT_EQ(1, shader->Parameters[0]->Asked);
+    EXPECT_EQ(1, shader->Parameters[1]->Asked);
+    EXPECT_EQ(0, shader->Parameters[2]->Asked);
+    EXPECT_TRUE(second->Calls.empty());
+    // Every entry, connected shader and delegate was given back.
+    EXPECT_EQ(before, Counts());
+    for (CountingParameter* parameter : shader->Parameters) {
+        EXPECT_EQ(1, parameter->GetRefCount());
+        parameter->Release();
+    }
+    EXPECT_EQ(1, shader->GetRefCount());
+    shader->Release();
+}
