@@ -1,5 +1,6 @@
 #include "mapping/VelRmaShaderMappingManipulator.h"
 
+#include "module/VelRmaReference.h"
 #include "module/VelRmaTrace.h"
 
 #include "host/interfaces/VelIRmaMappingManipulatorMaterial.h"
@@ -38,19 +39,6 @@ public:
     ~ForwardingScope() { ForwardingShaders().pop_back(); }
     ForwardingScope(const ForwardingScope&) = delete;
     ForwardingScope& operator=(const ForwardingScope&) = delete;
-};
-
-// Gives the delegate back however the forwarded call ends.
-class DelegateReference {
-public:
-    explicit DelegateReference(VelIRmaMappingManipulatorMaterial* delegate) : Delegate(delegate) {}
-    ~DelegateReference() {
-        if (Delegate)
-            Delegate->Release();
-    }
-    DelegateReference(const DelegateReference&) = delete;
-    DelegateReference& operator=(const DelegateReference&) = delete;
-    VelIRmaMappingManipulatorMaterial* Delegate;
 };
 
 } // namespace
@@ -93,10 +81,11 @@ Result VelRmaShaderMappingManipulator::Forward(Call call, Result failure) {
     if (std::find(forwarding.begin(), forwarding.end(), shader) != forwarding.end())
         return failure;
     ForwardingScope scope(shader);
-    DelegateReference delegate(FindMappingDelegate());
-    if (!delegate.Delegate)
+    // Given back however the forwarded call ends.
+    const VelRmaReference<VelIRmaMappingManipulatorMaterial> delegate(FindMappingDelegate());
+    if (!delegate)
         return failure;
-    return call(delegate.Delegate);
+    return call(delegate.Get());
 }
 
 std::intptr_t VelRmaShaderMappingManipulator::GetMappingHandle() {

@@ -78,6 +78,7 @@ private:
 };
 
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaReference.h"
 
 template <class Frame>
 HRESULT VelRmaParameterDialog::CreateTypedFrame(VelDialog* parent, VelDlgFrame** frame) {
@@ -89,10 +90,7 @@ HRESULT VelRmaParameterDialog::CreateTypedFrame(VelDialog* parent, VelDlgFrame**
         return E_FAIL;
     // Gives the dialog's reference back also when the frame's construction raises an error (the
     // frame holds its own reference).
-    struct Reference {
-        VelIRmaParameter* Parameter;
-        ~Reference() { Parameter->Release(); }
-    } reference{parameter};
+    const VelRmaReference<VelIRmaParameter> reference(parameter);
     *frame = new Frame(parameter, parent, "frame", 0xc0000);
     return S_OK;
 }

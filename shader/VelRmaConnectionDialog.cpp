@@ -8,8 +8,8 @@
 #include "host/model/VelISpecObject.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelMsgCatalog.h"
+#include "module/VelRmaReference.h"
 #include "module/VelRmaTrace.h"
-#include "shader/VelRmaReference.h"
 
 #include <unordered_set>
 #include <vector>

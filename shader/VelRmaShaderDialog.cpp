@@ -6,8 +6,8 @@
 #include "host/model/VelIRmaShader.h"
 #include "host/model/VelISpecObject.h"
 #include "host/model/VelRmaModelFunctions.h"
+#include "module/VelRmaReference.h"
 #include "module/VelRmaTrace.h"
-#include "shader/VelRmaReference.h"
 #include "shader/VelRmaShaderFrame.h"
 
 #include <vector>

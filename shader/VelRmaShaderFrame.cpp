@@ -12,10 +12,10 @@
 #include "host/model/VelISpecObject.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelMsgCatalog.h"
+#include "module/VelRmaReference.h"
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterFrame.h"
 #include "shader/VelRmaConnectionDialog.h"
-#include "shader/VelRmaReference.h"
 
 #include <cstdint>
 

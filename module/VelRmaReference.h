@@ -1,4 +1,4 @@
-// Helpers of the shader editor for the counted references and the object lists that the model
+// Helpers of the module for the counted references and the object lists that the model
 // hands out: each gives back what it holds however the scope is left, also when an error raised
 // inside the host passes through.
 #pragma once
