@@ -1,0 +1,24 @@
+#include "app/commands/VelRmaCommands.h"
+
+#include "host/objects/VelObjectLedger.h"
+
+#include <iostream>
+
+void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options) {
+    command->add_option("--module", options.ModulePath, "Path of the module library to load")
+        ->capture_default_str();
+}
+
+int VelRmaFail(const std::string& message) {
+    std::cerr << "velrma: " << message << "\n";
+    return 1;
+}
+
+int VelRmaCheckNothingLeft(int result) {
+    if (VelObjectLedger::LiveCount() == 0)
+        return result;
+    std::cerr << "velrma: objects left alive at the end of the session:\n";
+    for (const auto& entry : VelObjectLedger::LiveByClass())
+        std::cerr << "  " << entry.first << ": " << entry.second << "\n";
+    return result == 0 ? 2 : result;
+}
