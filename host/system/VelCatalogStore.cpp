@@ -25,10 +25,16 @@ struct CatalogFile {
     std::unordered_map<std::string, std::string> Values;
 };
 
-// The files found for one catalog, per kind, in layer order. Broken files are kept (they hold
+// One layer of a catalog: the texts of a file, or of a source. Broken files are kept (they hold
 // no values) so that Load can report them.
+struct CatalogLayer {
+    const std::unordered_map<std::string, std::string>* Values = nullptr;
+    const CatalogFile* File = nullptr; // null for a source's layer
+};
+
+// The layers found for one catalog, per kind, in look-up order.
 struct Catalog {
-    std::vector<const CatalogFile*> Layers[KindCount];
+    std::vector<CatalogLayer> Layers[KindCount];
 };
 
 // A flattened leaf of a TOML document, with the position of its key for ordering and duplicate
@@ -163,9 +169,26 @@ bool IsRegularFile(const std::filesystem::path& path) {
 
 } // namespace
 
+const VelCatalogSource::Layer* VelCatalogSource::Find(const std::string& name,
+                                                      const std::string& language) const {
+    const auto catalog = Catalogs.find(name);
+    if (catalog == Catalogs.end())
+        return nullptr;
+    const auto layer = catalog->second.find(language);
+    return layer == catalog->second.end() ? nullptr : &layer->second;
+}
+
+std::vector<std::string> VelCatalogSource::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : Catalogs)
+        names.push_back(entry.first);
+    return names;
+}
+
 struct VelCatalogStore::State {
     mutable std::mutex Lock;
     std::vector<std::string> Directories;
+    std::vector<std::shared_ptr<const VelCatalogSource>> Sources;
     std::string LanguageFolder;
 
     // Files by path; node-based, so the pointers held by catalogs stay valid.
@@ -213,7 +236,20 @@ struct VelCatalogStore::State {
                 for (const std::filesystem::path& candidate : candidates) {
                     if (!IsRegularFile(candidate))
                         continue;
-                    catalog.Layers[kind].push_back(&File(candidate.string()));
+                    const CatalogFile& file = File(candidate.string());
+                    catalog.Layers[kind].push_back({&file.Values, &file});
+                }
+            }
+            for (const auto& source : Sources) {
+                std::vector<std::string> languages;
+                if (!LanguageFolder.empty())
+                    languages.push_back(LanguageFolder);
+                languages.emplace_back();
+                for (const std::string& language : languages) {
+                    const VelCatalogSource::Layer* layer = source->Find(name, language);
+                    if (layer)
+                        catalog.Layers[kind].push_back(
+                            {kind == Messages ? &layer->Messages : &layer->Resources, nullptr});
                 }
             }
         }
@@ -224,9 +260,9 @@ struct VelCatalogStore::State {
         const Catalog* catalog = Resolve(name);
         if (!catalog)
             return nullptr;
-        for (const CatalogFile* layer : catalog->Layers[kind]) {
-            auto found = layer->Values.find(key);
-            if (found != layer->Values.end())
+        for (const CatalogLayer& layer : catalog->Layers[kind]) {
+            auto found = layer.Values->find(key);
+            if (found != layer.Values->end())
                 return &found->second;
         }
         return nullptr;
@@ -293,14 +329,14 @@ VelCatalogStore::LoadResult VelCatalogStore::Load(const std::string& name) {
 
     LoadResult result;
     bool anyFound = false;
-    for (const std::vector<const CatalogFile*>& layers : catalog->Layers) {
-        for (const CatalogFile* file : layers) {
+    for (const std::vector<CatalogLayer>& layers : catalog->Layers) {
+        for (const CatalogLayer& layer : layers) {
             anyFound = true;
-            if (file->Ok)
+            if (!layer.File || layer.File->Ok)
                 continue;
             if (!result.Message.empty())
                 result.Message += '\n';
-            result.Message += file->Error;
+            result.Message += layer.File->Error;
         }
     }
     if (!anyFound)
@@ -308,6 +344,25 @@ VelCatalogStore::LoadResult VelCatalogStore::Load(const std::string& name) {
                 "catalog '" + name + "' not found on the search path: " + Impl->SearchPathText()};
     result.Ok = result.Message.empty();
     return result;
+}
+
+void VelCatalogStore::AddSource(std::shared_ptr<const VelCatalogSource> source) {
+    if (!source)
+        return;
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    Impl->Sources.push_back(std::move(source));
+    Impl->Catalogs.clear();
+}
+
+void VelCatalogStore::RemoveSource(const VelCatalogSource* source) {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    auto& sources = Impl->Sources;
+    const auto found = std::find_if(sources.begin(), sources.end(),
+                                    [source](const auto& held) { return held.get() == source; });
+    if (found == sources.end())
+        return;
+    sources.erase(found);
+    Impl->Catalogs.clear();
 }
 
 const std::string* VelCatalogStore::FindMessage(const std::string& name, const std::string& key) {
@@ -334,6 +389,7 @@ void VelCatalogStore::Reset() {
     std::lock_guard<std::mutex> guard(Impl->Lock);
     Impl->DropCache();
     Impl->Directories.clear();
+    Impl->Sources.clear();
     Impl->LanguageFolder.clear();
     Impl->ErrorList.clear();
     Impl->ErrorSeen.clear();

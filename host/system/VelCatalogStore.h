@@ -14,6 +14,13 @@
 // tables, dates and times are not catalog values: such a file is malformed, as is a file where
 // two spellings flatten to the same key.
 //
+// Besides files, catalogs can come from in-memory sources (VelCatalogSource), which the host
+// makes from other material descriptions (a node-definition library, say). A source is searched
+// after every directory of the search path, sources in the order added; within a source, its
+// layer for the selected language comes before its untranslated layer, with the same key-by-key
+// fall-back as files. So a catalog file on the search path can override or translate what a
+// source says.
+//
 // Each file is read and parsed at most once until the cache is dropped; a file that fails to
 // parse is cached as broken, reported once through Errors() and treated as absent by look-ups.
 // Files created, edited or removed after a look-up are not seen until the cache is dropped
@@ -22,16 +29,43 @@
 
 #include "host/HostExport.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+/// Catalogs held in memory: for each catalog name and language ("" for the untranslated texts),
+/// the messages and the resources, as full keys ("roughness.Label") and their texts. Fill it,
+/// then hand it to VelCatalogStore::AddSource; the store never changes it.
+class VEL_HOST_API VelCatalogSource {
+public:
+    using Texts = std::unordered_map<std::string, std::string>;
+    struct Layer {
+        Texts Messages;
+        Texts Resources;
+    };
+
+    /// The layer of catalog `name` for `language` ("" for untranslated), made empty on first use.
+    Layer& Catalog(const std::string& name, const std::string& language = std::string()) {
+        return Catalogs[name][language];
+    }
+    /// The layer of catalog `name` for `language`, or null when the source has none.
+    const Layer* Find(const std::string& name, const std::string& language) const;
+    /// The catalog names the source holds, in name order.
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, std::map<std::string, Layer>> Catalogs;
+};
 
 class VEL_HOST_API VelCatalogStore {
 public:
     /// The outcome of loading one catalog.
     struct LoadResult {
-        /// True when at least one file of the catalog was found and no file found is malformed.
+        /// True when at least one file or source layer of the catalog was found and no file found
+        /// is malformed.
         bool Ok = false;
         /// Empty on success. Otherwise why the catalog failed: "PATH:LINE:COLUMN: what is
         /// wrong" per malformed file ("PATH: the file cannot be opened" for one that exists but
@@ -57,6 +91,14 @@ public:
     bool SetLanguage(std::string language);
     std::string Language() const;
 
+    /// Adds an in-memory source, searched after the directories and after the sources added
+    /// before it. Ignores null. Catalogs resolved before are resolved again on their next use;
+    /// parsed files are kept.
+    void AddSource(std::shared_ptr<const VelCatalogSource> source);
+    /// Removes a source added before (nothing happens for another pointer). Texts returned from
+    /// it stay valid only while the caller keeps the source alive.
+    void RemoveSource(const VelCatalogSource* source);
+
     /// Resolves both files of catalog `name` and reports the result. Calling it again gives
     /// the same answer until the cache is dropped. A name that is not a plain name gives
     /// ok=false and opens no file.
@@ -79,7 +121,7 @@ public:
     std::vector<std::string> ReadFiles() const;
 
     /// Drops the cache and the errors and restores the defaults: no directory on the search
-    /// path and no language.
+    /// path, no source and no language.
     void Reset();
 
     /// True when `name` can name a catalog or a language folder: not empty, no '/' or '\\',

@@ -489,3 +489,37 @@ INSTANTIATE_TEST_SUITE_P(Catalog, SubstituteTest, ::testing::ValuesIn(Substitute
                          CaseLabel());
 
 } // namespace
+
+namespace {
+
+// In-memory sources come after the files, language layer first, and change nothing on disk.
+TEST_F(StoreTest, SourcesAnswerAfterFilesWithLanguageFallBack) {
+    UseDir("cat");
+    Write("cat/Node.messages.toml", "base.Label = \"From file\"\n");
+    auto source = std::make_shared<VelCatalogSource>();
+    source->Catalog("Node").Messages = {{"base.Label", "Base"}, {"rough.Label", "Roughness"}};
+    source->Catalog("Node").Resources = {{"rough.Max", "1"}};
+    source->Catalog("Node", "de").Messages = {{"rough.Label", "Rauheit"}};
+    source->Catalog("Only").Messages = {{"Title", "Only in memory"}};
+    Store().AddSource(source);
+
+    EXPECT_EQ(Message("Node", "base.Label"), "From file");
+    EXPECT_EQ(Message("Node", "rough.Label"), "Roughness");
+    EXPECT_EQ(Resource("Node", "rough.Max"), "1");
+    EXPECT_TRUE(Store().Load("Only").Ok);
+    EXPECT_EQ(Message("Only", "Title"), "Only in memory");
+
+    ASSERT_TRUE(Store().SetLanguage("de"));
+    EXPECT_EQ(Message("Node", "rough.Label"), "Rauheit");
+    EXPECT_EQ(Message("Node", "base.Label"), "From file");
+    EXPECT_THAT(Store().ReadFiles(), ElementsAre(HasSubstr("Node.messages.toml")));
+
+    Store().RemoveSource(source.get());
+    EXPECT_EQ(Message("Node", "rough.Label"), "<null>");
+    EXPECT_FALSE(Store().Load("Only").Ok);
+    // Removing a source keeps the parsed files.
+    EXPECT_EQ(Message("Node", "base.Label"), "From file");
+    EXPECT_THAT(Store().ReadFiles(), ElementsAre(HasSubstr("Node.messages.toml")));
+}
+
+} // namespace
