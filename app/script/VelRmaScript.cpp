@@ -42,6 +42,9 @@ const CommandForm Commands[] = {
     {"expect-windows", 1, 1, "expect-windows COUNT"},
     {"expect-missing", 1, 1, "expect-missing PATH"},
     {"refused", 1, -1, "refused ACTION [ARGUMENT]..."},
+    {"undo", 0, 1, "undo [COUNT]"},
+    {"redo", 0, 1, "redo [COUNT]"},
+    {"reset", 2, 2, "reset SHADER PARAMETER"},
 };
 
 const CommandForm* FindForm(const std::string& name) {

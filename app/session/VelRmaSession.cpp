@@ -1,5 +1,6 @@
 #include "app/session/VelRmaSession.h"
 
+#include "app/session/VelRmaParameterInfo.h"
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogDump.h"
 #include "host/dialog/VelDialogEvents.h"
@@ -145,6 +146,8 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message) {
         search.push_back(ModuleCatalogs);
         VelCatalogStore::Get().SetSearchPath(search);
     }
+    // Loading is no change a person could take back.
+    Scene->GetHistory().Clear();
     Manager = std::make_unique<VelRmaShaderManager>(*Scene);
     VelRmaShaderManager::Install(Manager.get());
     Windows = std::make_unique<VelRmaEditorWindows>(Manager.get());
@@ -385,6 +388,62 @@ bool VelRmaSession::ExpectConnection(const std::vector<std::string>& arguments,
     return true;
 }
 
+bool VelRmaSession::UndoRedo(bool undo, const std::vector<std::string>& arguments,
+                             std::string& problem) {
+    int count = 1;
+    if (!arguments.empty() && (!ParseInteger(arguments[0], count, problem) || count < 1)) {
+        if (problem.empty())
+            problem = "the count must be 1 or more, not " + arguments[0];
+        return false;
+    }
+    VelRmaChangeHistory& history = Scene->GetHistory();
+    for (int i = 0; i < count; ++i) {
+        // Each step as a person's own action: the panels follow once it is done.
+        VelDialogEvents::DispatchScope action;
+        if ((undo ? history.GetUndoCount() : history.GetRedoCount()) == 0) {
+            problem = undo ? "nothing to undo" : "nothing to redo";
+            return false;
+        }
+        if (FAILED(undo ? history.Undo() : history.Redo())) {
+            problem = std::string("the last ") + (undo ? "change" : "undone change") +
+                      " cannot be " + (undo ? "taken back" : "made again") +
+                      " (a parameter of it is read-only now); nothing changed";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VelRmaSession::Reset(const std::vector<std::string>& arguments, std::string& problem) {
+    VelRmaShaderObject* shader = FindShader(arguments[0]);
+    if (!shader) {
+        problem = "no shader named '" + arguments[0] + "'";
+        return false;
+    }
+    VelRmaParameterObject* parameter = shader->FindParameter(arguments[1].c_str());
+    if (!parameter) {
+        problem = "shader '" + arguments[0] + "' has no parameter '" + arguments[1] + "'";
+        return false;
+    }
+    VelRmaParameterValue value;
+    if (!VelRmaModuleDefault(*parameter, value)) {
+        problem = arguments[0] + "." + arguments[1] + " has no default value";
+        return false;
+    }
+    VelDialogEvents::DispatchScope action;
+    if (FAILED(static_cast<VelIRmaParameter*>(parameter)->SetValue(
+            parameter->GetTypeName() == "VelRmaBoolean"   ? static_cast<const void*>(&value.Boolean)
+            : parameter->GetTypeName() == "VelRmaInteger" ? static_cast<const void*>(&value.Integer)
+            : parameter->GetTypeName() == "VelRmaString" ||
+                    parameter->GetTypeName() == "VelRmaTexture"
+                ? static_cast<const void*>(&value.Text)
+                : static_cast<const void*>(value.Numbers)))) {
+        problem = arguments[0] + "." + arguments[1] + " cannot be changed (it is read-only)";
+        return false;
+    }
+    return true;
+}
+
 void VelRmaSession::PrintModel(const VelRmaShaderObject& shader) const {
     Out << "shader " << shader.GetDisplayName().Str() << " (catalog " << shader.GetCatalog().Str()
         << ", output " << (shader.GetOutputType().IsEmpty() ? "any" : shader.GetOutputType().Str())
@@ -524,6 +583,10 @@ bool VelRmaSession::Execute(const VelRmaScriptCommand& command, std::string& pro
         }
         return true;
     }
+    if (name == "undo" || name == "redo")
+        return UndoRedo(name == "undo", arguments, problem);
+    if (name == "reset")
+        return Reset(arguments, problem);
     if (name == "refused") {
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
         std::string refusal;

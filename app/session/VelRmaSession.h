@@ -61,6 +61,9 @@ private:
     bool Expect(const std::vector<std::string>& arguments, std::string& problem);
     bool ExpectValue(const std::vector<std::string>& arguments, std::string& problem);
     bool ExpectConnection(const std::vector<std::string>& arguments, std::string& problem);
+    // undo and redo COUNT times, each step as one action of its own.
+    bool UndoRedo(bool undo, const std::vector<std::string>& arguments, std::string& problem);
+    bool Reset(const std::vector<std::string>& arguments, std::string& problem);
 
     // The widget root a script path is relative to, and the path below it: "N:" picks window N;
     // a leading '/' starts at the window itself, otherwise at its panel.

@@ -1,6 +1,7 @@
 #include "host/editor/VelRmaEditorWindows.h"
 
 #include "host/dialog/VelDialogEvents.h"
+#include "host/model/VelRmaScene.h"
 
 #include <algorithm>
 
@@ -42,8 +43,11 @@ void VelRmaEditorWindow::CloseCB(VelCommand*, VelNotification*, void*) {
 }
 
 VelRmaEditorWindows::VelRmaEditorWindows(VelRmaShaderManager* manager) : Manager(manager) {
-    if (Manager)
-        Manager->SetEditorService(this);
+    if (!Manager)
+        return;
+    Manager->SetEditorService(this);
+    Manager->GetScene().GetHistory().AddListener(this);
+    VelDialogEvents::AddActionListener(this);
 }
 
 VelRmaEditorWindows::~VelRmaEditorWindows() {
@@ -54,8 +58,11 @@ VelRmaEditorWindows::~VelRmaEditorWindows() {
         window->Service = nullptr;
         delete window;
     }
-    if (Manager)
+    if (Manager) {
+        VelDialogEvents::RemoveActionListener(this);
+        Manager->GetScene().GetHistory().RemoveListener(this);
         Manager->SetEditorService(nullptr);
+    }
 }
 
 HRESULT VelRmaEditorWindows::OpenEditor(const VelHandle<VelIMaterialEditorDialog>& editor) {
@@ -129,4 +136,77 @@ void VelRmaEditorWindows::CloseAll() {
 
 void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
     Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
+}
+
+void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
+    const VelRmaShaderObject* shown = change.GetShownShader();
+    if (!shown)
+        return;
+    for (VelRmaEditorWindow* window : Windows) {
+        if (!window->Edits(shown))
+            continue;
+        // The value the person just set in this window shows there already.
+        if (cause == Recorded && change.Kind == VelRmaChange::Value && window == ActingWindow)
+            continue;
+        window->Stale = true;
+    }
+}
+
+void VelRmaEditorWindows::OnChangesEnded() {
+    if (!VelDialogEvents::IsDispatching())
+        RebuildStale();
+}
+
+void VelRmaEditorWindows::OnActionBegun() {
+    ActingWindow = nullptr;
+    const VelDialog* top = VelDialogEvents::GetActionWidget();
+    while (top && top->GetParent())
+        top = top->GetParent();
+    for (VelRmaEditorWindow* window : Windows)
+        if (window == top)
+            ActingWindow = window;
+}
+
+void VelRmaEditorWindows::OnActionEnded() {
+    ActingWindow = nullptr;
+    RebuildStale();
+}
+
+void VelRmaEditorWindows::RebuildStale() {
+    const std::vector<VelRmaEditorWindow*> windows = Windows;
+    for (VelRmaEditorWindow* window : windows)
+        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale)
+            RebuildPanel(window);
+}
+
+bool VelRmaEditorWindows::RebuildPanel(VelRmaEditorWindow* window) {
+    if (!window || std::find(Windows.begin(), Windows.end(), window) == Windows.end())
+        return false;
+    window->Stale = false;
+    if (!window->Editor || !window->InnerFrame)
+        return false;
+    VelDlgFrame* former = window->GetPanel();
+    VelDlgFrame* panel = nullptr;
+    try {
+        panel = window->Editor->CreateEditorFrame(window->InnerFrame);
+    } catch (...) {
+        // Whatever was built before the error goes; the former panel stays.
+        panel = nullptr;
+    }
+    const auto& children = window->InnerFrame->GetChildren();
+    if (!panel || panel == former ||
+        std::find(children.begin(), children.end(), panel) == children.end()) {
+        // Anything half built beside the former panel goes.
+        std::vector<VelDialog*> extra;
+        for (VelDialog* child : children)
+            if (child != former)
+                extra.push_back(child);
+        for (VelDialog* child : extra)
+            delete child;
+        return false;
+    }
+    window->Panel = panel;
+    delete former;
+    ++RebuildCount;
+    return true;
 }
