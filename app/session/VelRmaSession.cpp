@@ -242,6 +242,21 @@ bool VelRmaSession::Action(const std::string& name, const std::vector<std::strin
     std::string path;
     if (!Resolve(arguments[0], root, path, problem))
         return false;
+    // A window the action opens (a panel opening a further editor) becomes the current one, as
+    // a person sees it come up in front, also when another was picked with "window N".
+    const int windowsBefore = Windows ? Windows->GetWindowCount() : 0;
+    const VelRmaEditorWindow* lastBefore = Windows ? Windows->GetLastWindow() : nullptr;
+    struct FollowNewWindow {
+        VelRmaSession& Session;
+        int Before;
+        const VelRmaEditorWindow* LastBefore;
+        ~FollowNewWindow() {
+            if (Session.Windows && Session.Windows->GetWindowCount() > 0 &&
+                Session.Windows->GetLastWindow() != LastBefore &&
+                Session.Windows->GetWindowCount() >= Before)
+                Session.Current = 0;
+        }
+    } follow{*this, windowsBefore, lastBefore};
     VelUserInputResult done;
     if (name == "toggle") {
         done = VelUserInput::ToggleCheckButton(root, path);
