@@ -3,6 +3,8 @@
 //   velrma modules [--module PATH]                 the module's registrations, in order
 //   velrma show SCENE [--shader NAME] [--json]     opens a shader's editor and prints the panels
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
+//   velrma describe SCENE [SHADER] [--json]        what the module answers for each parameter
+//   velrma lint SCENE                              problems in the catalogs a scene uses
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
 #include "app/commands/VelRmaCommands.h"
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
         VelRmaAddModulesCommand(app, options),
         VelRmaAddShowCommand(app, options),
         VelRmaAddRunCommand(app, options),
+        VelRmaAddDescribeCommand(app, options),
+        VelRmaAddLintCommand(app, options),
     };
 
     CLI11_PARSE(app, argc, argv);

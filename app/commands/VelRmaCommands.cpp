@@ -1,12 +1,50 @@
 #include "app/commands/VelRmaCommands.h"
 
 #include "host/objects/VelObjectLedger.h"
+#include "host/system/VelCatalogStore.h"
 
+#include <cstdlib>
 #include <iostream>
 
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options) {
     command->add_option("--module", options.ModulePath, "Path of the module library to load")
         ->capture_default_str();
+    VelRmaAddLanguageOption(command, options);
+}
+
+std::string VelRmaLanguageOfLocale(const std::string& locale) {
+    const std::string language = locale.substr(0, locale.find_first_of("_.@"));
+    if (language == "C" || language == "POSIX" || !VelCatalogStore::IsPlainName(language))
+        return std::string();
+    return language;
+}
+
+std::string VelRmaEnvironmentLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return VelRmaLanguageOfLocale(value);
+    }
+    return std::string();
+}
+
+void VelRmaAddLanguageOption(CLI::App* command, VelRmaHostOptions& options) {
+    command
+        ->add_option("--language", options.Language,
+                     "Language of the catalogs: the language folder tried first (default: the "
+                     "environment's, from LC_ALL, LC_MESSAGES or LANG)")
+        ->check(
+            [](const std::string& language) {
+                return language.empty() || VelCatalogStore::IsPlainName(language)
+                           ? std::string()
+                           : "'" + language + "' cannot name a language folder";
+            },
+            "LANG");
+    command->parse_complete_callback([command, &options] {
+        if (command->count("--language") == 0)
+            options.Language = VelRmaEnvironmentLanguage();
+        VelCatalogStore::Get().SetLanguage(options.Language);
+    });
 }
 
 int VelRmaFail(const std::string& message) {

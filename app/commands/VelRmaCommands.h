@@ -17,10 +17,23 @@
 /// the options common to such commands say.
 struct VelRmaHostOptions {
     std::string ModulePath;
+    /// The language of the catalogs (`--language`): the name of the language folder tried
+    /// first in each catalog directory (see VelCatalogStore), "" for none.
+    std::string Language;
 };
 
 /// Adds the options of VelRmaHostOptions to `command`.
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options);
+/// Adds `--language LANG` to `command`. Once the command line is parsed, the language chosen
+/// (the option, else the environment's, see VelRmaEnvironmentLanguage) is selected in the catalog
+/// store. A LANG that cannot name a folder (a path, "..") is a usage error.
+void VelRmaAddLanguageOption(CLI::App* command, VelRmaHostOptions& options);
+/// The language of the environment: the first of LC_ALL, LC_MESSAGES and LANG that is set and
+/// not empty, reduced to its language part ("de" from "de_DE.UTF-8", "pt" from "pt_BR",
+/// "sr" from "sr@latin"); "" for "C", "POSIX", none set, or a value that names no folder.
+std::string VelRmaEnvironmentLanguage();
+/// The language part of a locale name as above ("" for "C" and "POSIX").
+std::string VelRmaLanguageOfLocale(const std::string& locale);
 
 /// Prints "velrma: <message>" on stderr and answers 1.
 int VelRmaFail(const std::string& message);
@@ -40,3 +53,5 @@ struct VelRmaCommand {
 VelRmaCommand VelRmaAddModulesCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddShowCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddRunCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddDescribeCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddLintCommand(CLI::App& app, VelRmaHostOptions& options);

@@ -5,7 +5,9 @@
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelUnicodeString.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +23,15 @@ nlohmann::json Text(HRESULT result, const VelString& text) {
     return text.Str();
 }
 
+// A single-precision number as the double its shortest text reads (0.01f gives 0.01, not
+// 0.009999999776482582), so that JSON shows what a person wrote.
+double Shortest(float number) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text - 1, number);
+    *written.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
 // Enumerated values asked for when the dialog gives no integer range.
 constexpr int EnumScanEnd = 128;
 // Ranges wider than this are not walked value by value.
@@ -34,11 +45,12 @@ nlohmann::json VelRmaValueJson(const std::string& type, const VelRmaParameterVal
     if (type == "VelRmaInteger")
         return value.Integer;
     if (type == "VelRmaScalar")
-        return value.Numbers[0];
+        return Shortest(value.Numbers[0]);
     if (type == "VelRmaColor")
-        return {value.Numbers[0], value.Numbers[1], value.Numbers[2], value.Numbers[3]};
+        return {Shortest(value.Numbers[0]), Shortest(value.Numbers[1]), Shortest(value.Numbers[2]),
+                Shortest(value.Numbers[3])};
     if (type == "VelRmaVector")
-        return {value.Numbers[0], value.Numbers[1], value.Numbers[2]};
+        return {Shortest(value.Numbers[0]), Shortest(value.Numbers[1]), Shortest(value.Numbers[2])};
     if (type == "VelRmaString" || type == "VelRmaTexture")
         return value.Text.Str();
     return nullptr;
@@ -110,7 +122,7 @@ VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,
     } else if (info.Type == "VelRmaScalar" || info.Type == "VelRmaVector") {
         float min = 0, max = 0, step = 0;
         if (SUCCEEDED(dialog->GetRange(&min, &max, &step)))
-            info.Range = {{"min", min}, {"max", max}, {"step", step}};
+            info.Range = {{"min", Shortest(min)}, {"max", Shortest(max)}, {"step", Shortest(step)}};
     }
     VelRmaParameterValue value;
     if (VelRmaModuleDefault(parameter, value))

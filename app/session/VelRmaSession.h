@@ -52,6 +52,10 @@ public:
 
     VelRmaScene& GetScene() { return *Scene; }
     VelRmaEditorWindows& GetWindows() { return *Windows; }
+    /// The shader manager installed by LoadScene, or null before.
+    VelRmaShaderManager* GetManager() const { return Manager.get(); }
+    /// The shader named `name` (its display name, else its own name), or null.
+    VelRmaShaderObject* FindShader(const std::string& name) const;
 
 private:
     // One command; false with `problem` set when it failed.
@@ -70,7 +74,6 @@ private:
     bool Resolve(const std::string& path, VelDialog*& root, std::string& below,
                  std::string& problem) const;
     VelRmaEditorWindow* CurrentWindow() const;
-    VelRmaShaderObject* FindShader(const std::string& name) const;
     void PrintModel(const VelRmaShaderObject& shader) const;
 
     std::ostream& Out;
