@@ -37,11 +37,9 @@ struct Forwarding {
 // The forwardings under way, innermost last. The same operation met again on a shader while it
 // is on this list closes a cycle of connections.
 std::vector<Forwarding>& ForwardingShaders() {
-    static std::vector<Forwarding>* shaders = nullptr;
     // Made on first use, so that loading the module runs no initialiser of it.
-    if (!shaders)
-        shaders = new std::vector<Forwarding>;
-    return *shaders;
+    static std::vector<Forwarding> shaders;
+    return shaders;
 }
 
 // The operations' numbers for the guard.
