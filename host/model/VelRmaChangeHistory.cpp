@@ -97,10 +97,16 @@ void VelRmaChangeHistory::Fold(Step& step, const VelRmaChange& change) {
             earlier.ShaderAfter = change.ShaderAfter;
             return;
         }
-        // A shader taken out right after it was placed: neither is kept.
-        if (change.Kind == VelRmaChange::ShaderRemoved &&
-            earlier.Kind == VelRmaChange::ShaderAdded && earlier.Shader == change.Shader &&
-            earlier.Container == change.Container && at == step.rbegin()) {
+        // A shader taken out right after it was placed, or put back where it was right after
+        // it was taken out: neither is kept.
+        const bool placedBack = change.Kind == VelRmaChange::ShaderAdded &&
+                                earlier.Kind == VelRmaChange::ShaderRemoved &&
+                                earlier.Position == change.Position &&
+                                earlier.Fathered == change.Fathered;
+        if ((placedBack || (change.Kind == VelRmaChange::ShaderRemoved &&
+                            earlier.Kind == VelRmaChange::ShaderAdded)) &&
+            earlier.Shader == change.Shader && earlier.Container == change.Container &&
+            at == step.rbegin()) {
             step.pop_back();
             return;
         }
