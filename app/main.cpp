@@ -18,10 +18,8 @@ int main(int argc, char** argv) {
     options.ModulePath = VELRMA_DEFAULT_MODULE;
 
     const std::vector<VelRmaCommand> commands = {
-        VelRmaAddModulesCommand(app, options),
-        VelRmaAddShowCommand(app, options),
-        VelRmaAddRunCommand(app, options),
-        VelRmaAddDescribeCommand(app, options),
+        VelRmaAddModulesCommand(app, options), VelRmaAddShowCommand(app, options),
+        VelRmaAddRunCommand(app, options),     VelRmaAddDescribeCommand(app, options),
         VelRmaAddLintCommand(app, options),
     };
 

@@ -43,6 +43,8 @@ void VelRmaAddLanguageOption(CLI::App* command, VelRmaHostOptions& options) {
     command->parse_complete_callback([command, &options] {
         if (command->count("--language") == 0)
             options.Language = VelRmaEnvironmentLanguage();
+        else if (options.Language == "C" || options.Language == "POSIX")
+            options.Language.clear();
         VelCatalogStore::Get().SetLanguage(options.Language);
     });
 }

@@ -26,7 +26,8 @@ struct VelRmaHostOptions {
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options);
 /// Adds `--language LANG` to `command`. Once the command line is parsed, the language chosen
 /// (the option, else the environment's, see VelRmaEnvironmentLanguage) is selected in the catalog
-/// store. A LANG that cannot name a folder (a path, "..") is a usage error.
+/// store; "C", "POSIX" and "" select none. A LANG that cannot name a folder (a path, "..") is a
+/// usage error.
 void VelRmaAddLanguageOption(CLI::App* command, VelRmaHostOptions& options);
 /// The language of the environment: the first of LC_ALL, LC_MESSAGES and LANG that is set and
 /// not empty, reduced to its language part ("de" from "de_DE.UTF-8", "pt" from "pt_BR",

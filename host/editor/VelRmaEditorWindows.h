@@ -31,7 +31,8 @@
 // action has ended (VelDialogEvents action listener: after its delayed destructions, outside
 // every callback, never inside the module), once per window however many changes it saw; a
 // change made outside any user action (an undo, a redo or a program's own change, each complete)
-// rebuilds at once when no dispatch is running, else at the end of the action under way. The
+// rebuilds at once when no dispatch is running, else (inside a notification a program raised) at
+// the end of the next user action. The
 // window itself stays: the same widget, the same place in the list (so the same number in a
 // script), the same caption; which window a host treats as current is untouched. The new panel
 // is built before the old one is destroyed, so a panel that cannot be built again (null, or an
@@ -101,8 +102,9 @@ class VEL_HOST_API VelRmaEditorWindows : public VelRmaEditorService,
                                          private VelRmaChangeListener,
                                          private VelDialogActionListener {
 public:
-    /// A service without windows. With a manager, it is that manager's editor service until it
-    /// is destroyed.
+    /// A service without windows. With a manager, it is that manager's editor service and
+    /// follows the changes of the manager's scene until it is destroyed, which must happen
+    /// before that scene is.
     explicit VelRmaEditorWindows(VelRmaShaderManager* manager = nullptr);
     /// Closes every window still open (at once) and leaves the manager it was given.
     ~VelRmaEditorWindows() override;

@@ -19,6 +19,11 @@
 // references, so a scene with cycles leaves nothing alive unless someone else still holds a
 // reference.
 //
+// Changes made through the model's own operations (VelIRmaParameter::SetValue and
+// SetConnectedShader, VelIRmaShaderContainer::AddShader and RemoveShader) are recorded in the
+// scene's history (GetHistory: undo and redo, see VelRmaChangeHistory); the builder calls here
+// are not.
+//
 // A builder call that is refused (a null or foreign argument, an unknown type, an object of the
 // wrong kind) or that runs out of memory answers null (or false) and leaves the scene as it was.
 #pragma once
