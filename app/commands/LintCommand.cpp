@@ -238,8 +238,12 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
             char* end = nullptr;
             errno = 0;
             std::strtol(suffix.c_str() + 4, &end, 10);
-            if (*end == '\0' && errno == 0)
+            if (*end == '\0' && errno == 0) {
+                if (type != "VelRmaInteger")
+                    Warn(Where(entry), "'" + key + "': only integer parameters show enumeration " +
+                                           "labels; '" + name + "' is a " + type + " parameter");
                 return;
+            }
         }
         suffixes.push_back("EnumN");
     } else {
