@@ -56,24 +56,29 @@ nlohmann::json VelRmaValueJson(const std::string& type, const VelRmaParameterVal
     return nullptr;
 }
 
+void* VelRmaValueBuffer(const std::string& type, VelRmaParameterValue& value) {
+    if (type == "VelRmaBoolean")
+        return &value.Boolean;
+    if (type == "VelRmaInteger")
+        return &value.Integer;
+    if (type == "VelRmaString" || type == "VelRmaTexture")
+        return &value.Text;
+    return value.Numbers;
+}
+
+const void* VelRmaValueBuffer(const std::string& type, const VelRmaParameterValue& value) {
+    return VelRmaValueBuffer(type, const_cast<VelRmaParameterValue&>(value));
+}
+
 bool VelRmaModuleDefault(VelRmaParameterObject& parameter, VelRmaParameterValue& value) {
+    const std::string type = parameter.GetTypeName().Str();
+    if (type == "VelRmaVoid")
+        return false;
     VelIRmaParameterDialog_var dialog(static_cast<VelIRmaParameter*>(&parameter));
     if (!dialog)
         return false;
-    const std::string type = parameter.GetTypeName().Str();
     value = VelRmaParameterValue();
-    HRESULT result = E_FAIL;
-    if (type == "VelRmaBoolean")
-        result = dialog->GetDefaultValue(&value.Boolean);
-    else if (type == "VelRmaInteger")
-        result = dialog->GetDefaultValue(&value.Integer);
-    else if (type == "VelRmaScalar" || type == "VelRmaColor" || type == "VelRmaVector")
-        result = dialog->GetDefaultValue(value.Numbers);
-    else if (type == "VelRmaString" || type == "VelRmaTexture")
-        result = dialog->GetDefaultValue(&value.Text);
-    else
-        return false;
-    return SUCCEEDED(result);
+    return SUCCEEDED(dialog->GetDefaultValue(VelRmaValueBuffer(type, value)));
 }
 
 VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,

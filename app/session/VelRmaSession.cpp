@@ -447,12 +447,7 @@ bool VelRmaSession::Reset(const std::vector<std::string>& arguments, std::string
     }
     VelDialogEvents::DispatchScope action;
     if (FAILED(static_cast<VelIRmaParameter*>(parameter)->SetValue(
-            parameter->GetTypeName() == "VelRmaBoolean"   ? static_cast<const void*>(&value.Boolean)
-            : parameter->GetTypeName() == "VelRmaInteger" ? static_cast<const void*>(&value.Integer)
-            : parameter->GetTypeName() == "VelRmaString" ||
-                    parameter->GetTypeName() == "VelRmaTexture"
-                ? static_cast<const void*>(&value.Text)
-                : static_cast<const void*>(value.Numbers)))) {
+            VelRmaValueBuffer(parameter->GetTypeName().Str(), value)))) {
         problem = arguments[0] + "." + arguments[1] + " cannot be changed (it is read-only)";
         return false;
     }
