@@ -1,6 +1,7 @@
 #include "host/editor/VelRmaEditorWindows.h"
 
 #include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelDlgDialog.h"
 #include "host/model/VelRmaScene.h"
 
 #include <algorithm>
@@ -172,10 +173,28 @@ void VelRmaEditorWindows::OnActionEnded() {
     RebuildStale();
 }
 
+namespace {
+
+// Whether a dialog under `widget` is shown (a person may be choosing in it).
+bool HasOpenDialog(const VelDialog* widget) {
+    if (!widget)
+        return false;
+    for (const VelDialog* child : widget->GetChildren()) {
+        if (dynamic_cast<const VelDlgDialog*>(child) && child->GetVisibility() != VelDlgHidden)
+            return true;
+        if (HasOpenDialog(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void VelRmaEditorWindows::RebuildStale() {
     const std::vector<VelRmaEditorWindow*> windows = Windows;
     for (VelRmaEditorWindow* window : windows)
-        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale)
+        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale &&
+            !HasOpenDialog(window->GetPanel()))
             RebuildPanel(window);
 }
 

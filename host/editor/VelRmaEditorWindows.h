@@ -36,7 +36,9 @@
 // window itself stays: the same widget, the same place in the list (so the same number in a
 // script), the same caption; which window a host treats as current is untouched. The new panel
 // is built before the old one is destroyed, so a panel that cannot be built again (null, or an
-// error raised while it is built) leaves the old one in place.
+// error raised while it is built) leaves the old one in place. A panel with a dialog of its own
+// open (a connection dialog a person is choosing in) is not rebuilt under that person: it is
+// rebuilt once an action ends with no such dialog shown.
 //
 // A change that the panel already shows is not rebuilt for: a value written by the person's
 // action in that very window (the value just typed or dragged shows already). The same value

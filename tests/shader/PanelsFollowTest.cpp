@@ -159,3 +159,25 @@ TEST_F(PanelsFollow, ARefusedConnectionKeepsNoShaderAndOpensNoEditor) {
 }
 
 } // namespace
+
+namespace {
+
+// A person choosing in a connection dialog keeps it: that panel waits until the dialog is gone.
+TEST_F(PanelsFollow, APanelWithAnOpenDialogWaitsForIt) {
+    VelRmaEditorWindow* first = Open(Glossy);
+    VelRmaEditorWindow* second = Open(Glossy);
+    ASSERT_TRUE(first && second);
+    ASSERT_DONE(VelUserInput::PressPushButton(second, PanelPath + "/parameterButton2"));
+    VelDialog* dialog = Panel(second, "connectionDialog");
+    ASSERT_TRUE(dialog);
+    VelDlgFrame* secondPanel = second->GetPanel();
+    ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
+    EXPECT_EQ(secondPanel, second->GetPanel());
+    EXPECT_EQ(dialog, Panel(second, "connectionDialog"));
+    ASSERT_DONE(VelUserInput::PressCancel(second, DialogPath));
+    EXPECT_NE(secondPanel, second->GetPanel()) << "rebuilt once the dialog went";
+    EXPECT_FALSE(Panel(second, "connectionDialog"));
+    EXPECT_DOUBLE_EQ(0.5, PanelAs<VelDlgSpinner>(second, "frame/scalarSpinner")->GetValue());
+}
+
+} // namespace
