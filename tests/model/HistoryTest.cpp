@@ -231,3 +231,83 @@ TEST_F(History, ClearForgetsEverything) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole state the history can change: every value, connection and container's shaders.
+std::string Snapshot(const VelRmaScene& scene) {
+    std::string state;
+    for (const VelRmaParameterObject* parameter : scene.GetParameters()) {
+        state += parameter->GetObjectName().Str() + "=" + std::to_string(parameter->GetScalar());
+        if (const VelRmaShaderObject* connected = parameter->GetConnectedShaderObject())
+            state += "<-" + connected->GetObjectName().Str();
+        state += ";";
+    }
+    for (const VelRmaMaterial* material : scene.GetMaterials()) {
+        state += "[";
+        for (const VelRmaShaderObject* shader : material->GetContainerObject()->GetShaderObjects())
+            state += shader->GetObjectName().Str() + "^" +
+                     (shader->GetFatherObject() ? shader->GetFatherObject()->GetObjectName().Str()
+                                                : "-") +
+                     ",";
+        state += "]";
+    }
+    return state;
+}
+
+} // namespace
+
+// Any run of changes, grouped in actions at random, is undone step by step through exactly the
+// states it went through, and redone the same way.
+TEST_F(History, UndoAndRedoRetraceEveryStateOfARandomSession) {
+    std::vector<VelRmaShaderObject*> shaders = {Shader, Feed};
+    std::vector<VelRmaParameterObject*> parameters = {Rough};
+    for (VelRmaShaderObject* shader : {Shader, Feed})
+        for (const char* name : {"a", "b"})
+            parameters.push_back(Scene->AddParameter(shader, name, "VelRmaScalar"));
+    shaders.push_back(Scene->AddShader(nullptr, "Loose", "Loose", "", Document));
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    std::vector<std::string> states = {Snapshot(*Scene)};
+    for (int step = 0; step < 60; ++step) {
+        VelDialogEvents::DispatchScope action;
+        for (unsigned change = 0, count = 1 + next(3); change < count; ++change) {
+            VelRmaParameterObject* parameter = parameters[next(parameters.size())];
+            VelRmaShaderObject* shader = shaders[next(shaders.size())];
+            switch (next(4)) {
+            case 0:
+                SetScalar(parameter, static_cast<float>(next(4)));
+                break;
+            case 1:
+                ConnectTo(parameter, next(3) ? shader : nullptr);
+                break;
+            case 2:
+                Container()->AddShader(shader);
+                break;
+            default:
+                Container()->RemoveShader(shader);
+                break;
+            }
+        }
+        // The scope ends here: a step, when the action changed something.
+        if (states.back() == Snapshot(*Scene))
+            continue;
+        states.push_back(Snapshot(*Scene));
+    }
+    // Steps whose changes cancelled out left no step, so states and steps are in step.
+    const int steps = Changes().GetUndoCount();
+    ASSERT_EQ(static_cast<int>(states.size()) - 1, steps);
+    EXPECT_GT(steps, 30) << "most actions change something";
+    for (int i = steps; i > 0; --i) {
+        ASSERT_EQ(S_OK, Changes().Undo()) << i;
+        ASSERT_EQ(states[static_cast<std::size_t>(i) - 1], Snapshot(*Scene)) << i;
+    }
+    EXPECT_EQ(E_FAIL, Changes().Undo());
+    for (int i = 1; i <= steps; ++i) {
+        ASSERT_EQ(S_OK, Changes().Redo()) << i;
+        ASSERT_EQ(states[static_cast<std::size_t>(i)], Snapshot(*Scene)) << i;
+    }
+}
