@@ -236,6 +236,38 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
             }
         }
 
+        const VelRmaSceneSaveResult written = WriteAtomically(path, text);
+        if (!written)
+            return written;
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& failure) {
+        return fail(failure.what());
+    }
+    result.Ok = true;
+    return result;
+}
+
+VelRmaSceneSaveResult VelRmaSceneFile::WriteAtomically(const std::string& path,
+                                                       const std::string& text) {
+    VelRmaSceneSaveResult result;
+    auto fail = [&](const std::string& why) {
+        result.Message = path + ": cannot be saved: " + why;
+        return result;
+    };
+    try {
+        fs::path target(path);
+        std::error_code error;
+        // Through a symbolic link: the file it names is replaced, not the link.
+        if (fs::is_symlink(target, error)) {
+            const fs::path resolved = fs::canonical(target, error);
+            if (!error)
+                target = resolved;
+        }
+        if (!target.has_filename())
+            return fail("the path names no file");
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        std::string why;
         const fs::path temporary = WriteTemporary(folder, target.filename().string(), text, why);
         if (temporary.empty())
             return fail(why);

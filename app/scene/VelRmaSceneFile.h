@@ -73,4 +73,10 @@ public:
     /// temporary file is removed.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
                                       const VelRmaSceneCatalogPath& catalogPath);
+
+    /// Writes `text` to `path` as Save writes a scene: in full to a temporary file in the folder
+    /// of `path` (through a symbolic link, the file it names), flushed and given the permissions
+    /// of the file it replaces, then renamed over it. On any failure an existing file is left as
+    /// it was and the temporary file is removed. Other formats (MaterialX) save through it.
+    static VelRmaSceneSaveResult WriteAtomically(const std::string& path, const std::string& text);
 };

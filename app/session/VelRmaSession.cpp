@@ -117,6 +117,9 @@ VelRmaSession::~VelRmaSession() {
     VelDialogEvents::FlushDelayedDestructions();
     Manager.reset();
     Scene.reset();
+    Materialx.reset();
+    for (const auto& source : Sources)
+        VelCatalogStore::Get().RemoveSource(source.get());
 }
 
 bool VelRmaSession::LoadModule(const std::string& path, std::string& message) {
@@ -132,13 +135,41 @@ bool VelRmaSession::LoadModule(const std::string& path, std::string& message) {
     return true;
 }
 
-bool VelRmaSession::LoadScene(const std::string& path, std::string& message) {
-    const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene);
-    if (!loaded) {
-        message = loaded.Message;
+namespace {
+bool IsMaterialx(const std::string& path) {
+    return std::filesystem::path(path).extension() == ".mtlx";
+}
+} // namespace
+
+bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
+                              const std::vector<std::string>& libraries) {
+    if (!libraries.empty() && !Library.LoadFolders(libraries, message))
         return false;
+    if (IsMaterialx(path)) {
+        std::unique_ptr<VelRmaScene> scene;
+        Materialx = VelMtlxDocument::Load(path, Library, scene, message);
+        if (!Materialx)
+            return false;
+        Scene = std::move(scene);
+        VelCatalogStore::Get().SetSearchPath({});
+    } else {
+        if (!libraries.empty()) {
+            message = path + ": node-definition libraries are for MaterialX documents (.mtlx)";
+            return false;
+        }
+        const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene);
+        if (!loaded) {
+            message = loaded.Message;
+            return false;
+        }
+        CatalogPath = loaded.CatalogPath;
     }
-    CatalogPath = loaded.CatalogPath;
+    for (const auto& source : {Library.Definitions().empty() ? nullptr : Library.Catalogs(),
+                               Materialx ? Materialx->Catalogs() : nullptr})
+        if (source) {
+            VelCatalogStore::Get().AddSource(source);
+            Sources.push_back(source);
+        }
     // The scene's catalogs first, then the module's own.
     if (!ModuleCatalogs.empty()) {
         std::vector<std::string> search = VelCatalogStore::Get().SearchPath();
@@ -554,6 +585,13 @@ bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
 }
 
 bool VelRmaSession::Save(const std::string& path, std::string& message) const {
+    if (Materialx && IsMaterialx(path))
+        return Materialx->Save(path, message);
+    if (!Materialx && IsMaterialx(path)) {
+        message = path + ": cannot be saved: a scene file is saved as a scene file (.json), not as "
+                         "a MaterialX document";
+        return false;
+    }
     const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath);
     if (!saved)
         message = saved.Message;

@@ -3,10 +3,10 @@
 bool VelRmaShaderTypeLibrary::Add(const VelRmaShaderType& type) {
     if (type.Name.empty() || Find(type.Name))
         return false;
-    if (!type.OutputType.empty() && !VelRmaParameterValue::IsParameterType(type.OutputType))
+    if (!type.OutputType.empty() && !VelRmaParameterValue::IsFeedingType(type.OutputType))
         return false;
     for (const VelRmaParameterDefinition& parameter : type.Parameters)
-        if (parameter.Name.empty() || !VelRmaParameterValue::IsParameterType(parameter.Type))
+        if (parameter.Name.empty() || !VelRmaParameterValue::IsFeedingType(parameter.Type))
             return false;
     Types.push_back(type);
     if (Types.back().Label.empty())
