@@ -156,10 +156,8 @@ const VelMtlxDefinition* VelMtlxDocument::Definition(const std::string& name) co
 
 bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     Scene = &scene;
-    for (const VelMtlxLibrary* library : {Library, static_cast<const VelMtlxLibrary*>(&Own)})
-        for (const VelRmaShaderType& type : library->ShaderTypes())
-            if (!scene.GetShaderTypeLibrary().Find(type.Name))
-                scene.GetShaderTypeLibrary().Add(type);
+    Library->AddShaderTypes(scene.GetShaderTypeLibrary());
+    Own.AddShaderTypes(scene.GetShaderTypeLibrary());
     Document = scene.AddDocument(VelString(std::filesystem::path(Text.Path).stem().string()));
 
     const pugi::xml_node root = Xml.document_element();

@@ -219,6 +219,7 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
         definition->Inherit = Attribute(node, "inherit");
         definition->Doc = Attribute(node, "doc");
         definition->Place = text.Place(node);
+        definition->File = text.Path;
         if (definition->Name.empty() || definition->Node.empty()) {
             message = definition->Place + ": a nodedef needs 'name' and 'node'";
             return false;
@@ -417,6 +418,13 @@ std::vector<VelRmaShaderType> VelMtlxLibrary::ShaderTypes() const {
         types.push_back(std::move(type));
     }
     return types;
+}
+
+void VelMtlxLibrary::AddShaderTypes(VelRmaShaderTypeLibrary& library) const {
+    const std::vector<VelRmaShaderType> types = ShaderTypes();
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (!library.Find(types[i].Name))
+            library.Add(types[i], Defs[i]->File);
 }
 
 std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {

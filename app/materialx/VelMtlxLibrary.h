@@ -93,6 +93,8 @@ struct VelMtlxDefinition {
     std::vector<VelMtlxInput> Inputs;
     std::string Doc;
     std::string Place;
+    /// The file it was read from.
+    std::string File;
 
     const VelMtlxInput* FindInput(const std::string& name) const;
     /// The feeding type of its output named `output` (empty: the only one).
@@ -127,6 +129,9 @@ public:
     const std::vector<std::unique_ptr<VelMtlxDefinition>>& Definitions() const { return Defs; }
     /// The shader types of the definitions, in reading order.
     std::vector<VelRmaShaderType> ShaderTypes() const;
+    /// Adds the shader types to `library`, each with its file as origin, except those whose name
+    /// the library has already.
+    void AddShaderTypes(VelRmaShaderTypeLibrary& library) const;
     /// The catalogs of the definitions, made on first call and rebuilt after new definitions.
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 

@@ -153,16 +153,21 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
         Scene = std::move(scene);
         VelCatalogStore::Get().SetSearchPath({});
     } else {
-        if (!libraries.empty()) {
-            message = path + ": node-definition libraries are for MaterialX documents (.mtlx)";
-            return false;
-        }
-        const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene);
+        // The scene file's own libraries join those of the command line.
+        auto readLibraries = [this](const std::vector<std::string>& folders,
+                                    VelRmaShaderTypeLibrary& types, std::string& why) {
+            if (!folders.empty() && !Library.LoadFolders(folders, why))
+                return false;
+            Library.AddShaderTypes(types);
+            return true;
+        };
+        const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene, readLibraries);
         if (!loaded) {
             message = loaded.Message;
             return false;
         }
         CatalogPath = loaded.CatalogPath;
+        Libraries = loaded.Libraries;
     }
     for (const auto& source : {Library.Definitions().empty() ? nullptr : Library.Catalogs(),
                                Materialx ? Materialx->Catalogs() : nullptr})
@@ -592,7 +597,7 @@ bool VelRmaSession::Save(const std::string& path, std::string& message) const {
                          "a MaterialX document";
         return false;
     }
-    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath);
+    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath, Libraries);
     if (!saved)
         message = saved.Message;
     return static_cast<bool>(saved);

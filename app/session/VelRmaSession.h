@@ -83,6 +83,8 @@ private:
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
     VelRmaSceneCatalogPath CatalogPath;
+    // The "libraries" entry of the scene file, written back by Save.
+    VelRmaSceneCatalogPath Libraries;
     VelMtlxLibrary Library;
     std::unique_ptr<VelMtlxDocument> Materialx;
     // The catalog sources the session added to the store, removed when it ends.

@@ -40,11 +40,16 @@ public:
     /// Appends `type`. False, and no change, when its name is empty or already in the library,
     /// when its output type is neither empty nor a feeding type, or when a parameter
     /// definition has an empty name or a type that is no feeding type.
-    bool Add(const VelRmaShaderType& type);
+    /// `origin` says where the type is defined: empty for a type of the scene itself, otherwise
+    /// the file of the node-definition library it comes from (a scene file does not write such
+    /// types: it names the libraries instead).
+    bool Add(const VelRmaShaderType& type, const std::string& origin = std::string());
     /// The type named `name`, or null. Valid until the next Add.
     const VelRmaShaderType* Find(const std::string& name) const;
     /// Every type, in the order added.
     const std::vector<VelRmaShaderType>& GetTypes() const { return Types; }
+    /// The origin of each type (see Add), in step with GetTypes.
+    const std::vector<std::string>& GetOrigins() const { return Origins; }
 
     /// Whether a shader yielding `outputType` can feed a parameter of `parameterType`: when both
     /// are equal, when the output type is empty (a shader of any output), or when a vector
@@ -58,4 +63,5 @@ public:
 
 private:
     std::vector<VelRmaShaderType> Types;
+    std::vector<std::string> Origins;
 };

@@ -617,3 +617,55 @@ TEST_F(MaterialxLibraries, EveryDefinitionOfARealLibraryOpensAPanel) {
     fs::remove(document);
     VelCatalogStore::Get().Reset();
 }
+
+// --- Scene files that name libraries -------------------------------------------------------
+
+TEST_F(Materialx, SceneFilesNameLibrariesForTheirShaderTypes) {
+    fs::create_directories(Folder / "scenes");
+    fs::copy(Library, Folder / "scenes" / "lib", fs::copy_options::recursive);
+    const std::string path = Write("scenes/scene.json", R"({
+  "version": 1,
+  "libraries": ["lib"],
+  "documents": [{"name": "Doc", "materials": [{"name": "M", "shaders": [
+    {"type": "ND_vel_plastic", "id": "P", "parameters": [
+      {"name": "roughness", "value": 0.5},
+      {"name": "layer", "connect": "D"}]}]}],
+    "unownedShaders": [{"type": "ND_vel_diffuse_bsdf", "id": "D"}]}]
+})");
+    ASSERT_TRUE(Open(path, {})) << Message;
+    EXPECT_FLOAT_EQ(0.5f, Parameter("vel_plastic", "roughness")->GetScalar());
+    EXPECT_EQ(Shader("vel_diffuse"), Parameter("vel_plastic", "layer")->GetConnectedShaderObject());
+    EXPECT_EQ("Roughness", Text("ND_vel_plastic", "roughness.Label"));
+
+    // Saved elsewhere: the libraries are named again (from the new folder), their types are not
+    // written, and the file loads back.
+    const std::string copy = (Folder / "elsewhere" / "copy.json").string();
+    fs::create_directories(Folder / "elsewhere");
+    ASSERT_TRUE(Session->Save(copy, Message)) << Message;
+    const std::string text = Read(copy);
+    EXPECT_NE(std::string::npos, text.find("\"libraries\": [\"../scenes/lib\"]")) << text;
+    EXPECT_EQ(std::string::npos, text.find("shaderTypes")) << text;
+    ASSERT_TRUE(Open(copy, {})) << Message;
+    EXPECT_EQ(Shader("vel_diffuse"), Parameter("vel_plastic", "layer")->GetConnectedShaderObject());
+
+    // A closure input is fed only by its kind, in scene files too.
+    const std::string wrong = Write("scenes/wrong.json", R"({
+  "version": 1,
+  "libraries": ["lib"],
+  "documents": [{"name": "Doc", "materials": [{"name": "M", "shaders": [
+    {"type": "ND_vel_plastic", "id": "P", "parameters": [{"name": "layer", "connect": "G"}]}]}],
+    "unownedShaders": [{"type": "ND_vel_glow_edf", "id": "G"}]}]
+})");
+    EXPECT_FALSE(Open(wrong, {}));
+    EXPECT_NE(std::string::npos,
+              Message.find("wrong.json:5:75: shader 'G' yields VelRmaVoid:EDF, which cannot feed "
+                           "parameter 'layer' of shader 'P' (VelRmaVoid:BSDF)"))
+        << Message;
+
+    const std::string missing =
+        Write("scenes/missing.json", "{\"version\": 1, \"libraries\": [\"nowhere\"]}\n");
+    EXPECT_FALSE(Open(missing, {}));
+    EXPECT_NE(std::string::npos,
+              Message.find("missing.json:1:29: the libraries cannot be loaded: "))
+        << Message;
+}
