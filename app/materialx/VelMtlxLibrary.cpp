@@ -387,20 +387,29 @@ VelMtlxLibrary::FindForNode(const std::string& category, const std::string& type
 // --- Shader types and catalogs -------------------------------------------------------------
 
 std::vector<VelRmaShaderType> VelMtlxLibrary::ShaderTypes() const {
-    std::map<std::string, int> byNode, byNodeAndOutput;
+    // Labels are the node category, told apart by the output type, then the version, where
+    // several definitions share it.
+    std::map<std::string, int> byNode, byNodeAndOutput, byVersion;
     for (const auto& definition : Defs) {
         ++byNode[definition->Node];
         ++byNodeAndOutput[definition->Node + " " + definition->OutputType];
+        ++byVersion[definition->Node + " " + definition->OutputType + " " + definition->Version];
     }
     std::vector<VelRmaShaderType> types;
     types.reserve(Defs.size());
     for (const auto& definition : Defs) {
         VelRmaShaderType type;
         type.Name = definition->Name;
-        type.Label = byNode[definition->Node] == 1 ? definition->Node
-                     : byNodeAndOutput[definition->Node + " " + definition->OutputType] == 1
-                         ? definition->Node + " (" + definition->OutputType + ")"
-                         : definition->Name;
+        const std::string output = definition->Node + " " + definition->OutputType;
+        if (byNode[definition->Node] == 1)
+            type.Label = definition->Node;
+        else if (byNodeAndOutput[output] == 1)
+            type.Label = definition->Node + " (" + definition->OutputType + ")";
+        else if (!definition->Version.empty() && byVersion[output + " " + definition->Version] == 1)
+            type.Label =
+                definition->Node + " (" + definition->OutputType + ", " + definition->Version + ")";
+        else
+            type.Label = definition->Name;
         type.OutputType = definition->OutputFeeding();
         type.CatalogName = definition->Name;
         for (const VelMtlxInput& input : definition->Inputs) {

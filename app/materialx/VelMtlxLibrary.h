@@ -127,7 +127,10 @@ public:
 
     /// Every definition, in reading order.
     const std::vector<std::unique_ptr<VelMtlxDefinition>>& Definitions() const { return Defs; }
-    /// The shader types of the definitions, in reading order.
+    /// The shader types of the definitions, in reading order. Labels are the node category
+    /// ("vel_noise"), with the output type where categories are shared ("image (color3)"), and
+    /// the version where those are shared too ("vel_plastic (surfaceshader, 2.0)"); else the
+    /// definition's name.
     std::vector<VelRmaShaderType> ShaderTypes() const;
     /// Adds the shader types to `library`, each with its file as origin, except those whose name
     /// the library has already.

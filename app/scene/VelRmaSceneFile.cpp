@@ -162,8 +162,7 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
             VelRmaSceneCatalogPath catalogPath = reader.ReadCatalogPath(true);
             VelRmaShaderTypeLibrary types;
             const VelRmaSceneCatalogPath& folders = reader.GetLibraries();
-            const std::size_t at =
-                folders.Entries.empty() ? 0 : reader.GetLibraryOffsets().front();
+            const std::size_t at = folders.Entries.empty() ? 0 : reader.GetLibraryOffsets().front();
             std::string why;
             if (!libraries && !folders.Entries.empty())
                 throw VelRmaSceneProblem{at, "this program reads no node-definition libraries"};

@@ -59,9 +59,8 @@ struct VelRmaSceneSaveResult {
 /// (absolute, in order), adds the shader types they define to `types` (each with its origin, see
 /// VelRmaShaderTypeLibrary::Add), or answers false with `message` saying why (one line, with the
 /// library file's place).
-using VelRmaSceneLibraryReader =
-    std::function<bool(const std::vector<std::string>& folders, VelRmaShaderTypeLibrary& types,
-                       std::string& message)>;
+using VelRmaSceneLibraryReader = std::function<bool(
+    const std::vector<std::string>& folders, VelRmaShaderTypeLibrary& types, std::string& message)>;
 
 class VelRmaSceneFile {
 public:

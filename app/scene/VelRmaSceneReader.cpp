@@ -23,8 +23,8 @@
 
 namespace {
 
-const std::vector<const char*> SceneKeys = {"version",   "catalogPath",   "libraries",
-                                            "shaderTypes", "documents", "unownedShaders"};
+const std::vector<const char*> SceneKeys = {"version",     "catalogPath", "libraries",
+                                            "shaderTypes", "documents",   "unownedShaders"};
 const std::vector<const char*> ShaderTypeKeys = {"name", "label", "outputType", "catalog",
                                                  "parameters"};
 const std::vector<const char*> TypeParameterKeys = {"name", "type", "displayName", "value"};
@@ -371,10 +371,9 @@ void VelRmaSceneReader::ReadShaderTypes() {
             definition.Type = ParameterType(entry, "type", entryWhat, true);
             definition.DisplayName = String(entry, "displayName", entryWhat, false);
             if (Has(entry, "value"))
-                definition.Default =
-                    Value(Member(entry, "value"),
-                          VelRmaParameterValue::BaseType(VelString(definition.Type)).Str(),
-                          entryWhat);
+                definition.Default = Value(
+                    Member(entry, "value"),
+                    VelRmaParameterValue::BaseType(VelString(definition.Type)).Str(), entryWhat);
             type.Parameters.push_back(definition);
         }
         Check(library.Add(type), node);
@@ -585,8 +584,8 @@ void VelRmaSceneReader::ReadParameters(const Node& node, VelRmaShaderObject* sha
             const std::string declared = ParameterType(entry, "type", what, false);
             if (!declared.empty() && declared != parameter->GetFeedingType().Str())
                 Fail(At(Member(entry, "type")),
-                     what + " is of type " + parameter->GetFeedingType().Str() + " in shader type " +
-                         Quoted(type->Name) + ", not " + declared);
+                     what + " is of type " + parameter->GetFeedingType().Str() +
+                         " in shader type " + Quoted(type->Name) + ", not " + declared);
         } else {
             if (type && !Has(entry, "type"))
                 Fail(At(entry), what + " is no parameter of shader type " + Quoted(type->Name) +

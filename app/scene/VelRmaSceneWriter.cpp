@@ -126,8 +126,8 @@ private:
     std::string Error;
 };
 
-bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text,
-                 std::string& error, const std::vector<std::string>& libraries) {
+bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error,
+                 const std::vector<std::string>& libraries) {
     AssignIds();
     for (VelRmaShaderObject* shader : Scene.GetShaders())
         Owned[shader->GetFatherObject()].push_back(shader);

@@ -633,8 +633,9 @@ TEST_F(Materialx, SceneFilesNameLibrariesForTheirShaderTypes) {
     "unownedShaders": [{"type": "ND_vel_diffuse_bsdf", "id": "D"}]}]
 })");
     ASSERT_TRUE(Open(path, {})) << Message;
-    EXPECT_FLOAT_EQ(0.5f, Parameter("vel_plastic", "roughness")->GetScalar());
-    EXPECT_EQ(Shader("vel_diffuse"), Parameter("vel_plastic", "layer")->GetConnectedShaderObject());
+    EXPECT_FLOAT_EQ(0.5f, Parameter("vel_plastic (surfaceshader, 1.0)", "roughness")->GetScalar());
+    EXPECT_EQ(Shader("vel_diffuse"),
+              Parameter("vel_plastic (surfaceshader, 1.0)", "layer")->GetConnectedShaderObject());
     EXPECT_EQ("Roughness", Text("ND_vel_plastic", "roughness.Label"));
 
     // Saved elsewhere: the libraries are named again (from the new folder), their types are not
@@ -646,7 +647,8 @@ TEST_F(Materialx, SceneFilesNameLibrariesForTheirShaderTypes) {
     EXPECT_NE(std::string::npos, text.find("\"libraries\": [\"../scenes/lib\"]")) << text;
     EXPECT_EQ(std::string::npos, text.find("shaderTypes")) << text;
     ASSERT_TRUE(Open(copy, {})) << Message;
-    EXPECT_EQ(Shader("vel_diffuse"), Parameter("vel_plastic", "layer")->GetConnectedShaderObject());
+    EXPECT_EQ(Shader("vel_diffuse"),
+              Parameter("vel_plastic (surfaceshader, 1.0)", "layer")->GetConnectedShaderObject());
 
     // A closure input is fed only by its kind, in scene files too.
     const std::string wrong = Write("scenes/wrong.json", R"({
@@ -658,7 +660,7 @@ TEST_F(Materialx, SceneFilesNameLibrariesForTheirShaderTypes) {
 })");
     EXPECT_FALSE(Open(wrong, {}));
     EXPECT_NE(std::string::npos,
-              Message.find("wrong.json:5:75: shader 'G' yields VelRmaVoid:EDF, which cannot feed "
+              Message.find("wrong.json:5:87: shader 'G' yields VelRmaVoid:EDF, which cannot feed "
                            "parameter 'layer' of shader 'P' (VelRmaVoid:BSDF)"))
         << Message;
 
@@ -666,6 +668,6 @@ TEST_F(Materialx, SceneFilesNameLibrariesForTheirShaderTypes) {
         Write("scenes/missing.json", "{\"version\": 1, \"libraries\": [\"nowhere\"]}\n");
     EXPECT_FALSE(Open(missing, {}));
     EXPECT_NE(std::string::npos,
-              Message.find("missing.json:1:29: the libraries cannot be loaded: "))
+              Message.find("missing.json:1:30: the libraries cannot be loaded: "))
         << Message;
 }
