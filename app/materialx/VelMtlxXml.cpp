@@ -1,5 +1,6 @@
 #include "app/materialx/VelMtlxXml.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -8,16 +9,18 @@
 std::string VelMtlxText::Place(std::size_t offset) const {
     if (offset > Text.size())
         offset = Text.size();
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        const unsigned char c = static_cast<unsigned char>(Text[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xC0) != 0x80) {
-            ++column;
-        }
+    if (LineStarts.empty()) {
+        LineStarts.push_back(0);
+        for (std::size_t i = 0; i < Text.size(); ++i)
+            if (Text[i] == '\n')
+                LineStarts.push_back(i + 1);
     }
+    const auto after = std::upper_bound(LineStarts.begin(), LineStarts.end(), offset);
+    const std::size_t line = static_cast<std::size_t>(after - LineStarts.begin());
+    std::size_t column = 1;
+    for (std::size_t i = *(after - 1); i < offset; ++i)
+        if ((static_cast<unsigned char>(Text[i]) & 0xC0) != 0x80)
+            ++column;
     return Path + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 /// The parse options of every MaterialX file: comments, the declaration, processing
 /// instructions and white-space text are kept as nodes, attribute values are not normalised and
@@ -28,6 +29,10 @@ public:
 
     std::string Path;
     std::string Text;
+
+private:
+    // The offset of each line's start, made on first use.
+    mutable std::vector<std::size_t> LineStarts;
 };
 
 /// Reads the file at `path` into `text`; false with `message` ("PATH: cannot be read: why").
