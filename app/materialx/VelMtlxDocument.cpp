@@ -400,20 +400,23 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     return true;
 }
 
-std::string VelMtlxDocument::UniqueName(const std::string& category) const {
-    std::set<std::string> names;
-    for (pugi::xml_node element : Xml.document_element().children())
-        names.insert(Attribute(element, "name"));
+std::string VelMtlxDocument::UniqueName(const std::string& category,
+                                        std::set<std::string>& taken) const {
+    if (taken.empty())
+        for (pugi::xml_node element : Xml.document_element().children())
+            taken.insert(Attribute(element, "name"));
     for (int number = 1;; ++number) {
         const std::string name = category + std::to_string(number);
-        if (!names.count(name))
+        if (taken.insert(name).second)
             return name;
     }
 }
 
 bool VelMtlxDocument::Write(std::string& text, std::string& message) {
-    pugi::xml_node root = Xml.document_element();
-    const std::string step = "  ";
+    // First what must change, with every check; the document is touched only once all passed.
+    std::vector<std::unique_ptr<Node>> fresh;
+    std::map<const VelRmaShaderObject*, Node*> freshByShader;
+    std::set<std::string> taken;
     // Shaders made in the document since it was read become nodes at the end.
     for (VelRmaShaderObject* shader : Scene->GetShaders(Document)) {
         if (ByShader.count(shader))
@@ -424,106 +427,129 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         auto node = std::make_unique<Node>();
         node->Def = def;
         node->Shader = shader;
-        node->Name = UniqueName(def->Node);
-        node->Element = AppendElement(root, def->Node.c_str(), step);
-        SetAttribute(node->Element, "name", node->Name);
-        SetAttribute(node->Element, "type", def->OutputType);
+        node->Name = UniqueName(def->Node, taken);
         for (const VelMtlxInput& input : def->Inputs) {
-            if (input.ModelType().empty())
-                continue;
             Input made;
             made.Def = &input;
-            made.Parameter = shader->FindParameter(VelString(input.Name));
-            // Written below when it differs from the definition's default.
+            made.Parameter =
+                input.ModelType().empty() ? nullptr : shader->FindParameter(VelString(input.Name));
+            if (!made.Parameter)
+                continue;
+            // An input is written when it differs from the definition's default.
+            std::string ignored;
             if (input.HasValue)
-                input.ToModel(input.Value, std::string(), made.Loaded, message);
-            else
-                made.Loaded = VelRmaParameterValue();
-            if (made.Parameter)
-                node->Inputs.push_back(made);
+                input.ToModel(input.Value, std::string(), made.Loaded, ignored);
+            node->Inputs.push_back(made);
         }
-        ByShader[shader] = node.get();
-        Nodes.push_back(std::move(node));
+        freshByShader[shader] = node.get();
+        fresh.push_back(std::move(node));
     }
-    message.clear();
 
-    for (const auto& node : Nodes) {
-        for (Input& input : node->Inputs) {
-            VelRmaParameterObject* parameter = input.Parameter;
-            VelRmaShaderObject* connected = parameter->GetConnectedShaderObject();
-            const bool closure = input.Def->Type.Closure;
-            const VelRmaParameterValue& value = parameter->GetStoredValue();
-            const std::string unit = input.Element ? Attribute(input.Element, "unit") : "";
+    struct Change {
+        Node* Owner;
+        Input* In;
+        bool Connected;
+        std::string Name, Graph, Output;
+    };
+    std::vector<Change> changes;
+    const pugi::xml_node root = Xml.document_element();
+    auto check = [&](Node& node) {
+        for (Input& input : node.Inputs) {
+            VelRmaShaderObject* connected = input.Parameter->GetConnectedShaderObject();
+            const VelMtlxInput& def = *input.Def;
+            const VelRmaParameterValue& value = input.Parameter->GetStoredValue();
             const bool valueChanged =
-                !closure &&
-                !(input.Def->IsEnum() ? value.Integer == input.Loaded.Integer
-                                      : VelMtlxSameValue(input.Def->Type, value, input.Loaded));
+                !def.Type.Closure &&
+                !(def.IsEnum() ? value.Integer == input.Loaded.Integer
+                               : VelMtlxSameValue(def.Type, value, input.Loaded));
             if (connected == input.LoadedConnection && (connected || !valueChanged))
                 continue;
-            if (!closure && input.Def->Type.Components > 0 && !input.Def->IsEnum())
-                for (int i = 0; i < input.Def->Type.Components; ++i)
+            const std::string what =
+                "input " + Quoted(def.Name) + " of node " + Quoted(node.Path());
+            Change change{&node, &input, connected != nullptr, {}, {}, {}};
+            if (!connected && !def.Type.Closure && !def.IsEnum())
+                for (int i = 0; i < def.Type.Components; ++i)
                     if (!std::isfinite(value.Numbers[i])) {
-                        message = "input " + Quoted(input.Def->Name) + " of node " +
-                                  Quoted(node->Path()) + " holds a number that is not finite";
+                        message = what + " holds a number that is not finite";
                         return false;
                     }
-            std::string targetName, targetGraph, targetOutput;
             if (connected) {
-                auto target = ByShader.find(connected);
-                if (target == ByShader.end()) {
-                    message = "input " + Quoted(input.Def->Name) + " of node " +
-                              Quoted(node->Path()) + " is connected to shader " +
+                auto known = ByShader.find(connected);
+                auto made = freshByShader.find(connected);
+                const Node* fed = known != ByShader.end()       ? known->second
+                                  : made != freshByShader.end() ? made->second
+                                                                : nullptr;
+                if (!fed) {
+                    message = what + " is connected to shader " +
                               Quoted(connected->GetDisplayName().Str()) +
                               ", which is no node of the document";
                     return false;
                 }
-                const Node& fed = *target->second;
-                if (fed.Graph == node->Graph) {
-                    targetName = fed.Name;
-                } else if (node->Graph.empty()) {
+                if (fed->Graph == node.Graph) {
+                    change.Name = fed->Name;
+                } else if (node.Graph.empty()) {
                     for (pugi::xml_node output :
-                         root.find_child_by_attribute("nodegraph", "name", fed.Graph.c_str())
+                         root.find_child_by_attribute("nodegraph", "name", fed->Graph.c_str())
                              .children("output"))
-                        if (Attribute(output, "nodename") == fed.Name) {
-                            targetGraph = fed.Graph;
-                            targetOutput = Attribute(output, "name");
+                        if (Attribute(output, "nodename") == fed->Name &&
+                            output.attribute("output").empty()) {
+                            change.Graph = fed->Graph;
+                            change.Output = Attribute(output, "name");
                             break;
                         }
                 }
-                if (targetName.empty() && targetGraph.empty()) {
-                    message = "input " + Quoted(input.Def->Name) + " of node " +
-                              Quoted(node->Path()) + " is connected to node " + Quoted(fed.Path()) +
+                if (change.Name.empty() && change.Graph.empty()) {
+                    message = what + " is connected to node " + Quoted(fed->Path()) +
                               ", which no output of its nodegraph gives";
                     return false;
                 }
             }
-            if (!input.Element) {
-                input.Element = AppendElement(node->Element, "input", step);
-                SetAttribute(input.Element, "name", input.Def->Name);
-                SetAttribute(input.Element, "type", input.Def->Type.Name);
-            }
-            pugi::xml_node element = input.Element;
-            if (connected) {
-                element.remove_attribute("value");
-                element.remove_attribute("output");
-                element.remove_attribute("nodename");
-                element.remove_attribute("nodegraph");
-                if (!targetName.empty()) {
-                    SetAttribute(element, "nodename", targetName);
-                } else {
-                    SetAttribute(element, "nodegraph", targetGraph);
-                    SetAttribute(element, "output", targetOutput);
-                }
-            } else {
-                element.remove_attribute("nodename");
-                element.remove_attribute("nodegraph");
-                element.remove_attribute("output");
-                if (!closure)
-                    SetAttribute(element, "value", input.Def->FromModel(value, unit));
-            }
-            input.Loaded = value;
-            input.LoadedConnection = connected;
+            changes.push_back(change);
         }
+        return true;
+    };
+    for (const auto& node : Nodes)
+        if (!check(*node))
+            return false;
+    for (const auto& node : fresh)
+        if (!check(*node))
+            return false;
+
+    // Then the changes.
+    const std::string step = "  ";
+    for (auto& node : fresh) {
+        node->Element = AppendElement(root, node->Def->Node.c_str(), step);
+        SetAttribute(node->Element, "name", node->Name);
+        SetAttribute(node->Element, "type", node->Def->OutputType);
+        ByShader[node->Shader] = node.get();
+        Nodes.push_back(std::move(node));
+    }
+    for (const Change& change : changes) {
+        Input& input = *change.In;
+        if (!input.Element) {
+            input.Element = AppendElement(change.Owner->Element, "input", step);
+            SetAttribute(input.Element, "name", input.Def->Name);
+            SetAttribute(input.Element, "type", input.Def->Type.Name);
+        }
+        pugi::xml_node element = input.Element;
+        element.remove_attribute("nodename");
+        element.remove_attribute("nodegraph");
+        element.remove_attribute("output");
+        if (change.Connected) {
+            element.remove_attribute("value");
+            if (!change.Name.empty()) {
+                SetAttribute(element, "nodename", change.Name);
+            } else {
+                SetAttribute(element, "nodegraph", change.Graph);
+                SetAttribute(element, "output", change.Output);
+            }
+        } else if (!input.Def->Type.Closure) {
+            SetAttribute(element, "value",
+                         input.Def->FromModel(input.Parameter->GetStoredValue(),
+                                              Attribute(element, "unit")));
+        }
+        input.Loaded = input.Parameter->GetStoredValue();
+        input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
     }
 
     std::ostringstream stream;

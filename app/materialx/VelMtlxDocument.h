@@ -49,6 +49,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ private:
     VelMtlxDocument() = default;
     bool Build(VelRmaScene& scene, std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
-    std::string UniqueName(const std::string& category) const;
+    // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
+    std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
 
     const VelMtlxLibrary* Library = nullptr;
     VelMtlxLibrary Own;

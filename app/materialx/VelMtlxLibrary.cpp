@@ -166,12 +166,16 @@ std::string VelMtlxDefinition::OutputFeeding(const std::string& output) const {
 
 bool VelMtlxLibrary::LoadFolders(const std::vector<std::string>& folders, std::string& message) {
     std::vector<std::string> files;
+    std::set<std::string> read = Folders;
     for (const std::string& folder : folders) {
         std::error_code error;
         if (!fs::is_directory(folder, error)) {
             message = folder + ": the library folder does not exist or is not a folder";
             return false;
         }
+        const fs::path canonical = fs::canonical(folder, error);
+        if (!read.insert(error ? folder : canonical.string()).second)
+            continue;
         std::vector<std::string> found;
         for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
              it.increment(error))
@@ -202,6 +206,7 @@ bool VelMtlxLibrary::LoadFolders(const std::vector<std::string>& folders, std::s
             !trial.AddDefinitions(document.document_element(), text, message))
             return false;
     }
+    trial.Folders = std::move(read);
     *this = std::move(trial);
     return true;
 }

@@ -43,6 +43,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,8 @@ struct VelMtlxDefinition {
 
 class VelMtlxLibrary {
 public:
-    /// Reads every .mtlx file below each folder (sub-folders too, files in path order). False, with
+    /// Reads every .mtlx file below each folder (sub-folders too, files in path order); a folder
+    /// read before (the same folder, however it is written) is not read again. False, with
     /// `message` ("FILE:LINE:COLUMN: what is wrong"), for a folder that does not exist, a file
     /// that cannot be read or is malformed, a nodedef without name or node, a name defined twice,
     /// an inherit naming no definition or forming a loop, or a value that does not fit its type;
@@ -143,6 +145,8 @@ private:
                  std::string& message) const;
 
     std::vector<std::unique_ptr<VelMtlxDefinition>> Defs;
+    // The folders read, as canonical paths.
+    std::set<std::string> Folders;
     std::map<std::string, const VelMtlxDefinition*> ByName;
     std::multimap<std::string, const VelMtlxDefinition*> ByNode;
     mutable std::shared_ptr<const VelCatalogSource> Source;

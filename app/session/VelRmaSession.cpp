@@ -145,6 +145,8 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
                               const std::vector<std::string>& libraries) {
     if (!libraries.empty() && !Library.LoadFolders(libraries, message))
         return false;
+    for (const std::string& folder : libraries)
+        CommandLibraries.push_back(std::filesystem::absolute(folder).lexically_normal().string());
     if (IsMaterialx(path)) {
         std::unique_ptr<VelRmaScene> scene;
         Materialx = VelMtlxDocument::Load(path, Library, scene, message);
@@ -597,7 +599,16 @@ bool VelRmaSession::Save(const std::string& path, std::string& message) const {
                          "a MaterialX document";
         return false;
     }
-    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath, Libraries);
+    // The libraries of the command line are named by the file too, so that it loads alone.
+    VelRmaSceneCatalogPath libraries = Libraries;
+    for (const std::string& folder : CommandLibraries) {
+        bool named = false;
+        for (const std::string& known : libraries.Directories())
+            named = named || std::filesystem::path(known) == std::filesystem::path(folder);
+        if (!named)
+            libraries.Entries.push_back(folder);
+    }
+    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath, libraries);
     if (!saved)
         message = saved.Message;
     return static_cast<bool>(saved);

@@ -56,6 +56,8 @@ public:
     void PrintWindows(bool json) const;
     /// Saves the scene as a scene file (atomically); a MaterialX document is written back as a
     /// MaterialX document when `path` ends in ".mtlx", and a scene file cannot be saved as one.
+    /// A scene file saved names the libraries the scene was loaded with (its own "libraries"
+    /// and those given to LoadScene, as absolute folders).
     bool Save(const std::string& path, std::string& message) const;
 
     VelRmaScene& GetScene() { return *Scene; }
@@ -83,8 +85,10 @@ private:
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
     VelRmaSceneCatalogPath CatalogPath;
-    // The "libraries" entry of the scene file, written back by Save.
+    // The "libraries" entry of the scene file, and the folders of LoadScene (absolute); a scene
+    // file saved names both.
     VelRmaSceneCatalogPath Libraries;
+    std::vector<std::string> CommandLibraries;
     VelMtlxLibrary Library;
     std::unique_ptr<VelMtlxDocument> Materialx;
     // The catalog sources the session added to the store, removed when it ends.

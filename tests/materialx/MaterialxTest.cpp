@@ -671,3 +671,55 @@ TEST_F(Materialx, SceneFilesNameLibrariesForTheirShaderTypes) {
               Message.find("missing.json:1:30: the libraries cannot be loaded: "))
         << Message;
 }
+
+TEST_F(Materialx, ADocumentSavedAsASceneFileNamesItsLibraries) {
+    ASSERT_TRUE(Open(Examples + "/materials.mtlx")) << Message;
+    Parameter("SR_plain", "roughness")->SetScalar(0.125f);
+    const std::string copy = (Folder / "copy.json").string();
+    ASSERT_TRUE(Session->Save(copy, Message)) << Message;
+    EXPECT_NE(std::string::npos, Read(copy).find("\"libraries\"")) << Read(copy);
+    // Alone, and with the same library given again: it is read once.
+    for (const std::vector<std::string>& libraries :
+         {std::vector<std::string>{}, std::vector<std::string>{Library + "/"}}) {
+        ASSERT_TRUE(Open(copy, libraries)) << Message;
+        EXPECT_FLOAT_EQ(0.125f, Parameter("SR_plain", "roughness")->GetScalar());
+        EXPECT_EQ(Shader("under"), Parameter("SR_lamp", "layer")->GetConnectedShaderObject());
+        EXPECT_EQ(Shader("NG_tiles/checker"),
+                  Parameter("SR_red", "base_color")->GetConnectedShaderObject());
+    }
+}
+
+TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
+    const std::string path = Write("graph.mtlx", Document(R"(  <nodegraph name="NG">
+    <input name="size" type="float" value="2" />
+    <vel_unknown name="odd" type="color3">
+      <input name="amount" type="float" interfacename="size" />
+    </vel_unknown>
+    <vel_checker name="checker" type="color3">
+      <input name="color1" type="color3" nodename="odd" />
+      <input name="color2" type="color3" value="0, 0, 1" />
+    </vel_checker>
+    <output name="out" type="color3" nodename="checker" />
+    <output name="raw" type="color3" nodename="odd" />
+  </nodegraph>
+  <vel_diffuse name="d" type="BSDF">
+    <input name="color" type="color3" nodegraph="NG" output="raw" />
+  </vel_diffuse>
+  <vel_plastic name="p" type="surfaceshader">
+    <input name="base_color" type="color3" nodegraph="NG" output="out" />
+  </vel_plastic>
+)"));
+    ASSERT_TRUE(Open(path)) << Message;
+    EXPECT_EQ(nullptr, Shader("NG/odd"));
+    EXPECT_EQ(nullptr, Parameter("NG/checker", "color1")->GetConnectedShaderObject());
+    EXPECT_EQ(nullptr, Parameter("d", "color")->GetConnectedShaderObject());
+    EXPECT_EQ(Shader("NG/checker"), Parameter("p", "base_color")->GetConnectedShaderObject());
+    // An edit inside the graph is written there; the rest stays as it was.
+    Parameter("NG/checker", "color2")->SetColor(1, 0, 0);
+    const std::string copy = (Folder / "copy.mtlx").string();
+    ASSERT_TRUE(Session->Save(copy, Message)) << Message;
+    std::string expected = Read(path);
+    const std::string from = "value=\"0, 0, 1\"";
+    expected.replace(expected.find(from), from.size(), "value=\"1, 0, 0\"");
+    EXPECT_EQ(expected, Read(copy));
+}
