@@ -5,6 +5,7 @@
 #include "app/materialx/VelMtlxDocument.h"
 #include "app/materialx/VelMtlxLibrary.h"
 #include "app/session/VelRmaSession.h"
+#include "host/interfaces/VelIRmaParameterDialog.h"
 #include "host/model/VelIRmaParameter.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelCatalogStore.h"
@@ -578,6 +579,69 @@ TEST_F(Materialx, BadLibrariesGetOneMessage) {
         EXPECT_FALSE(Open(document, {folder.string()}));
         EXPECT_NE(std::string::npos, Message.find(c.Expected)) << Message;
     }
+}
+
+// --- Through the module ---------------------------------------------------------------------
+
+/// Sessions that load the module, as velrma does.
+class MaterialxPanels : public ModuleTest {};
+
+TEST_F(MaterialxPanels, EveryInputShowsItsLabelRangeDefaultAndGroup) {
+    VelCatalogStore::Get().Reset();
+    {
+        std::ostringstream out;
+        VelRmaSession session(out);
+        std::string message;
+        ASSERT_TRUE(session.LoadModule(VEL_MODULE_PATH, message)) << message;
+        ASSERT_TRUE(session.LoadScene(Examples + "/materials.mtlx", message, {Library})) << message;
+        ASSERT_TRUE(session.OpenEditor("SR_lamp", message)) << message;
+        VelRmaShaderObject* lamp = session.GetScene().FindShader(VelString("SR_lamp"));
+        auto dialogOf = [&](const char* name) {
+            return VelIRmaParameterDialog_var(
+                static_cast<VelIRmaParameter*>(lamp->FindParameter(VelString(name))));
+        };
+        struct Case {
+            const char* Input;
+            const char* Label;
+            const char* Group;
+            const char* Widget;
+        };
+        const Case cases[] = {
+            {"roughness", "Roughness", "Base", "slider"}, // the inheriting definition's own
+            {"coat", "Clear coat", "Coat", ""},           {"finish", "Finish", "Coat", "combo"},
+            {"tiling", "Tiling", "", "vector2d"},         {"sheen", "Sheen", "Sheen", "slider"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Input);
+            VelIRmaParameterDialog_var dialog = dialogOf(c.Input);
+            ASSERT_TRUE(dialog);
+            VelUnicodeString label, group;
+            EXPECT_EQ(S_OK, dialog->GetLabel(label));
+            EXPECT_EQ(std::string(c.Label), label.CastToCharPtr());
+            dialog->GetGroup(group);
+            EXPECT_EQ(std::string(c.Group), group.CastToCharPtr());
+            VelString widget;
+            dialog->GetWidget(widget);
+            EXPECT_EQ(c.Widget, widget.Str());
+        }
+        float min = 0, max = 0, step = 0, value = 0;
+        EXPECT_EQ(S_OK, dialogOf("roughness")->GetRange(&min, &max, &step));
+        EXPECT_EQ(0.0f, min);
+        EXPECT_EQ(1.0f, max);
+        EXPECT_EQ(S_OK, dialogOf("roughness")->GetDefaultValue(&value));
+        EXPECT_FLOAT_EQ(0.25f, value);
+        EXPECT_EQ(S_OK, dialogOf("coat_thickness")->GetRange(&min, &max, &step));
+        EXPECT_EQ(5.0f, max); // millimetres, the model's unit
+        VelUnicodeString line;
+        EXPECT_EQ(S_OK, dialogOf("finish")->GetEnumLabel(2, line));
+        EXPECT_EQ(std::string("gloss"), line.CastToCharPtr());
+        // The panel shows them: the lamp's coat thickness of 1.5 mm, its combo on "satin".
+        session.PrintWindows(false);
+        const std::string dump = out.str();
+        EXPECT_NE(std::string::npos, dump.find("title=\"Coat thickness\""));
+        EXPECT_NE(std::string::npos, dump.find("lines=[\"matte\", \"satin\", \"gloss\"]"));
+    }
+    VelCatalogStore::Get().Reset();
 }
 
 // --- Real libraries ------------------------------------------------------------------------
