@@ -252,9 +252,16 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             return false;
         }
         for (pugi::xml_node input : element.children("input")) {
-            if (input.attribute("nodename").empty())
+            std::string target = Attribute(input, "nodename");
+            if (target.empty() && !input.attribute("nodegraph").empty()) {
+                const std::string output = Attribute(input, "output");
+                auto found = graphOutputs.find(Attribute(input, "nodegraph") + "/" +
+                                               (output.empty() ? std::string("out") : output));
+                if (found != graphOutputs.end())
+                    target = found->second.first;
+            }
+            if (target.empty())
                 continue;
-            const std::string target = Attribute(input, "nodename");
             if (!byPath.count(target)) {
                 message = Text.Place(input) + ": input " + Quoted(Attribute(input, "name")) +
                           " of material " + Quoted(name) + " names node " + Quoted(target) +

@@ -772,12 +772,23 @@ TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
   <vel_plastic name="p" type="surfaceshader">
     <input name="base_color" type="color3" nodegraph="NG" output="out" />
   </vel_plastic>
+  <nodegraph name="NG_surface">
+    <vel_plastic name="inner" type="surfaceshader" />
+    <output name="out" type="surfaceshader" nodename="inner" />
+  </nodegraph>
+  <surfacematerial name="M" type="material">
+    <input name="surfaceshader" type="surfaceshader" nodegraph="NG_surface" />
+  </surfacematerial>
 )"));
     ASSERT_TRUE(Open(path)) << Message;
     EXPECT_EQ(nullptr, Shader("NG/odd"));
     EXPECT_EQ(nullptr, Parameter("NG/checker", "color1")->GetConnectedShaderObject());
     EXPECT_EQ(nullptr, Parameter("d", "color")->GetConnectedShaderObject());
     EXPECT_EQ(Shader("NG/checker"), Parameter("p", "base_color")->GetConnectedShaderObject());
+    // A material's shader may be given by a nodegraph's output.
+    ASSERT_EQ(1u, Session->GetScene().GetMaterials().size());
+    EXPECT_EQ(std::vector<VelRmaShaderObject*>{Shader("NG_surface/inner")},
+              Session->GetScene().GetMaterials()[0]->GetContainerObject()->GetShaderObjects());
     // An edit inside the graph is written there; the rest stays as it was.
     Parameter("NG/checker", "color2")->SetColor(1, 0, 0);
     const std::string copy = (Folder / "copy.mtlx").string();
