@@ -128,9 +128,13 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
                                                        std::string& message) {
     std::unique_ptr<VelMtlxDocument> document(new VelMtlxDocument);
     document->Library = &library;
+    std::set<std::string> seen;
+    std::error_code error;
+    seen.insert(std::filesystem::weakly_canonical(path, error).string());
     if (!VelMtlxReadFile(path, document->Text, message) ||
         !VelMtlxParse(document->Text, document->Xml, message) ||
-        !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message))
+        !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message) ||
+        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message))
         return nullptr;
     auto made = std::make_unique<VelRmaScene>();
     try {
@@ -142,6 +146,44 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
     }
     scene = std::move(made);
     return document;
+}
+
+bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
+                                   std::set<std::string>& seen, std::string& message) {
+    for (pugi::xml_node element : root.children("xi:include")) {
+        const std::string href = Attribute(element, "href");
+        const std::filesystem::path path =
+            std::filesystem::path(text.Path).parent_path() / std::filesystem::path(href);
+        std::error_code error;
+        // A document included twice (or including itself) is read once.
+        if (!seen.insert(std::filesystem::weakly_canonical(path, error).string()).second)
+            continue;
+        auto included = std::make_unique<Included>();
+        std::string why;
+        if (href.empty() || !VelMtlxReadFile(path.string(), included->Text, why) ||
+            !VelMtlxParse(included->Text, included->Xml, why)) {
+            message = Where(element) + ": the included document " + Quoted(href) +
+                      " cannot be loaded: " + (href.empty() ? std::string("no href") : why);
+            return false;
+        }
+        Included* kept = included.get();
+        Includes.push_back(std::move(included));
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message) ||
+            !ReadIncludes(kept->Xml.document_element(), kept->Text, seen, message))
+            return false;
+    }
+    return true;
+}
+
+std::string VelMtlxDocument::Where(const pugi::xml_node& node) const {
+    for (const auto& included : Includes)
+        if (node.root() == included->Xml)
+            return included->Text.Place(node);
+    return Text.Place(node);
+}
+
+bool VelMtlxDocument::IsIncluded(const pugi::xml_node& node) const {
+    return node.root() != Xml;
 }
 
 std::shared_ptr<const VelCatalogSource> VelMtlxDocument::Catalogs() const {
@@ -160,7 +202,6 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     Own.AddShaderTypes(scene.GetShaderTypeLibrary());
     Document = scene.AddDocument(VelString(std::filesystem::path(Text.Path).stem().string()));
 
-    const pugi::xml_node root = Xml.document_element();
     struct Pending {
         pugi::xml_node Element;
         std::string Graph;
@@ -169,31 +210,36 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     std::vector<pugi::xml_node> materials;
     // Nodegraph outputs, "graph/output", and what they give: the path of a node and its output.
     std::map<std::string, std::pair<std::string, std::string>> graphOutputs;
-    for (pugi::xml_node element : root.children()) {
-        if (element.type() != pugi::node_element)
-            continue;
-        const std::string kind = element.name();
-        if (kind == "nodegraph") {
-            const std::string graph = Attribute(element, "name");
-            for (pugi::xml_node child : element.children()) {
-                if (child.type() != pugi::node_element)
-                    continue;
-                const std::string childKind = child.name();
-                if (childKind == "output" && !child.attribute("nodename").empty())
-                    graphOutputs[graph + "/" + Attribute(child, "name")] = {
-                        graph + "/" + Attribute(child, "nodename"), Attribute(child, "output")};
-                else if (!IsKept(childKind) && !child.attribute("type").empty())
-                    candidates.push_back({child, graph});
+    // The document, then what it includes, as one.
+    std::vector<pugi::xml_node> roots{Xml.document_element()};
+    for (const auto& included : Includes)
+        roots.push_back(included->Xml.document_element());
+    for (const pugi::xml_node& root : roots)
+        for (pugi::xml_node element : root.children()) {
+            if (element.type() != pugi::node_element)
+                continue;
+            const std::string kind = element.name();
+            if (kind == "nodegraph") {
+                const std::string graph = Attribute(element, "name");
+                for (pugi::xml_node child : element.children()) {
+                    if (child.type() != pugi::node_element)
+                        continue;
+                    const std::string childKind = child.name();
+                    if (childKind == "output" && !child.attribute("nodename").empty())
+                        graphOutputs[graph + "/" + Attribute(child, "name")] = {
+                            graph + "/" + Attribute(child, "nodename"), Attribute(child, "output")};
+                    else if (!IsKept(childKind) && !child.attribute("type").empty())
+                        candidates.push_back({child, graph});
+                }
+                continue;
             }
-            continue;
+            if (IsKept(kind) || element.attribute("type").empty())
+                continue;
+            if (Attribute(element, "type") == "material")
+                materials.push_back(element);
+            else
+                candidates.push_back({element, std::string()});
         }
-        if (IsKept(kind) || element.attribute("type").empty())
-            continue;
-        if (Attribute(element, "type") == "material")
-            materials.push_back(element);
-        else
-            candidates.push_back({element, std::string()});
-    }
 
     // Definitions first: a node no library defines stops everything (inside a nodegraph it is
     // only kept).
@@ -204,8 +250,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         node->Name = Attribute(pending.Element, "name");
         node->Graph = pending.Graph;
         if (node->Name.empty()) {
-            message = Text.Place(pending.Element) + ": a node <" + pending.Element.name() +
-                      "> needs 'name'";
+            message =
+                Where(pending.Element) + ": a node <" + pending.Element.name() + "> needs 'name'";
             return false;
         }
         std::vector<std::pair<std::string, std::string>> inputs;
@@ -229,13 +275,13 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             else
                 why = "no definition of category " + Quoted(category) + " yields " + Quoted(type) +
                       " with the inputs it has";
-            message = Text.Place(pending.Element) + ": node " + Quoted(node->Name) + " (category " +
+            message = Where(pending.Element) + ": node " + Quoted(node->Name) + " (category " +
                       Quoted(category) + "): " + why;
             return false;
         }
         if (byPath.count(node->Path())) {
             message =
-                Text.Place(pending.Element) + ": the name " + Quoted(node->Name) + " is used twice";
+                Where(pending.Element) + ": the name " + Quoted(node->Name) + " is used twice";
             return false;
         }
         byPath[node->Path()] = node.get();
@@ -248,9 +294,11 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         const std::string name = Attribute(element, "name");
         VelRmaMaterial* material = Scene->AddMaterial(Document, VelString(name));
         if (!material) {
-            message = Text.Place(element) + ": the material cannot be made";
+            message = Where(element) + ": the material cannot be made";
             return false;
         }
+        if (IsIncluded(element))
+            Scene->SetReadOnly(material, true);
         for (pugi::xml_node input : element.children("input")) {
             std::string target = Attribute(input, "nodename");
             if (target.empty() && !input.attribute("nodegraph").empty()) {
@@ -263,7 +311,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             if (target.empty())
                 continue;
             if (!byPath.count(target)) {
-                message = Text.Place(input) + ": input " + Quoted(Attribute(input, "name")) +
+                message = Where(input) + ": input " + Quoted(Attribute(input, "name")) +
                           " of material " + Quoted(name) + " names node " + Quoted(target) +
                           ", which does not exist";
                 return false;
@@ -288,11 +336,13 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             father = held->second.front()->GetContainerObject();
         node->Shader = Scene->AddShaderOfType(VelString(node->Def->Name), Document, father);
         if (!node->Shader) {
-            message = Text.Place(node->Element) + ": the shader of node " + Quoted(node->Name) +
+            message = Where(node->Element) + ": the shader of node " + Quoted(node->Name) +
                       " cannot be made";
             return false;
         }
         node->Shader->SetDisplayName(VelString(node->Path()));
+        if (IsIncluded(node->Element))
+            Scene->SetReadOnly(node->Shader, true);
         if (held != holders.end())
             for (std::size_t i = 1; i < held->second.size(); ++i)
                 held->second[i]->GetContainerObject()->AddShader(node->Shader);
@@ -310,7 +360,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             const std::string name = Attribute(element, "name");
             const VelMtlxInput* def = node->Def->FindInput(name);
             if (!def) {
-                message = Text.Place(element) + ": " + Quoted(name) + " is no input of nodedef " +
+                message = Where(element) + ": " + Quoted(name) + " is no input of nodedef " +
                           Quoted(node->Def->Name) + " (" + what + ")";
                 return false;
             }
@@ -323,7 +373,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                 std::string why;
                 if (!def->ToModel(Attribute(element, "value"), Attribute(element, "unit"), value,
                                   why)) {
-                    message = Text.Place(element) + ": the value " +
+                    message = Where(element) + ": the value " +
                               Quoted(Attribute(element, "value")) + " of input " + Quoted(name) +
                               " of " + what + " " + why;
                     return false;
@@ -339,7 +389,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                                         (output.empty() ? std::string("out") : output);
                 auto found = graphOutputs.find(key);
                 if (found == graphOutputs.end()) {
-                    message = Text.Place(element) + ": input " + Quoted(name) + " of " + what +
+                    message = Where(element) + ": input " + Quoted(name) + " of " + what +
                               " names output " + Quoted(key) + ", which does not exist";
                     return false;
                 }
@@ -366,7 +416,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                         pending.Graph + "/" + Attribute(pending.Element, "name") == link.Target);
             if (kept)
                 continue; // fed by a node the model cannot hold: left to the document
-            message = Text.Place(link.Element) + ": " + what + " is connected to node " +
+            message = Where(link.Element) + ": " + what + " is connected to node " +
                       Quoted(link.Target) + ", which does not exist";
             return false;
         }
@@ -375,7 +425,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         const std::string& feeds = input.Parameter->GetFeedingType().Str();
         if (output.empty() || !VelRmaShaderTypeLibrary::CanFeed(output, feeds)) {
             message =
-                Text.Place(link.Element) + ": node " + Quoted(target->Path()) + " yields " +
+                Where(link.Element) + ": node " + Quoted(target->Path()) + " yields " +
                 (link.Output.empty() ? target->Def->OutputType : "output " + Quoted(link.Output)) +
                 ", which cannot feed " + what + " (" + input.Def->Type.Name + ")";
             return false;
@@ -387,7 +437,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             VelRmaShaderObject* shader = pending.back();
             pending.pop_back();
             if (shader == link.Owner->Shader) {
-                message = Text.Place(link.Element) + ": connecting " + what + " to node " +
+                message = Where(link.Element) + ": connecting " + what + " to node " +
                           Quoted(target->Path()) + " would form a cycle";
                 return false;
             }
@@ -409,9 +459,13 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
 
 std::string VelMtlxDocument::UniqueName(const std::string& category,
                                         std::set<std::string>& taken) const {
-    if (taken.empty())
+    if (taken.empty()) {
         for (pugi::xml_node element : Xml.document_element().children())
             taken.insert(Attribute(element, "name"));
+        for (const auto& included : Includes)
+            for (pugi::xml_node element : included->Xml.document_element().children())
+                taken.insert(Attribute(element, "name"));
+    }
     for (int number = 1;; ++number) {
         const std::string name = category + std::to_string(number);
         if (taken.insert(name).second)
@@ -516,7 +570,7 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         return true;
     };
     for (const auto& node : Nodes)
-        if (!check(*node))
+        if (!IsIncluded(node->Element) && !check(*node))
             return false;
     for (const auto& node : fresh)
         if (!check(*node))

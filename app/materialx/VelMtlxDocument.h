@@ -20,7 +20,10 @@
 // shared shader. Nodedefs in the document itself are definitions too. Kept but not loaded:
 // elements that are no node (looks, collections, geominfo, implementations, typedefs...),
 // inputs whose type has no editor, interfacename bindings, and the nodes of a nodegraph that no
-// library defines (a connection to one is then left to the document).
+// library defines (a connection to one is then left to the document). Documents it includes
+// (xi:include, href relative to the including file) are loaded with it as one, read-only: their
+// materials and shaders are marked read-only and never written; a document included twice is
+// read once.
 //
 // Bad input stops the load with one message "FILE:LINE:COLUMN: what is wrong", and nothing is
 // made: malformed XML, a node whose category (with its type) no library defines (naming the node
@@ -82,6 +85,18 @@ private:
     const VelMtlxDefinition* Definition(const std::string& name) const;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
+    // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`.
+    bool ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
+                      std::set<std::string>& seen, std::string& message);
+    // "FILE:LINE:COLUMN" of an element of the document or of one it includes.
+    std::string Where(const pugi::xml_node& node) const;
+    bool IsIncluded(const pugi::xml_node& node) const;
+
+    struct Included {
+        VelMtlxText Text;
+        pugi::xml_document Xml;
+    };
+    std::vector<std::unique_ptr<Included>> Includes;
 
     const VelMtlxLibrary* Library = nullptr;
     VelMtlxLibrary Own;

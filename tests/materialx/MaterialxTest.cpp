@@ -798,3 +798,46 @@ TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
     expected.replace(expected.find(from), from.size(), "value=\"1, 0, 0\"");
     EXPECT_EQ(expected, Read(copy));
 }
+
+TEST_F(Materialx, IncludedDocumentsAreLoadedReadOnly) {
+    Write("parts/under.mtlx", R"(<?xml version="1.0"?>
+<materialx version="1.39" xmlns:xi="http://www.w3.org/2001/XInclude">
+  <xi:include href="../main.mtlx" />
+  <vel_diffuse name="under" type="BSDF" />
+  <vel_plastic name="SR_shared" type="surfaceshader" />
+  <surfacematerial name="M_shared" type="material">
+    <input name="surfaceshader" type="surfaceshader" nodename="SR_shared" />
+  </surfacematerial>
+</materialx>
+)");
+    const std::string path = Write("main.mtlx", R"(<?xml version="1.0"?>
+<materialx version="1.39" xmlns:xi="http://www.w3.org/2001/XInclude">
+  <xi:include href="parts/under.mtlx" />
+  <vel_plastic name="SR_main" type="surfaceshader">
+    <input name="layer" type="BSDF" nodename="under" />
+  </vel_plastic>
+</materialx>
+)");
+    ASSERT_TRUE(Open(path)) << Message;
+    EXPECT_EQ(Shader("under"), Parameter("SR_main", "layer")->GetConnectedShaderObject());
+    ASSERT_EQ(1u, Session->GetScene().GetMaterials().size());
+    float rough = 0.5f;
+    VelIRmaParameter_var shared(
+        static_cast<VelIRmaParameter*>(Parameter("SR_shared", "roughness")));
+    EXPECT_EQ(E_FAIL, shared->SetValue(&rough)); // read-only
+    VelIRmaParameter_var main(static_cast<VelIRmaParameter*>(Parameter("SR_main", "roughness")));
+    EXPECT_EQ(S_OK, main->SetValue(&rough));
+    const std::string copy = (Folder / "copy.mtlx").string();
+    ASSERT_TRUE(Session->Save(copy, Message)) << Message;
+    EXPECT_NE(std::string::npos, Read(copy).find("<xi:include href=\"parts/under.mtlx\" />"));
+    EXPECT_NE(std::string::npos,
+              Read(copy).find("name=\"roughness\" type=\"float\" value=\"0.5\""));
+
+    const std::string missing =
+        Write("missing.mtlx", Document("  <xi:include href=\"gone.mtlx\" />\n"));
+    EXPECT_FALSE(Open(missing));
+    EXPECT_NE(
+        std::string::npos,
+        Message.find("missing.mtlx:3:3: the included document 'gone.mtlx' cannot be loaded: "))
+        << Message;
+}
