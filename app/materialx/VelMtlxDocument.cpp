@@ -133,7 +133,8 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
     seen.insert(std::filesystem::weakly_canonical(path, error).string());
     if (!VelMtlxReadFile(path, document->Text, message) ||
         !VelMtlxParse(document->Text, document->Xml, message) ||
-        !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message) ||
+        !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
+                                      &library) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message))
         return nullptr;
     auto made = std::make_unique<VelRmaScene>();
@@ -168,7 +169,7 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
         }
         Included* kept = included.get();
         Includes.push_back(std::move(included));
-        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message) ||
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
             !ReadIncludes(kept->Xml.document_element(), kept->Text, seen, message))
             return false;
     }

@@ -212,7 +212,7 @@ bool VelMtlxLibrary::LoadFolders(const std::vector<std::string>& folders, std::s
 }
 
 bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text,
-                                    std::string& message) {
+                                    std::string& message, const VelMtlxLibrary* bases) {
     std::vector<std::unique_ptr<VelMtlxDefinition>> fresh;
     std::map<std::string, const VelMtlxDefinition*> names;
     for (const pugi::xml_node& node : root.children("nodedef")) {
@@ -262,7 +262,7 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
         names[definition->Name] = definition.get();
         fresh.push_back(std::move(definition));
     }
-    if (!Resolve(fresh, message))
+    if (!Resolve(fresh, message, bases))
         return false;
     for (auto& definition : fresh) {
         ByName[definition->Name] = definition.get();
@@ -274,7 +274,7 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
 }
 
 bool VelMtlxLibrary::Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh,
-                             std::string& message) const {
+                             std::string& message, const VelMtlxLibrary* bases) const {
     std::map<std::string, VelMtlxDefinition*> pending;
     for (auto& definition : fresh)
         pending[definition->Name] = definition.get();
@@ -301,6 +301,8 @@ bool VelMtlxLibrary::Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fr
         } else {
             auto known = ByName.find(definition.Inherit);
             base = known != ByName.end() ? known->second : nullptr;
+            if (!base && bases)
+                base = bases->Find(definition.Inherit);
         }
         if (!base) {
             message = definition.Place + ": nodedef " + Quoted(definition.Name) +
@@ -465,8 +467,9 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
             if (input.HasValue) {
                 VelRmaParameterValue value;
                 std::string why;
+                // Written even when empty: an empty file name is the default, not "none".
                 if (input.ToModel(input.Value, std::string(), value, why))
-                    resource(".Default", PanelDefault(input, value));
+                    layer.Resources[key + ".Default"] = PanelDefault(input, value);
             }
             if (input.IsEnum()) {
                 for (std::size_t i = 0; i < input.EnumLabels.size(); ++i)

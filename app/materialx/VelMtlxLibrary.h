@@ -112,8 +112,10 @@ public:
     /// the library then holds nothing new. Elements other than nodedefs are ignored.
     bool LoadFolders(const std::vector<std::string>& folders, std::string& message);
     /// Adds the nodedefs that are children of `root` (the <materialx> element of `text`), then
-    /// resolves inheritance; false with `message` as LoadFolders, and nothing added.
-    bool AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text, std::string& message);
+    /// resolves inheritance (bases may also come from `bases`); false with `message` as
+    /// LoadFolders, and nothing added.
+    bool AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text, std::string& message,
+                        const VelMtlxLibrary* bases = nullptr);
 
     const VelMtlxDefinition* Find(const std::string& name) const;
     /// The definition a node of `category` yielding `type` uses: the one named by `nodedef` when
@@ -141,8 +143,8 @@ public:
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 
 private:
-    bool Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh,
-                 std::string& message) const;
+    bool Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh, std::string& message,
+                 const VelMtlxLibrary* bases) const;
 
     std::vector<std::unique_ptr<VelMtlxDefinition>> Defs;
     // The folders read, as canonical paths.

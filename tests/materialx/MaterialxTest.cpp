@@ -290,6 +290,8 @@ TEST_F(Materialx, CatalogsAreMadeFromTheDefinitions) {
         {true, "ND_vel_plastic", "normal.Widget", "(none)"},
         {true, "ND_vel_plastic", "tint.Default", "1 1 1 0.5"},
         {true, "ND_vel_plastic", "placement.Default", "(none)"}, // no editor, no entry
+        {true, "ND_vel_plastic", "decal.Default", ""},
+        {true, "ND_vel_plastic", "layer.Default", "(none)"}, // a closure has no value
         {true, "ND_vel_glow_edf", "angle.Unit", "deg"},
         {true, "ND_vel_noise_float", "detail.Default", "1"}, // enumvalue 2 is the second line
         {true, "ND_vel_checker_color3", "scale.Min", "1"},
@@ -840,4 +842,29 @@ TEST_F(Materialx, IncludedDocumentsAreLoadedReadOnly) {
         std::string::npos,
         Message.find("missing.mtlx:3:3: the included document 'gone.mtlx' cannot be loaded: "))
         << Message;
+}
+
+TEST_F(Materialx, ADocumentsOwnDefinitionsMayInheritFromTheLibraries) {
+    const std::string path = Write(
+        "own.mtlx",
+        Document(R"(  <nodedef name="ND_my_diffuse" node="my_diffuse" inherit="ND_vel_diffuse_bsdf">
+    <input name="sheen" type="float" value="0.5" uiname="Sheen" />
+    <output name="out" type="BSDF" />
+  </nodedef>
+  <my_diffuse name="m" type="BSDF">
+    <input name="sheen" type="float" value="0.75" />
+  </my_diffuse>
+  <vel_plastic name="p" type="surfaceshader">
+    <input name="layer" type="BSDF" nodename="m" />
+  </vel_plastic>
+)"));
+    ASSERT_TRUE(Open(path)) << Message;
+    std::vector<std::string> names;
+    for (VelRmaParameterObject* parameter : Shader("m")->GetParameterObjects())
+        names.push_back(parameter->GetObjectName().Str());
+    EXPECT_EQ((std::vector<std::string>{"color", "roughness", "sheen"}), names);
+    EXPECT_FLOAT_EQ(0.75f, Parameter("m", "sheen")->GetScalar());
+    EXPECT_EQ(Shader("m"), Parameter("p", "layer")->GetConnectedShaderObject());
+    EXPECT_EQ("Sheen", Text("ND_my_diffuse", "sheen.Label"));
+    EXPECT_EQ("Colour", Text("ND_my_diffuse", "color.Label"));
 }
