@@ -226,9 +226,13 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                     if (child.type() != pugi::node_element)
                         continue;
                     const std::string childKind = child.name();
-                    if (childKind == "output" && !child.attribute("nodename").empty())
+                    // An output fed otherwise (interfacename, a nested graph) gives no node.
+                    if (childKind == "output")
                         graphOutputs[graph + "/" + Attribute(child, "name")] = {
-                            graph + "/" + Attribute(child, "nodename"), Attribute(child, "output")};
+                            child.attribute("nodename").empty()
+                                ? std::string()
+                                : graph + "/" + Attribute(child, "nodename"),
+                            Attribute(child, "output")};
                     else if (!IsKept(childKind) && !child.attribute("type").empty())
                         candidates.push_back({child, graph});
                 }
@@ -396,6 +400,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                 }
                 target = found->second.first;
                 output = found->second.second;
+                if (target.empty())
+                    continue; // fed by what the model cannot hold: left to the document
             }
             if (!target.empty())
                 links.push_back({node.get(), static_cast<std::size_t>(input - node->Inputs.data()),

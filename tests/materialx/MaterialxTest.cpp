@@ -767,7 +767,11 @@ TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
     </vel_checker>
     <output name="out" type="color3" nodename="checker" />
     <output name="raw" type="color3" nodename="odd" />
+    <output name="through" type="color3" interfacename="tint" />
   </nodegraph>
+  <vel_diffuse name="d2" type="BSDF">
+    <input name="color" type="color3" nodegraph="NG" output="through" />
+  </vel_diffuse>
   <vel_diffuse name="d" type="BSDF">
     <input name="color" type="color3" nodegraph="NG" output="raw" />
   </vel_diffuse>
@@ -786,6 +790,7 @@ TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
     EXPECT_EQ(nullptr, Shader("NG/odd"));
     EXPECT_EQ(nullptr, Parameter("NG/checker", "color1")->GetConnectedShaderObject());
     EXPECT_EQ(nullptr, Parameter("d", "color")->GetConnectedShaderObject());
+    EXPECT_EQ(nullptr, Parameter("d2", "color")->GetConnectedShaderObject());
     EXPECT_EQ(Shader("NG/checker"), Parameter("p", "base_color")->GetConnectedShaderObject());
     // A material's shader may be given by a nodegraph's output.
     ASSERT_EQ(1u, Session->GetScene().GetMaterials().size());
