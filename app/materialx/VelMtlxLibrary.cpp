@@ -291,6 +291,12 @@ bool VelMtlxLibrary::Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fr
                       " inherits from itself through " + Quoted(definition.Inherit);
             return false;
         }
+        // Each step is a call: a chain is bounded so that no file can exhaust the stack.
+        if (chain.size() >= 256) {
+            message = definition.Place + ": nodedef " + Quoted(definition.Name) +
+                      " inherits through more than 256 definitions";
+            return false;
+        }
         chain.push_back(definition.Name);
         const VelMtlxDefinition* base = nullptr;
         auto inFresh = pending.find(definition.Inherit);

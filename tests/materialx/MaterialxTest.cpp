@@ -573,8 +573,15 @@ TEST_F(Materialx, BadLibrariesGetOneMessage) {
                   "value=\"1.5\" />\n  </nodedef>\n"),
          "value.mtlx:4:5: the value '1.5' of input 'n' of nodedef 'ND_a' must be a whole number"},
     };
+    std::string chain;
+    for (int i = 0; i < 300; ++i)
+        chain += "  <nodedef name=\"ND_" + std::to_string(i) + "\" node=\"n\"" +
+                 (i < 299 ? " inherit=\"ND_" + std::to_string(i + 1) + "\"" : std::string()) +
+                 " />\n";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({"deep", Document(chain), "inherits through more than 256 definitions"});
     const std::string document = Write("empty.mtlx", Document(""));
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
         SCOPED_TRACE(c.Name);
         const fs::path folder = Folder / c.Name;
         Write(std::string(c.Name) + "/" + c.Name + ".mtlx", c.Text);
