@@ -5,6 +5,7 @@
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
 //   velrma describe SCENE [SHADER] [--json]        what the module answers for each parameter
 //   velrma lint SCENE                              problems in the catalogs a scene uses
+//   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
 #include "app/commands/VelRmaCommands.h"

@@ -92,7 +92,7 @@ int Describe(const VelRmaHostOptions& host, const DescribeOptions& describe) {
         VelRmaSession session(std::cout);
         std::string message;
         if (!session.LoadModule(host.ModulePath, message) ||
-            !session.LoadScene(describe.Scene, message))
+            !session.LoadScene(describe.Scene, message, host.Libraries))
             return VelRmaFail(message);
         std::vector<VelRmaShaderObject*> shaders;
         if (!describe.Shader.empty()) {

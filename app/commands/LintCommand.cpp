@@ -9,8 +9,10 @@
 //             that no editor knows; a parameter shown without a label of its own
 //
 // Every file of every layer (language folder first, then the folder itself, for each directory of
-// the scene's catalog path) is checked on its own; the range, enumeration and label checks look
-// at the value the module reads (the first layer that has the key). Warnings exit 0, errors 1.
+// the scene's catalog path) is checked on its own; catalogs held in memory (MaterialX
+// definitions) have no file to point into and are not checked, but their labels count; the range,
+// enumeration and label checks look at the value the module reads (the first layer that has the
+// key). Warnings exit 0, errors 1.
 #include "app/commands/VelRmaCommands.h"
 
 #include "app/session/VelRmaSession.h"
@@ -436,7 +438,9 @@ void Linter::CheckParameter(const std::string& catalog, const std::string& name,
                                  std::to_string(first) + " and " + std::to_string(last));
         }
     }
-    if (!effective("Label", true)) {
+    // Labels may also come from the store's in-memory sources (MaterialX definitions).
+    if (!effective("Label", true) &&
+        !VelCatalogStore::Get().FindMessage(catalog, name + ".Label")) {
         std::string where = catalog + ".messages.toml";
         for (const Layer& layer : layers)
             if (layer.Messages)
@@ -474,12 +478,12 @@ int Linter::Report() const {
     return errors ? 1 : 0;
 }
 
-int Lint(const VelRmaHostOptions&, const LintOptions& lint) {
+int Lint(const VelRmaHostOptions& host, const LintOptions& lint) {
     int result = 0;
     {
         VelRmaSession session(std::cout);
         std::string message;
-        if (!session.LoadScene(lint.Scene, message))
+        if (!session.LoadScene(lint.Scene, message, host.Libraries))
             return VelRmaFail(message);
         Linter linter;
         for (const VelRmaShaderObject* shader : session.GetScene().GetShaders())

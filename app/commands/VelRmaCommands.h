@@ -20,6 +20,8 @@ struct VelRmaHostOptions {
     /// The language of the catalogs (`--language`): the name of the language folder tried
     /// first in each catalog directory (see VelCatalogStore), "" for none.
     std::string Language;
+    /// Folders of MaterialX node-definition libraries (--library, repeatable), in order.
+    std::vector<std::string> Libraries;
 };
 
 /// Adds the options of VelRmaHostOptions to `command`.

@@ -24,8 +24,8 @@ const TypedMeta TypedMetas[] = {
 
 VelRmaParameterObject::VelRmaParameterObject(VelRmaScene* scene, const VelString& name,
                                              const VelString& type, VelRmaShaderObject* shader)
-    : VelRmaModelObject(scene, name, shader->GetDocumentObject()), Type(type),
-      Meta(MetaObjectOf(type)) {
+    : VelRmaModelObject(scene, name, shader->GetDocumentObject()),
+      Type(VelRmaParameterValue::BaseType(type)), FeedingType(type), Meta(MetaObjectOf(Type)) {
     SetFather(shader);
 }
 
@@ -78,7 +78,7 @@ HRESULT VelRmaParameterObject::GetName(VelString& name) {
 }
 
 HRESULT VelRmaParameterObject::GetType(VelString& type) {
-    type = Type;
+    type = FeedingType;
     return S_OK;
 }
 
