@@ -377,7 +377,12 @@ struct VelQtView::Impl {
                 grid->setColumnStretch(parent->LastColumn + 1, parent->FillColumns.empty() ? 1 : 0);
             parent->NextFreeRow = std::max(parent->NextFreeRow, at.Row + std::max(at.RowSpan, 1));
         } else {
-            grid->addWidget(item.Outer, parent->NextFreeRow++, 0, 1, -1);
+            // A box of fixed size keeps to the left of the row it is given; anything else
+            // (frames, text fields) fills it.
+            const Qt::Alignment alignment = item.What == Kind::Check
+                                                ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                                : Qt::Alignment();
+            grid->addWidget(item.Outer, parent->NextFreeRow++, 0, 1, -1, alignment);
         }
         item.Placed = true;
     }
