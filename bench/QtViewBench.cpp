@@ -31,7 +31,16 @@ std::string GeneratedScene(int rows) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("velrma-bench-" + std::to_string(rows) + ".json");
     std::ofstream out(path);
-    out << "{\"version\": 1, \"documents\": [{\"name\": \"Doc\", \"materials\": [{\"name\": "
+    // Shader types that can feed the rows, so that each row has its child button and menu.
+    out << "{\"version\": 1, \"shaderTypes\": [";
+    const char* outputs[] = {"VelRmaScalar",  "VelRmaColor",  "VelRmaVector", "VelRmaBoolean",
+                             "VelRmaInteger", "VelRmaString", "VelRmaTexture"};
+    for (int type = 0; type < 7; ++type)
+        out << (type ? ", " : "") << "{\"name\": \"Feed" << type << "\", \"label\": \"Feed" << type
+            << "\", \"outputType\": \"" << outputs[type]
+            << "\", \"parameters\": [{\"name\": \"x\", \"type\": \"VelRmaScalar\", "
+               "\"value\": 1}]}";
+    out << "], \"documents\": [{\"name\": \"Doc\", \"materials\": [{\"name\": "
            "\"Mat\", \"shaders\": [{\"name\": \"Big\", \"parameters\": [\n";
     const char* kinds[] = {"\"VelRmaScalar\", \"value\": 0.5",
                            "\"VelRmaBoolean\", \"value\": true",
@@ -46,7 +55,6 @@ std::string GeneratedScene(int rows) {
     out << "]}]}]}]}\n";
     return path.string();
 }
-
 
 std::string ScenePath(int rows) {
     static const std::string example = VEL_EXAMPLES "/materials.json";

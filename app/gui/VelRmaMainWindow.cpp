@@ -112,6 +112,7 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     setWindowModified(false);
     RefreshBrowser();
     UpdateTitle();
+    statusBar()->showMessage(tr("Double-click a shader to open its editor"));
     return true;
 }
 

@@ -189,6 +189,8 @@ struct VelQtView::Impl {
     QString ImageFolder;
     QString ResourceFolder;
     QHash<QString, QIcon> Icons;
+    // The icons of push buttons, by their four names.
+    QHash<QString, QIcon> ButtonIcons;
 
     Item* Find(const VelDialog* widget) const {
         auto found = Items.find(widget);
@@ -214,8 +216,24 @@ struct VelQtView::Impl {
         emit Q->InputDelivered(result.Ok, ToQt(result.Message));
     }
 
-    // Qt widgets of destroyed toolkit widgets go once no Qt handler of theirs is running.
+    // Qt widgets of destroyed toolkit widgets, hidden at once, are deleted once the Qt handler
+    // that delivered the action has returned (deleteLater), never inside it; the view deletes
+    // those still waiting when it goes.
     void Bury() {
+        std::vector<QPointer<QObject>> waiting;
+        for (QPointer<QObject>& grave : Graveyard) {
+            if (!grave)
+                continue;
+            if (!grave->property("velBuried").toBool()) {
+                grave->setProperty("velBuried", true);
+                grave->deleteLater();
+            }
+            waiting.push_back(grave);
+        }
+        Graveyard.swap(waiting);
+    }
+
+    void DeleteGraves() {
         std::vector<QPointer<QObject>> graves;
         graves.swap(Graveyard);
         for (QPointer<QObject>& grave : graves)
@@ -235,6 +253,7 @@ struct VelQtView::Impl {
         path.push_back(folder);
         store.SetSearchPath(path);
         Icons.clear();
+        ButtonIcons.clear();
     }
 
     QIcon IconFile(const VelDialog* widget, const VelString& name) {
@@ -271,6 +290,11 @@ struct VelQtView::Impl {
         const VelDlgIconNames& names = widget->GetIconNames();
         if (!names.IsSet)
             return QIcon();
+        const QString key = ToQt(names.Normal.Str() + '|' + names.Pressed.Str() + '|' +
+                                 names.Selected.Str() + '|' + names.Insensitive.Str());
+        auto made = ButtonIcons.find(key);
+        if (made != ButtonIcons.end())
+            return made.value();
         const QIcon normal = IconFile(widget, names.Normal);
         if (normal.isNull())
             return QIcon();
@@ -286,6 +310,7 @@ struct VelQtView::Impl {
         const QIcon insensitive = IconFile(widget, names.Insensitive);
         if (!insensitive.isNull())
             icon.addPixmap(insensitive.pixmap(size), QIcon::Disabled);
+        ButtonIcons.insert(key, icon);
         return icon;
     }
 
@@ -623,8 +648,11 @@ struct VelQtView::Impl {
         Item* at = &item;
         QObject::connect(slider, &QSlider::valueChanged, slider, [this, at, widget](int position) {
             at->Drag.push_back(SliderValueAt(*at, position));
-            if (at->Slider->isSliderDown())
+            if (at->Slider->isSliderDown()) {
+                // The text follows the handle; the toolkit hears of the drag on release.
+                at->ValueText->setText(DisplayedAt(at->Widget, at->Drag.back()));
                 return;
+            }
             DeliverDrag(widget);
         });
         QObject::connect(slider, &QSlider::sliderReleased, slider,
@@ -656,9 +684,7 @@ struct VelQtView::Impl {
                 at->WheelStart = control->GetValue();
             at->Drag.push_back(valueAfter(steps));
             // What the text will say once the turn is delivered on release.
-            const std::string text = VelDlgNumberField::FormatNumber(
-                control->GetFormat(), at->Drag.back() * VelDlgUnitFactor(control->GetUnit()));
-            at->ValueText->setText(ToQt(text) + UnitSuffix(control));
+            at->ValueText->setText(DisplayedAt(control, at->Drag.back()));
         };
         at->Wheel->OnRelease = [this, widget] { DeliverDrag(widget); };
         at->Wheel->OnNotch = [this, at, widget, valueAfter](int steps) {
@@ -666,6 +692,14 @@ struct VelQtView::Impl {
             at->Drag = {valueAfter(steps)};
             DeliverDrag(widget);
         };
+    }
+
+    // The text a scalar control shows for `value` (in its value unit).
+    static QString DisplayedAt(const VelDialog* widget, double value) {
+        const auto* control = static_cast<const VelRmaScalarControl*>(widget);
+        const std::string text = VelDlgNumberField::FormatNumber(
+            control->GetFormat(), value * VelDlgUnitFactor(control->GetUnit()));
+        return ToQt(text) + UnitSuffix(control);
     }
 
     static QString UnitSuffix(const VelDialog* widget) {
@@ -1029,7 +1063,7 @@ VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
 
 VelQtView::~VelQtView() {
     VelDialogEvents::RemoveObserver(this);
-    D->Bury();
+    D->DeleteGraves();
     std::vector<QPointer<QWidget>> windows;
     for (Impl::Item* item : D->TopLevels)
         windows.emplace_back(item->Outer);
