@@ -12,6 +12,8 @@
 #include "host/dialog/VelUserInput.h"
 #include "host/qt/VelQtView.h"
 
+#include "host/qt/VelQtScreenshots.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -139,6 +141,8 @@ BENCHMARK(ValueChangeQt)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        VelQtScreenshots::QuietOffscreenRemarks();
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -16,14 +16,6 @@
 
 namespace {
 
-// The offscreen platform's remarks about what it cannot do are not the user's concern.
-void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtFatalMsg && (message.contains(QStringLiteral("propagateSizeHints")) ||
-                               message.contains(QStringLiteral("XDG_RUNTIME_DIR"))))
-        return;
-    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
-}
-
 struct ScreenshotOptions {
     std::string Scene;
     std::string Script;
@@ -45,7 +37,7 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
     // Pictures never need a display, and are drawn at the asked scale.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", QByteArray::number(shot.Scale));
-    qInstallMessageHandler(QuietMessages);
+    VelQtScreenshots::QuietOffscreenRemarks();
     {
         static int argc = 1;
         static char name[] = "velrma";

@@ -8,6 +8,23 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <cstdio>
+
+namespace {
+
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && (message.startsWith(QStringLiteral("This plugin does not support")) ||
+                               message.contains(QStringLiteral("XDG_RUNTIME_DIR"))))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+void VelQtScreenshots::QuietOffscreenRemarks() {
+    qInstallMessageHandler(QuietMessages);
+}
+
 QString VelQtScreenshots::FileName(int number, const QString& caption) {
     QString name = caption;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]+")), QStringLiteral("-"));

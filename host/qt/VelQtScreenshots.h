@@ -23,4 +23,8 @@ public:
     /// from 1 in the order the windows were created. Answers the files written; on failure
     /// stops, sets `error` and answers what was written before.
     static QStringList WriteAll(VelQtView& view, const QString& folder, QString& error);
+
+    /// Installs a Qt message handler that drops the offscreen platform's remarks about what it
+    /// cannot do (size hints, the runtime folder) and prints every other message on stderr.
+    static void QuietOffscreenRemarks();
 };

@@ -155,6 +155,8 @@ struct VelQtView::Impl {
         int LastColumn = 0;
         std::set<int> FillColumns;
         bool Placed = false;
+        // The constraints the widget was placed by (Placed and IsSet), to skip placing again.
+        VelDlgGridConstraints PlacedAt;
         bool Sized = false;
         // Parts, by kind.
         QLabel* Label = nullptr;
@@ -378,9 +380,15 @@ struct VelQtView::Impl {
         if (!parent || !parent->Grid || !item.Outer)
             return;
         QGridLayout* grid = parent->Grid;
+        const VelDlgGridConstraints& at = item.Widget->GetGridConstraints();
+        if (item.Placed && at.IsSet && item.PlacedAt.IsSet && at.Row == item.PlacedAt.Row &&
+            at.Column == item.PlacedAt.Column && at.RowSpan == item.PlacedAt.RowSpan &&
+            at.ColumnSpan == item.PlacedAt.ColumnSpan &&
+            at.Justification == item.PlacedAt.Justification)
+            return;
         if (item.Placed)
             grid->removeWidget(item.Outer);
-        const VelDlgGridConstraints& at = item.Widget->GetGridConstraints();
+        item.PlacedAt = at;
         if (at.IsSet) {
             const bool fill = (at.Justification & FillWidth) != 0;
             const Qt::Alignment alignment =
