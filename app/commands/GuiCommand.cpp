@@ -41,7 +41,7 @@ int Gui(const VelRmaHostOptions& host, const GuiOptions& gui) {
                 return VelRmaFail(gui.Scene + ": " + message);
             if (gui.QuitAfter > 0) {
                 window.SetInteractive(false);
-                QTimer::singleShot(gui.QuitAfter, &application, &QApplication::quit);
+                QTimer::singleShot(gui.QuitAfter, &application, [] { QApplication::exit(0); });
             }
             status = application.exec();
         }

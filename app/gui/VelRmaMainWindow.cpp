@@ -230,8 +230,9 @@ void VelRmaMainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    // Quitting from the main window ends the application, also with editors open.
-    QApplication::quit();
+    // Quitting from the main window ends the application, also with editors open: exit, not
+    // quit, which would ask the editor windows first, and they only close through the toolkit.
+    QApplication::exit(0);
 }
 
 void VelRmaMainWindow::ShowError(const QString& message) {
