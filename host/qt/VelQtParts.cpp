@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
@@ -202,4 +204,24 @@ void VelQtSwatch::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(outer.adjusted(1, 1, -1, -1));
     }
+}
+
+VelQtScrollArea::VelQtScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QSize VelQtScrollArea::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    QSize size = (widget() ? widget()->sizeHint() : QSize(200, 100)) + QSize(frame, frame);
+    const QScreen* shown = screen();
+    const QRect available = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int tallest = available.height() * 85 / 100;
+    const int widest = available.width() * 85 / 100;
+    if (size.height() > tallest) {
+        size.setHeight(tallest);
+        size.rwidth() += verticalScrollBar()->sizeHint().width();
+    }
+    return size.boundedTo(QSize(widest, tallest));
 }

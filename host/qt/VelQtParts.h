@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QColor>
+#include <QScrollArea>
 #include <QSlider>
 #include <QWidget>
 
@@ -103,4 +104,13 @@ protected:
 
 private:
     QColor Color{Qt::black};
+};
+
+/// The scrolled body of an editor window: as large as its panel, up to most of the screen; a
+/// taller panel scrolls.
+class VelQtScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit VelQtScrollArea(QWidget* parent);
+    QSize sizeHint() const override;
 };

@@ -439,11 +439,21 @@ struct VelQtView::Impl {
                 Input(widget, [](VelDialog* w) { return VelUserInput::CloseWindow(w, ""); });
             };
             auto* column = new QVBoxLayout(window);
-            column->setContentsMargins(12, 12, 12, 12);
             column->setSpacing(10);
-            auto* content = new QWidget(window);
-            item.Grid = MakeGrid(content, 0);
-            column->addWidget(content, 1);
+            if (item.What == Kind::Window) {
+                // An editor window scrolls when its panel is taller than the screen.
+                column->setContentsMargins(0, 0, 0, 0);
+                auto* scroll = new VelQtScrollArea(window);
+                auto* content = new QWidget;
+                item.Grid = MakeGrid(content, 12);
+                scroll->setWidget(content);
+                column->addWidget(scroll, 1);
+            } else {
+                column->setContentsMargins(12, 12, 12, 12);
+                auto* content = new QWidget(window);
+                item.Grid = MakeGrid(content, 0);
+                column->addWidget(content, 1);
+            }
             if (item.What == Kind::Dialog) {
                 item.Buttons =
                     new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
@@ -459,8 +469,6 @@ struct VelQtView::Impl {
                                          return VelUserInput::PressCancel(w, "");
                                      });
                                  });
-            } else {
-                column->addStretch(0);
             }
             item.Outer = window;
             break;
@@ -809,6 +817,38 @@ struct VelQtView::Impl {
 
     // ---- showing the toolkit's state --------------------------------------------------------
 
+    // A number field's tooltip adds its range and step, in the unit it shows, to the short help
+    // (its own, else the one of the frame it sits in, which its tooltip would hide).
+    static QString ToolTip(const Item& item, const QString& help) {
+        const VelDlgNumberField* field = nullptr;
+        VelDlgUnit unit = VelDlgUnit_None;
+        if (item.What == Kind::Spinner) {
+            const auto* spinner = static_cast<const VelDlgSpinner*>(item.Widget);
+            field = &spinner->GetNumberField();
+            unit = spinner->GetUnit();
+        } else if (item.What == Kind::Slider || item.What == Kind::Wheel) {
+            const auto* control = static_cast<const VelRmaScalarControl*>(item.Widget);
+            field = &control->GetNumberField();
+            unit = control->GetUnit();
+        }
+        if (!field)
+            return help;
+        QString text = help;
+        for (const VelDialog* at = item.Widget->GetParent(); text.isEmpty() && at;
+             at = at->GetParent())
+            if (!at->GetShortHelp().IsNull())
+                text = ToQt(at->GetShortHelp());
+        auto shown = [&](double value) {
+            VelDlgNumberField copy = *field;
+            copy.Value = value;
+            return ToQt(copy.GetDisplayedText(unit));
+        };
+        const QString range = QObject::tr("From %1 to %2, step %3")
+                                  .arg(shown(std::min(field->Min, field->Max)),
+                                       shown(std::max(field->Min, field->Max)), shown(field->Step));
+        return text.isEmpty() ? range : text + QLatin1Char('\n') + range;
+    }
+
     void SyncCommon(Item& item) {
         const VelDialog* widget = item.Widget;
         const bool enabled = widget->GetSensitivity() != VelDlgInsensitive;
@@ -824,8 +864,9 @@ struct VelQtView::Impl {
         }
         if (!item.Outer)
             return;
-        if (item.Outer->toolTip() != help)
-            item.Outer->setToolTip(help);
+        const QString tip = ToolTip(item, help);
+        if (item.Outer->toolTip() != tip)
+            item.Outer->setToolTip(tip);
         if (item.Outer->isEnabled() != enabled ||
             item.Outer->testAttribute(Qt::WA_Disabled) == enabled)
             item.Outer->setEnabled(enabled);

@@ -79,7 +79,7 @@ void CheckMirror(const VelQtView& view, const VelDialog* widget, int& count,
             EXPECT_EQ(ReachableInWindow(widget, Hidden), qt->isVisibleTo(qt->window())) << where;
         }
         if (!widget->GetShortHelp().IsNull()) {
-            EXPECT_EQ(Text(widget->GetShortHelp()), qt->toolTip()) << where;
+            EXPECT_TRUE(qt->toolTip().startsWith(Text(widget->GetShortHelp()))) << where;
         }
         if (dynamic_cast<const VelDlgLabel*>(widget)) {
             EXPECT_EQ(Text(widget->GetTitle()), qobject_cast<QLabel*>(qt)->text()) << where;
