@@ -359,7 +359,9 @@ struct VelQtView::Impl {
                                      menu->popup(owner->mapToGlobal(at));
                              });
         } else if (window) {
-            Build(*item, nullptr);
+            // A window opened from inside another (the connection dialog of a panel) stays in
+            // front of it.
+            Build(*item, widget->GetParent() ? WindowOf(widget->GetParent()) : nullptr);
             TopLevels.push_back(item.get());
         } else {
             if (!parent->Grid)
@@ -433,7 +435,7 @@ struct VelQtView::Impl {
         switch (item.What) {
         case Kind::Window:
         case Kind::Dialog: {
-            auto* window = new VelQtWindow;
+            auto* window = new VelQtWindow(parent);
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             window->OnClose = [this, widget] {
                 Input(widget, [](VelDialog* w) { return VelUserInput::CloseWindow(w, ""); });
