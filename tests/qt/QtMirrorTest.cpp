@@ -23,10 +23,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -231,6 +234,42 @@ TEST_F(QtViewTest, OnlyWindowsMadeAfterTheViewAreShown) {
         delete frame;
     }
     delete before;
+}
+
+// A change updates the Qt widgets in place: the same Qt widget shows the new value.
+TEST_F(QtViewTest, ChangesUpdateTheSameQtWidgets) {
+    ViewedSession session;
+    ASSERT_TRUE(session.Play("open Surface"));
+    QWidget* window = session.View->WidgetFor(session.Widget("/"));
+    QWidget* slider = session.View->WidgetFor(session.Widget("frame[2]/scalarSlider"));
+    ASSERT_NE(nullptr, slider);
+    ASSERT_TRUE(
+        session.Play("drag frame[2]/scalarSlider 0.4 0.55 0.7\ntoggle frame[1]/booleanCheck"));
+    EXPECT_EQ(window, session.View->WidgetFor(session.Widget("/")));
+    EXPECT_EQ(slider, session.View->WidgetFor(session.Widget("frame[2]/scalarSlider")));
+    EXPECT_EQ("0.70", slider->findChild<QLabel*>()->text().toStdString());
+}
+
+// The connection menu opens on a right click on the child button, only while it is usable.
+TEST_F(QtViewTest, ConnectionMenuOpensOnRightClick) {
+    ViewedSession session;
+    ASSERT_TRUE(session.Play("open Surface"));
+    auto* button = session.Qt<QToolButton>("parameterButton9");
+    ASSERT_NE(nullptr, button);
+    QMenu* menu = button->menu();
+    ASSERT_NE(nullptr, menu);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4),
+                            button->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button, &click);
+    EXPECT_TRUE(menu->isVisible());
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(3, items.size());
+    EXPECT_EQ("Disconnect", items[1]->text().toStdString());
+    EXPECT_TRUE(items[1]->isEnabled());
+    menu->hide();
+    // An unconnected row offers no disconnection.
+    auto* other = session.Qt<QToolButton>("parameterButton2");
+    EXPECT_FALSE(other->menu()->actions()[1]->isEnabled());
 }
 
 } // namespace
