@@ -19,6 +19,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <functional>
@@ -39,6 +40,13 @@ struct InputCase {
 
 // The script drag that ends where ten steps of the wheel from its start lead, in the wheel's
 // own double arithmetic on the single-precision values the model holds.
+std::string OneWheelStep() {
+    char text[64];
+    std::snprintf(text, sizeof text, "drag frame[3]/scalarWheel %.17g",
+                  static_cast<double>(0.012f) + static_cast<double>(0.0005f));
+    return text;
+}
+
 std::string TenWheelSteps() {
     char text[64];
     std::snprintf(text, sizeof text, "drag frame[3]/scalarWheel %.17g",
@@ -69,6 +77,15 @@ void Drag(QWidget* widget, QPoint from, QPoint to) {
         QApplication::sendEvent(widget, &move);
     }
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// One notch of the mouse wheel over the middle of `widget` (away from the person: up).
+void WheelNotch(QWidget* widget) {
+    ASSERT_NE(nullptr, widget);
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent notch(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &notch);
 }
 
 QPoint SliderHandle(QSlider* slider) {
@@ -133,6 +150,12 @@ const InputCase Cases[] = {
          QTest::keyClick(spin, Qt::Key_Down);
      },
      "step frame[8]/integerSpinner -2"},
+    {"SpinnerWheelNotch", "open Surface", "Surface",
+     [](ViewedSession& s) { WheelNotch(s.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner")); },
+     "step frame[5]/scalarSpinner 1"},
+    {"ThumbWheelNotch", "open Surface", "Surface",
+     [](ViewedSession& s) { WheelNotch(s.Qt<VelQtWheel>("frame[3]/scalarWheel")); },
+     OneWheelStep()},
     {"VectorSpinnerTyped", "open Surface", "Surface",
      [](ViewedSession& s) { TypeInto(s.Qt<QAbstractSpinBox>("frame[12]/xSpinner"), "2.5"); },
      "spin frame[12]/xSpinner 2.5"},
@@ -263,6 +286,31 @@ TEST_F(QtViewTest, RefusedTypingShowsTheHeldValueAgain) {
     TypeInto(spin, "plenty");
     EXPECT_EQ(1, refusals);
     EXPECT_EQ("30.00 deg", spin->text().toStdString());
+}
+
+// A text is committed when the focus leaves the field, as with Enter, and only when it changed.
+TEST_F(QtViewTest, TextIsCommittedWhenTheFocusLeaves) {
+    ViewedSession session;
+    ASSERT_TRUE(session.Play("open Surface"));
+    int delivered = 0;
+    QObject::connect(session.View.get(), &VelQtView::InputDelivered,
+                     [&delivered](bool, const QString&) { ++delivered; });
+    auto* line = session.Qt<QLineEdit>("frame[10]/frame/stringEditor");
+    QWidget* window = line->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    line->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(line->hasFocus());
+    // Leaving without a change commits nothing.
+    session.Qt<QLineEdit>("frame[11]/textureSelector")->setFocus();
+    EXPECT_EQ(0, delivered);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClicks(line, " top");
+    session.Qt<QLineEdit>("frame[11]/textureSelector")->setFocus();
+    EXPECT_EQ(1, delivered);
+    ASSERT_TRUE(session.Play("expect-value Surface caption \"Oak table top\""));
 }
 
 } // namespace

@@ -25,10 +25,12 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <cmath>
@@ -270,6 +272,34 @@ TEST_F(QtViewTest, ConnectionMenuOpensOnRightClick) {
     // An unconnected row offers no disconnection.
     auto* other = session.Qt<QToolButton>("parameterButton2");
     EXPECT_FALSE(other->menu()->actions()[1]->isEnabled());
+}
+
+// The image selector shows a thumbnail of the named file when it exists, and none otherwise.
+TEST_F(QtViewTest, ImageSelectorShowsAThumbnailOfAnExistingFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.filePath("red.png")));
+    ViewedSession session;
+    session.View->SetImageFolder(folder.path());
+    ASSERT_TRUE(session.Play("open Surface"));
+    QWidget* selector = session.View->WidgetFor(session.Widget("frame[11]/textureSelector"));
+    ASSERT_NE(nullptr, selector);
+    auto thumbnail = [selector]() -> QLabel* {
+        for (QLabel* label : selector->findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                return label;
+        return nullptr;
+    };
+    EXPECT_EQ(nullptr, thumbnail()); // oak.jpg is not there
+    ASSERT_TRUE(session.Play("image frame[11]/textureSelector red.png"));
+    QLabel* shown = thumbnail();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->isVisibleTo(selector));
+    EXPECT_EQ(QColor(Qt::red), shown->pixmap().toImage().pixelColor(2, 2));
+    ASSERT_TRUE(session.Play("image frame[11]/textureSelector missing.png"));
+    EXPECT_EQ(nullptr, thumbnail());
 }
 
 } // namespace
