@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -1107,8 +1108,17 @@ struct VelQtView::Impl {
 
 VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
     D->Q = this;
-    D->ResourceFolder =
-        resourceFolder.isEmpty() ? QString::fromUtf8(VEL_QT_RESOURCES) : resourceFolder;
+    D->ResourceFolder = resourceFolder;
+    if (D->ResourceFolder.isEmpty()) {
+        // An installed program finds the drawings beside it; one run from its build tree reads
+        // them in the sources.
+        const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                      .filePath(QStringLiteral("../share/velrma/qt"));
+        D->ResourceFolder =
+            QFileInfo(installed + QStringLiteral("/VelDialog.resources.toml")).isFile()
+                ? QDir::cleanPath(installed)
+                : QString::fromUtf8(VEL_QT_RESOURCES);
+    }
     VelDialogEvents::AddObserver(this);
 }
 

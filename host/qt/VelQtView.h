@@ -71,7 +71,8 @@ class VelQtView : public QObject, public VelDialogObserver {
     Q_OBJECT
 public:
     /// A view of every widget tree built from now on. `resourceFolder` holds the icon drawings
-    /// and their catalog; empty means the project's own folder.
+    /// and their catalog; empty means "share/velrma/qt" beside the program's folder when it
+    /// holds them (an installed program), else the folder of the sources (host/qt/resources).
     explicit VelQtView(const QString& resourceFolder = QString());
     /// Stops observing and destroys the Qt windows still shown (not the toolkit widgets).
     ~VelQtView() override;
