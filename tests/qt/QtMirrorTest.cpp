@@ -302,4 +302,33 @@ TEST_F(QtViewTest, ImageSelectorShowsAThumbnailOfAnExistingFile) {
     EXPECT_EQ(nullptr, thumbnail());
 }
 
+// The child buttons' icons are our drawings, found through the resource catalogs of the button's
+// toolkit classes; a button whose icons are found nowhere shows a text instead.
+TEST_F(QtViewTest, ButtonIconsComeFromTheResourceCatalogs) {
+    {
+        ViewedSession session;
+        ASSERT_TRUE(session.Play("open Surface"));
+        auto* unconnected = session.Qt<QToolButton>("parameterButton1");
+        auto* connected = session.Qt<QToolButton>("parameterButton9");
+        ASSERT_NE(nullptr, unconnected);
+        ASSERT_NE(nullptr, connected);
+        EXPECT_FALSE(unconnected->icon().isNull());
+        EXPECT_EQ(Qt::ToolButtonIconOnly, unconnected->toolButtonStyle());
+        EXPECT_NE(unconnected->icon().pixmap(20, 20).toImage(),
+                  connected->icon().pixmap(20, 20).toImage());
+        EXPECT_NE(unconnected->icon().pixmap(20, 20, QIcon::Normal).toImage(),
+                  unconnected->icon().pixmap(20, 20, QIcon::Active).toImage());
+    }
+    {
+        QTemporaryDir empty;
+        ViewedSession session;
+        session.View.reset(new VelQtView(empty.path()));
+        ASSERT_TRUE(session.Play("open Surface"));
+        auto* button = session.Qt<QToolButton>("parameterButton1");
+        ASSERT_NE(nullptr, button);
+        EXPECT_TRUE(button->icon().isNull());
+        EXPECT_FALSE(button->text().isEmpty());
+    }
+}
+
 } // namespace
