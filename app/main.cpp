@@ -5,6 +5,7 @@
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
 //   velrma gui SCENE [--shader NAME]               the desktop editor
 //   velrma screenshot SCENE [SCRIPT] --out DIR     pictures of the editor windows
+//   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
 #include "app/commands/VelRmaCommands.h"

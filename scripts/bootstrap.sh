@@ -14,6 +14,7 @@ packages=(
     libtomlplusplus-dev  # catalog files
     nlohmann-json3-dev   # JSON dumps and scene files
     libcli11-dev         # the velrma command line
+    libpugixml-dev       # MaterialX documents and libraries
     locales              # a comma-decimal locale for the locale-independence tests
     qt6-base-dev         # the desktop view (Qt 6 Widgets) and Qt Test
     libqt6svg6           # the SVG icon engine that draws the editors' icons

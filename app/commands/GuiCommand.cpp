@@ -32,7 +32,7 @@ int Gui(const VelRmaHostOptions& host, const GuiOptions& gui) {
         QApplication::setApplicationName(QStringLiteral("velrma"));
         int status = 0;
         {
-            VelRmaMainWindow window(host.ModulePath);
+            VelRmaMainWindow window(host.ModulePath, host.Libraries);
             std::string message;
             if (!window.LoadScene(QString::fromStdString(gui.Scene), message))
                 return VelRmaFail(message);

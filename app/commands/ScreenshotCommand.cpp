@@ -47,7 +47,7 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         VelRmaSession session(std::cout);
         std::string message;
         if (!session.LoadModule(host.ModulePath, message) ||
-            !session.LoadScene(shot.Scene, message))
+            !session.LoadScene(shot.Scene, message, host.Libraries))
             return VelRmaFail(message);
         view.SetImageFolder(QFileInfo(QString::fromStdString(shot.Scene)).absolutePath());
         if (shot.Script.empty() || !shot.Shader.empty()) {

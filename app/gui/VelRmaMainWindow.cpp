@@ -58,8 +58,9 @@ void AddShader(QTreeWidgetItem* parent, VelRmaShaderObject* shader,
 
 } // namespace
 
-VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath, QWidget* parent)
-    : QMainWindow(parent), ModulePath(modulePath), View(new VelQtView) {
+VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
+                                   const std::vector<std::string>& libraries, QWidget* parent)
+    : QMainWindow(parent), ModulePath(modulePath), Libraries(libraries), View(new VelQtView) {
     Browser = new QTreeWidget(this);
     Browser->setColumnCount(2);
     Browser->setHeaderLabels({tr("Scene"), tr("Kind")});
@@ -102,7 +103,7 @@ VelRmaMainWindow::~VelRmaMainWindow() {
 bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     auto session = std::make_unique<VelRmaSession>(std::cout);
     if (!session->LoadModule(ModulePath, message) ||
-        !session->LoadScene(path.toStdString(), message))
+        !session->LoadScene(path.toStdString(), message, Libraries))
         return false;
     // The former editors close with their session; the new manager is installed already.
     Session = std::move(session);
@@ -172,7 +173,7 @@ void VelRmaMainWindow::Open() {
         return;
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Open a scene"), QFileInfo(ScenePath).absolutePath(),
-                                     tr("Scenes (*.json);;All files (*)"));
+                                     tr("Scenes (*.json *.mtlx);;All files (*)"));
     if (path.isEmpty())
         return;
     std::string message;
@@ -188,7 +189,7 @@ bool VelRmaMainWindow::Save() {
 
 bool VelRmaMainWindow::SaveAs() {
     const QString path = QFileDialog::getSaveFileName(this, tr("Save the scene as"), ScenePath,
-                                                      tr("Scenes (*.json);;All files (*)"));
+                                                      tr("Scenes (*.json *.mtlx);;All files (*)"));
     if (path.isEmpty())
         return false;
     return SaveTo(path);

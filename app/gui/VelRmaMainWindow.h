@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QTreeWidget;
@@ -28,8 +29,11 @@ class VelRmaShaderObject;
 class VelRmaMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    /// A main window without a scene; `modulePath` is the module loaded with each scene.
-    explicit VelRmaMainWindow(const std::string& modulePath, QWidget* parent = nullptr);
+    /// A main window without a scene; `modulePath` is the module loaded with each scene, and
+    /// `libraries` the folders of MaterialX node-definition libraries each scene is loaded with.
+    explicit VelRmaMainWindow(const std::string& modulePath,
+                              const std::vector<std::string>& libraries = {},
+                              QWidget* parent = nullptr);
     /// Closes the session (and so every editor) before the view goes.
     ~VelRmaMainWindow() override;
 
@@ -73,6 +77,7 @@ private:
     void UpdateTitle();
 
     std::string ModulePath;
+    std::vector<std::string> Libraries;
     std::unique_ptr<VelQtView> View;
     std::unique_ptr<VelRmaSession> Session;
     QString ScenePath;
