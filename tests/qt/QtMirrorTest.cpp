@@ -195,6 +195,9 @@ TEST_F(QtViewTest, PanelRebuiltInsideAnExistingWindow) {
     ASSERT_NE(nullptr, label);
     EXPECT_EQ("Fresh", label->text().toStdString());
     EXPECT_EQ(qtWindow, label->window());
+    // Widgets added to a window on the screen are on the screen too.
+    EXPECT_TRUE(qtWindow->isVisible());
+    EXPECT_TRUE(label->isVisible());
     auto* grid = qobject_cast<QGridLayout*>(view.WidgetFor(panel)->layout());
     ASSERT_NE(nullptr, grid);
     int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
