@@ -5,6 +5,8 @@
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
 //   velrma describe SCENE [SHADER] [--json]        what the module answers for each parameter
 //   velrma lint SCENE                              problems in the catalogs a scene uses
+//   velrma gui SCENE [--shader NAME]               the desktop editor
+//   velrma screenshot SCENE [SCRIPT] --out DIR     pictures of the editor windows
 //   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
@@ -19,8 +21,9 @@ int main(int argc, char** argv) {
     options.ModulePath = VELRMA_DEFAULT_MODULE;
 
     const std::vector<VelRmaCommand> commands = {
-        VelRmaAddModulesCommand(app, options), VelRmaAddShowCommand(app, options),
-        VelRmaAddRunCommand(app, options),     VelRmaAddDescribeCommand(app, options),
+        VelRmaAddModulesCommand(app, options),    VelRmaAddShowCommand(app, options),
+        VelRmaAddRunCommand(app, options),        VelRmaAddGuiCommand(app, options),
+        VelRmaAddScreenshotCommand(app, options), VelRmaAddDescribeCommand(app, options),
         VelRmaAddLintCommand(app, options),
     };
 

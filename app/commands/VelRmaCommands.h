@@ -58,3 +58,5 @@ VelRmaCommand VelRmaAddShowCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddRunCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddDescribeCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddLintCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddGuiCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddScreenshotCommand(CLI::App& app, VelRmaHostOptions& options);

@@ -449,44 +449,61 @@ bool VelRmaSession::UndoRedo(bool undo, const std::vector<std::string>& argument
             problem = "the count must be 1 or more, not " + arguments[0];
         return false;
     }
+    for (int i = 0; i < count; ++i)
+        if (!UndoStep(undo, problem))
+            return false;
+    return true;
+}
+
+bool VelRmaSession::UndoStep(bool undo, std::string& problem) {
     VelRmaChangeHistory& history = Scene->GetHistory();
-    for (int i = 0; i < count; ++i) {
-        // Each step as a person's own action: the panels follow once it is done.
-        VelDialogEvents::DispatchScope action;
-        if ((undo ? history.GetUndoCount() : history.GetRedoCount()) == 0) {
-            problem = undo ? "nothing to undo" : "nothing to redo";
-            return false;
-        }
-        if (FAILED(undo ? history.Undo() : history.Redo())) {
-            problem = std::string("the last ") + (undo ? "change" : "undone change") +
-                      " cannot be " + (undo ? "taken back" : "made again") +
-                      " (a parameter of it is read-only now); nothing changed";
-            return false;
-        }
+    // As a person's own action: the panels follow once it is done.
+    VelDialogEvents::DispatchScope action;
+    if ((undo ? history.GetUndoCount() : history.GetRedoCount()) == 0) {
+        problem = undo ? "nothing to undo" : "nothing to redo";
+        return false;
+    }
+    if (FAILED(undo ? history.Undo() : history.Redo())) {
+        problem = std::string("the last ") + (undo ? "change" : "undone change") + " cannot be " +
+                  (undo ? "taken back" : "made again") +
+                  " (a parameter of it is read-only now); nothing changed";
+        return false;
     }
     return true;
 }
 
 bool VelRmaSession::Reset(const std::vector<std::string>& arguments, std::string& problem) {
-    VelRmaShaderObject* shader = FindShader(arguments[0]);
+    return ResetToDefault(arguments[0], arguments[1], problem);
+}
+
+bool VelRmaSession::ResetToDefault(const std::string& shaderName, const std::string& parameterName,
+                                   std::string& problem) {
+    VelRmaShaderObject* shader = FindShader(shaderName);
     if (!shader) {
-        problem = "no shader named '" + arguments[0] + "'";
+        problem = "no shader named '" + shaderName + "'";
         return false;
     }
-    VelRmaParameterObject* parameter = shader->FindParameter(arguments[1].c_str());
+    VelRmaParameterObject* parameter = shader->FindParameter(parameterName.c_str());
     if (!parameter) {
-        problem = "shader '" + arguments[0] + "' has no parameter '" + arguments[1] + "'";
+        problem = "shader '" + shaderName + "' has no parameter '" + parameterName + "'";
         return false;
     }
+    return ResetToDefault(*parameter, problem);
+}
+
+bool VelRmaSession::ResetToDefault(VelRmaParameterObject& parameter, std::string& problem) {
+    const VelRmaShaderObject* shader = parameter.GetShaderObject();
+    const std::string name = (shader ? shader->GetDisplayName().Str() + "." : std::string()) +
+                             parameter.GetObjectName().Str();
     VelRmaParameterValue value;
-    if (!VelRmaModuleDefault(*parameter, value)) {
-        problem = arguments[0] + "." + arguments[1] + " has no default value";
+    if (!VelRmaModuleDefault(parameter, value)) {
+        problem = name + " has no default value";
         return false;
     }
     VelDialogEvents::DispatchScope action;
-    if (FAILED(static_cast<VelIRmaParameter*>(parameter)->SetValue(
-            VelRmaValueBuffer(parameter->GetTypeName().Str(), value)))) {
-        problem = arguments[0] + "." + arguments[1] + " cannot be changed (it is read-only)";
+    if (FAILED(static_cast<VelIRmaParameter&>(parameter).SetValue(
+            VelRmaValueBuffer(parameter.GetTypeName().Str(), value)))) {
+        problem = name + " cannot be changed (it is read-only)";
         return false;
     }
     return true;

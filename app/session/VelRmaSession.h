@@ -24,6 +24,7 @@
 #include <vector>
 
 class VelDialog;
+class VelRmaParameterObject;
 class VelRmaShaderObject;
 
 class VelRmaSession {
@@ -62,6 +63,17 @@ public:
 
     VelRmaScene& GetScene() { return *Scene; }
     VelRmaEditorWindows& GetWindows() { return *Windows; }
+    /// Takes back (`undo`) or makes again the last step of the scene's history, as one action of
+    /// its own (panels follow when it is done); false with `problem` when there is none or it
+    /// cannot be made (nothing changed then).
+    bool UndoStep(bool undo, std::string& problem);
+    /// Sets `parameter` of `shader` (names as scripts give them) to the default the module's
+    /// parameter dialog answers, as one action; false with `problem` otherwise.
+    bool ResetToDefault(const std::string& shader, const std::string& parameter,
+                        std::string& problem);
+    /// The same for a parameter of the session's scene.
+    bool ResetToDefault(VelRmaParameterObject& parameter, std::string& problem);
+
     /// The shader manager installed by LoadScene, or null before.
     VelRmaShaderManager* GetManager() const { return Manager.get(); }
     /// The shader named `name` (its display name, else its own name), or null.
