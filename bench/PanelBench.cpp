@@ -360,7 +360,7 @@ void BaselineClose(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
-    for (int count : {10, 100, 500, 2000})
+    for (int count : {10, 100, 500, 1000, 2000, 4000})
         benchmark->Arg(count);
     benchmark->Unit(benchmark::kMicrosecond);
 }
