@@ -15,6 +15,7 @@ packages=(
     nlohmann-json3-dev   # JSON dumps and scene files
     libcli11-dev         # the velrma command line
     locales              # a comma-decimal locale for the locale-independence tests
+    librapidcheck-dev    # property tests (with its GoogleTest integration)
 )
 
 sudo=""
