@@ -250,11 +250,12 @@ struct VelCatalogStore::State {
 
     // The resolved catalog, or null for a name that is not a plain name.
     const Catalog* Resolve(const std::string& name) {
-        if (!IsPlainName(name))
-            return nullptr;
+        // Only plain names are ever resolved, so a resolved name needs no second check.
         auto found = Catalogs.find(name);
         if (found != Catalogs.end())
             return &found->second;
+        if (!IsPlainName(name))
+            return nullptr;
 
         Catalog catalog;
         for (int kind = 0; kind < KindCount; ++kind) {
