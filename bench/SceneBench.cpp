@@ -5,12 +5,17 @@
 #include "bench/BenchSupport.h"
 
 #include "app/scene/VelRmaSceneFile.h"
+#include "host/model/VelRmaMaterial.h"
+#include "host/model/VelRmaShaderContainer.h"
+#include "host/model/VelRmaShaderObject.h"
 #include "host/system/VelCatalogStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -96,21 +101,48 @@ void Load(benchmark::State& state, const std::string& text) {
     VelCatalogStore::Get().Reset();
 }
 
-// Tears a loaded scene down once per iteration; the loading is not timed.
-void Teardown(benchmark::State& state, const std::string& text) {
-    const SceneFolder folder(text);
+// Tears down, once per iteration, a scene built (untimed) through the model's own calls with the
+// same content as the files above, so that large sizes do not pay a file load per iteration.
+void Teardown(benchmark::State& state, const std::function<void(VelRmaScene&)>& build) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<VelRmaScene>();
-        const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(folder.Scene(), *scene);
-        if (!loaded) {
-            state.SkipWithError(loaded.Message.c_str());
-            break;
-        }
+        build(*scene);
         state.ResumeTiming();
         scene.reset();
     }
-    VelCatalogStore::Get().Reset();
+}
+
+VelRmaShaderContainer* Container(VelRmaScene& scene) {
+    return scene.AddMaterial(scene.AddDocument("Doc"), "Mat")->GetContainerObject();
+}
+
+void BuildManyParameters(VelRmaScene& scene, int parameters) {
+    static const char* const Types[ParametersPerShader] = {
+        "VelRmaBoolean", "VelRmaScalar",  "VelRmaInteger", "VelRmaColor",   "VelRmaString",
+        "VelRmaVector",  "VelRmaTexture", "VelRmaScalar",  "VelRmaInteger", "VelRmaVoid"};
+    VelRmaShaderContainer* container = Container(scene);
+    for (int shader = 0; shader < parameters / ParametersPerShader; ++shader) {
+        VelRmaShaderObject* made =
+            scene.AddShader(container, ("s" + std::to_string(shader)).c_str(), "Bench", "");
+        for (int p = 0; p < ParametersPerShader; ++p)
+            scene.AddParameter(made, ("p" + std::to_string(p)).c_str(), Types[p]);
+    }
+}
+
+void BuildChain(VelRmaScene& scene, int shaders, bool forward) {
+    VelRmaShaderContainer* container = Container(scene);
+    std::vector<VelRmaShaderObject*> made;
+    for (int shader = 0; shader < shaders; ++shader) {
+        made.push_back(scene.AddShader(container, ("s" + std::to_string(shader)).c_str(), "", ""));
+        scene.AddParameter(made.back(), "input", "VelRmaVoid");
+    }
+    for (int shader = 0; shader < shaders; ++shader) {
+        const int next = forward ? shader + 1 : shader - 1;
+        if (next >= 0 && next < shaders)
+            scene.Connect(made[static_cast<std::size_t>(shader)]->GetParameterObjects()[0],
+                          made[static_cast<std::size_t>(next)]);
+    }
 }
 
 void SceneLoadParameters(benchmark::State& state) {
@@ -119,7 +151,8 @@ void SceneLoadParameters(benchmark::State& state) {
 }
 
 void SceneTeardownParameters(benchmark::State& state) {
-    Teardown(state, ManyParameters(static_cast<int>(state.range(0))));
+    const int parameters = static_cast<int>(state.range(0));
+    Teardown(state, [parameters](VelRmaScene& scene) { BuildManyParameters(scene, parameters); });
     state.counters["parameters"] = static_cast<double>(state.range(0));
 }
 
@@ -130,7 +163,10 @@ void SceneLoadChain(benchmark::State& state) {
 }
 
 void SceneTeardownChain(benchmark::State& state) {
-    Teardown(state, Chain(static_cast<int>(state.range(0)), state.range(1) != 0));
+    const int shaders = static_cast<int>(state.range(0));
+    const bool forward = state.range(1) != 0;
+    Teardown(state,
+             [shaders, forward](VelRmaScene& scene) { BuildChain(scene, shaders, forward); });
     state.counters["shaders"] = static_cast<double>(state.range(0));
 }
 
