@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (default preset: a RelWithDebInfo build) and runs them, then prints one
 # table of the speed goals, each computed from ratios measured in this one run and marked met
-# or not met. Takes a few minutes (the large scenes dominate).
+# or not met (panel and dialog figures are medians of three runs). Takes a few minutes (the
+# large scenes dominate).
 #
 #   scripts/bench.sh            # build, run, print the table
 #   scripts/bench.sh --raw      # also print Google Benchmark's own report
@@ -11,32 +12,44 @@ cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default --target velrma_bench system_tests >/dev/null
 
-out="$(mktemp -t velrma-bench.XXXXXX.json)"
-trap 'rm -f "$out"' EXIT
-filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch|Scene'
-if [ "${1:-}" = "--raw" ]; then
-    build/default/bin/velrma_bench --benchmark_filter="$filter" --benchmark_out="$out" \
-        --benchmark_out_format=json
-else
-    build/default/bin/velrma_bench --benchmark_filter="$filter" --benchmark_out="$out" \
-        --benchmark_out_format=json >/dev/null 2>&1
-fi
+# The short benchmarks run three times and are judged by their medians, which the load of a shared
+# machine disturbs less; the scene benchmarks, which take seconds each, run once.
+quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
+scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
+trap 'rm -f "$quick" "$scenes"' EXIT
+run() {
+    local out="$1"
+    shift
+    if [ "$raw" = 1 ]; then
+        build/default/bin/velrma_bench "$@" --benchmark_out="$out" --benchmark_out_format=json
+    else
+        build/default/bin/velrma_bench "$@" --benchmark_out="$out" --benchmark_out_format=json \
+            >/dev/null 2>&1
+    fi
+}
+raw=0
+[ "${1:-}" = "--raw" ] && raw=1
+run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch' \
+    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+run "$scenes" --benchmark_filter='Scene'
 
 # Parsing each catalog file once is a behaviour, checked by its test.
 catalogs=0
 build/default/bin/system_tests --gtest_filter='StoreTest.EachFileIsParsedOnce*' \
     >/dev/null 2>&1 || catalogs=1
 
-python3 - "$out" "$catalogs" <<'PY'
+python3 - "$quick" "$scenes" "$catalogs" <<'PY'
 import json, sys
 
-runs = json.load(open(sys.argv[1]))["benchmarks"]
+runs = json.load(open(sys.argv[1]))["benchmarks"] + json.load(open(sys.argv[2]))["benchmarks"]
 times = {}
 for run in runs:
     if run.get("error_occurred"):
         print("benchmark failed:", run["name"], run.get("error_message", ""))
         sys.exit(1)
-    name = run["name"].split("/min_time")[0]
+    if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+        continue
+    name = run.get("run_name", run["name"]).split("/min_time")[0]
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
     times[name] = run["real_time"] * scale
 
@@ -77,7 +90,7 @@ for order, arg in (("forward", 1), ("backward", 0)):
         r = t(f"{kind}/100000/{arg}") / t(f"{kind}/50000/{arg}")
         goal(f"{kind} {order} t(10^5)/t(5*10^4) (<= 2.3)", r, 2.3, f"{r:.2f}")
 rows.append(("every catalog file parsed once (StoreTest.EachFileIsParsedOnce...)",
-             "test", "met" if sys.argv[2] == "0" else "NOT MET"))
+             "test", "met" if sys.argv[3] == "0" else "NOT MET"))
 
 width = max(len(r[0]) for r in rows)
 print(f"{'goal'.ljust(width)}  {'measured':>10}  status")
