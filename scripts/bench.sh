@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (default preset: a RelWithDebInfo build) and runs them, then prints one
 # table of the speed goals, each computed from ratios measured in this one run and marked met
-# or not met (panel and dialog figures are medians of three runs). Takes a few minutes (the
+# or not met (panel and dialog figures are medians of five runs). Takes a few minutes (the
 # large scenes dominate).
 #
 #   scripts/bench.sh            # build, run, print the table
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default --target velrma_bench system_tests >/dev/null
 
-# The short benchmarks run three times and are judged by their medians, which the load of a shared
+# The short benchmarks run five times and are judged by their medians, which the load of a shared
 # machine disturbs less; the scene benchmarks, which take seconds each, run once.
 quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
 scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
@@ -30,7 +30,7 @@ run() {
 raw=0
 [ "${1:-}" = "--raw" ] && raw=1
 run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch' \
-    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 run "$scenes" --benchmark_filter='Scene'
 
 # Parsing each catalog file once is a behaviour, checked by its test.
