@@ -6,7 +6,6 @@
 #include "host/model/VelRmaShaderObject.h"
 #include "host/objects/VelMetaClass.h"
 
-#include <algorithm>
 #include <new>
 
 VelRmaShaderContainer::VelRmaShaderContainer(VelRmaScene* scene, const VelString& name,
@@ -18,6 +17,7 @@ VelRmaShaderContainer::VelRmaShaderContainer(VelRmaScene* scene, const VelString
 VelRmaShaderContainer::~VelRmaShaderContainer() {
     std::vector<VelRmaShaderObject*> shaders;
     shaders.swap(Shaders);
+    Members.clear();
     for (VelRmaShaderObject* shader : shaders)
         shader->Release();
 }
@@ -121,7 +121,7 @@ bool VelRmaShaderContainer::Append(VelRmaShaderObject* shader) {
         return false;
     if (shader->GetDocumentObject() != GetDocumentObject())
         return false;
-    if (std::find(Shaders.begin(), Shaders.end(), shader) != Shaders.end())
+    if (!Members.insert(shader).second)
         return false;
     shader->AddRef();
     Shaders.push_back(shader);

@@ -7,6 +7,7 @@
 #include "host/model/VelIRmaShaderSupport.h"
 #include "host/model/VelRmaModelObject.h"
 
+#include <unordered_set>
 #include <vector>
 
 class VelRmaMaterial;
@@ -55,4 +56,6 @@ private:
     bool Take(VelRmaShaderObject* shader, std::size_t& position, bool& wasFather);
 
     std::vector<VelRmaShaderObject*> Shaders;
+    // The same shaders, to refuse a second addition without scanning the list.
+    std::unordered_set<const VelRmaShaderObject*> Members;
 };
