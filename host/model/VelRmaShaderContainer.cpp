@@ -6,6 +6,7 @@
 #include "host/model/VelRmaShaderObject.h"
 #include "host/objects/VelMetaClass.h"
 
+#include <algorithm>
 #include <new>
 
 VelRmaShaderContainer::VelRmaShaderContainer(VelRmaScene* scene, const VelString& name,
@@ -92,7 +93,7 @@ VelRmaMaterial* VelRmaShaderContainer::GetMaterialObject() const {
 
 bool VelRmaShaderContainer::Insert(VelRmaShaderObject* shader, std::size_t position,
                                    bool giveFather) {
-    if (std::find(Shaders.begin(), Shaders.end(), shader) != Shaders.end())
+    if (!Members.insert(shader).second)
         return false;
     shader->AddRef();
     Shaders.insert(
@@ -104,11 +105,12 @@ bool VelRmaShaderContainer::Insert(VelRmaShaderObject* shader, std::size_t posit
 
 bool VelRmaShaderContainer::Take(VelRmaShaderObject* shader, std::size_t& position,
                                  bool& wasFather) {
-    const auto at = std::find(Shaders.begin(), Shaders.end(), shader);
-    if (at == Shaders.end())
+    if (!Members.count(shader))
         return false;
+    const auto at = std::find(Shaders.begin(), Shaders.end(), shader);
     position = static_cast<std::size_t>(at - Shaders.begin());
     Shaders.erase(at);
+    Members.erase(shader);
     wasFather = shader->GetFatherObject() == this;
     if (wasFather)
         shader->SetFather(nullptr);
