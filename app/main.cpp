@@ -4,9 +4,12 @@
 //   velrma show SCENE [--shader NAME] [--json]     opens a shader's editor and prints the panels
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
 //
-// Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
+// Each command lives in app/commands/; see VelRmaCommands.h for how they report failures. A
+// mistake on the command line itself (no command, an unknown option, a missing or empty argument)
+// is a usage error: one line on stderr and exit status 2; --help prints the help and exits 0.
 #include "app/commands/VelRmaCommands.h"
 
+#include <iostream>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -21,7 +24,13 @@ int main(int argc, char** argv) {
         VelRmaAddRunCommand(app, options),
     };
 
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+            return app.exit(error); // --help, --help-all
+        return VelRmaUsageError(error.what());
+    }
     for (const VelRmaCommand& command : commands)
         if (command.Chosen())
             return command.Run();

@@ -36,7 +36,8 @@ struct VelRmaSceneCatalogPath {
 struct VelRmaSceneLoadResult {
     bool Ok = false;
     /// Empty on success; otherwise "FILE:LINE:COLUMN: what is wrong" (for a file that cannot be
-    /// read, or a scene that is not empty, "FILE: what is wrong").
+    /// read, or a scene that is not empty, "FILE: what is wrong"). Only a regular file is read
+    /// (see VelRmaReadFile): "FILE: cannot be read: it is a FIFO".
     std::string Message;
     /// The scene's catalog search path (on success).
     VelRmaSceneCatalogPath CatalogPath;
@@ -69,8 +70,11 @@ public:
     /// over `path`. Refused, before anything is written, when the scene could not be loaded back
     /// as it is (a connection cycle, a connection the shader's output cannot feed, a number that
     /// is not finite, a text that is not UTF-8, an empty name, two parameters of one shader
-    /// with one name...). On any failure an existing file at `path` is left as it was and the
-    /// temporary file is removed.
+    /// with one name...). Only a regular file is replaced: when `path` is a symbolic link to
+    /// one, the link is kept and the file it leads to is replaced; an empty `path`, a link that
+    /// leads to no file, and a folder, FIFO, device node or socket at `path` are refused.
+    /// On any failure an existing file at `path` is left as it was and the temporary file is
+    /// removed.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
                                       const VelRmaSceneCatalogPath& catalogPath);
 };
