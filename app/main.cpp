@@ -10,6 +10,7 @@
 #include "app/commands/VelRmaCommands.h"
 
 #include <iostream>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(error); // --help, --help-all
+        // CLI11 reports a word that names no command as a missing command; say what it is.
+        if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-')
+            return VelRmaUsageError("unknown command '" + std::string(argv[1]) +
+                                    "' (the commands are modules, show and run)");
         return VelRmaUsageError(error.what());
     }
     for (const VelRmaCommand& command : commands)

@@ -246,8 +246,10 @@ std::string CheckNesting(std::string_view text, const std::string& path) {
         }
         // At a value.
         if (c == '{' || c == '[') {
+            // The table or array is the value of its key (in a table) or one level below the
+            // array that holds it.
             const std::size_t depth =
-                (frames.empty() || frames.back().Table ? base() + keyParts : base()) + 1;
+                frames.empty() || frames.back().Table ? base() + keyParts : base() + 1;
             if (depth > limit)
                 return tooDeep(i);
             frames.push_back({c == '{', depth});
