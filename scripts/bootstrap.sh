@@ -15,6 +15,9 @@ packages=(
     nlohmann-json3-dev   # JSON dumps and scene files
     libcli11-dev         # the velrma command line
     locales              # a comma-decimal locale for the locale-independence tests
+    librapidcheck-dev    # property tests (random sessions), with its GoogleTest integration
+    clang-14             # the fuzz preset: libFuzzer targets
+    libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
 )
 
 sudo=""
