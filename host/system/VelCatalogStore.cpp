@@ -52,6 +52,27 @@ std::string Located(const std::string& path, const toml::source_position& at,
     return path + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what;
 }
 
+// `text` on one line: the parser's descriptions quote the input, which may hold line breaks and
+// other control characters; they are written as escapes ("\n", "\x01").
+std::string OneLineText(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string line;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\t')
+            line += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            (line += "\\x") += {hex[byte >> 4], hex[byte & 0xF]};
+        else
+            line += c;
+    }
+    return line;
+}
+
 std::string FloatText(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -291,7 +312,7 @@ CatalogFile ParseFile(const std::string& path) {
     try {
         document = toml::parse(text, path);
     } catch (const toml::parse_error& error) {
-        file.Error = Located(path, error.source().begin, std::string(error.description()));
+        file.Error = Located(path, error.source().begin, OneLineText(error.description()));
         return file;
     }
 

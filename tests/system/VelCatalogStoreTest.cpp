@@ -155,6 +155,7 @@ TEST_P(MalformedTest, ReportedWithPathLineAndColumnThenAbsent) {
     EXPECT_FALSE(loaded.Ok);
     EXPECT_THAT(loaded.Message, StartsWith(where));
     EXPECT_THAT(loaded.Message, HasSubstr(c.What));
+    EXPECT_EQ(loaded.Message.find('\n'), std::string::npos) << loaded.Message;
 
     // The whole file is treated as absent, even its well-formed keys.
     EXPECT_EQ(Message("C", "Good"), "<null>");
@@ -179,6 +180,8 @@ const MalformedCase MalformedCases[] = {
     {"DuplicateQuotedThenTable", "\"a.b\" = 1\n[a]\nb = 2\n", 3, 1, "duplicate key 'a.b'"},
     {"DuplicateTableThenQuoted", "[a]\n\"b.c\" = 1\n[a.b]\nc = 2\n", 4, 1, "duplicate key 'a.b.c'"},
     {"DuplicateDottedThenQuoted", "x.y = 1\n\"x.y\" = 2\n", 2, 1, "duplicate key 'x.y'"},
+    // The parser quotes what it saw, here a line break: the message stays on one line.
+    {"LineBreakInTheDescription", "Min  =n\n\n", 1, 8, "saw 'n\\n'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalog, MalformedTest, ::testing::ValuesIn(MalformedCases), CaseLabel());
