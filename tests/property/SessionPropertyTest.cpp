@@ -33,12 +33,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -697,8 +696,9 @@ struct TempFolder {
     fs::path Path;
     TempFolder() {
         static int counter = 0;
+        static const unsigned run = std::random_device()();
         Path = fs::temp_directory_path() /
-               ("velrma-property-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+               ("velrma-property-" + std::to_string(run) + "-" + std::to_string(counter++));
         fs::remove_all(Path);
         fs::create_directories(Path);
     }
