@@ -102,7 +102,9 @@ rc::Gen<SceneSpec> GenScene() {
     return rc::gen::exec([] {
         SceneSpec scene;
         scene.MaterialReadOnly = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
-        const int shaders = *rc::gen::inRange(1, 7);
+        // Larger sizes (RC_PARAMS max_size) give more shaders and longer chains.
+        const int shaders =
+            *rc::gen::withSize([](int size) { return rc::gen::inRange(1, 3 + size / 16); });
         for (int i = 0; i < shaders; ++i) {
             ShaderSpec shader;
             shader.Output = *rc::gen::elementOf(
