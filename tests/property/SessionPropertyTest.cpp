@@ -660,8 +660,18 @@ void CheckSaved(VelRmaSession& session, const fs::path& folder, bool noWindow) {
     const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(first, reloaded);
     store.SetSearchPath(searchPath);
     RC_ASSERT(loaded.Ok);
+    // The ids a save gives shaders that share a name follow the order the shaders were made in,
+    // which a load changes (see docs/scene-format.md); from a loaded scene on, the text is fixed.
     RC_ASSERT(VelRmaSceneFile::Save(reloaded, second, loaded.CatalogPath).Ok);
-    RC_ASSERT(ReadText(first) == ReadText(second));
+    {
+        VelRmaScene again;
+        const VelRmaSceneLoadResult loadedAgain = VelRmaSceneFile::Load(second, again);
+        store.SetSearchPath(searchPath);
+        RC_ASSERT(loadedAgain.Ok);
+        const std::string third = (folder / "third.json").string();
+        RC_ASSERT(VelRmaSceneFile::Save(again, third, loadedAgain.CatalogPath).Ok);
+        RC_ASSERT(ReadText(second) == ReadText(third));
+    }
 
     const std::vector<VelRmaShaderObject*> live = session.GetScene().GetShaders();
     const std::vector<VelRmaShaderObject*> twins = reloaded.GetShaders();
