@@ -84,7 +84,7 @@ Json ValueOf(const ParameterSpec& p) {
     if (p.Type == "VelRmaBoolean")
         return n % 2 == 0;
     if (p.Type == "VelRmaInteger")
-        return n % 11;
+        return p.Widget == "combo" ? n % 4 : n % 11;
     if (p.Type == "VelRmaScalar")
         return (n % 101) / 100.0;
     if (p.Type == "VelRmaColor")
@@ -119,7 +119,7 @@ rc::Gen<SceneSpec> GenScene() {
                 if (p.Type == "VelRmaScalar")
                     p.Widget = *rc::gen::elementOf(std::vector<std::string>{"", "slider", "wheel"});
                 if (p.Type == "VelRmaInteger")
-                    p.Widget = *rc::gen::elementOf(std::vector<std::string>{"", "slider"});
+                    p.Widget = *rc::gen::elementOf(std::vector<std::string>{"", "slider", "combo"});
                 p.Number = *rc::gen::inRange(0, 1000);
                 p.ReadOnly = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
                 shader.Parameters.push_back(p);
@@ -218,11 +218,15 @@ std::string WriteScene(const SceneSpec& spec, const fs::path& folder) {
         for (std::size_t k = 0; k < spec.Shaders[i].Parameters.size(); ++k) {
             const ParameterSpec& p = spec.Shaders[i].Parameters[k];
             messages << "[p" << k + 1 << "]\nLabel = \"Parameter " << k + 1 << "\"\n";
+            if (p.Widget == "combo")
+                messages
+                    << "Enum0 = \"Raw\"\nEnum1 = \"Matte\"\nEnum2 = \"Satin\"\nEnum3 = \"Gloss\"\n";
             if (p.Widget.empty())
                 continue;
             resources << "[p" << k + 1 << "]\nWidget = \"" << p.Widget << "\"\n";
-            resources << (p.Type == "VelRmaInteger" ? "Min = \"0\"\nMax = \"10\"\n"
-                                                    : "Min = \"0\"\nMax = \"1\"\n");
+            resources << (p.Widget == "combo"         ? "Min = \"0\"\nMax = \"4\"\n"
+                          : p.Type == "VelRmaInteger" ? "Min = \"0\"\nMax = \"10\"\n"
+                                                      : "Min = \"0\"\nMax = \"1\"\n");
         }
     }
     const std::string path = (folder / "scene.json").string();
@@ -432,7 +436,9 @@ private:
         if (type == "VelRmaBoolean") {
             Play("toggle " + path + "booleanCheck");
         } else if (type == "VelRmaInteger") {
-            if (Find(window, below + "integerSlider"))
+            if (Find(window, below + "integerCombo"))
+                Play("choose " + path + "integerCombo " + std::to_string(n % 4));
+            else if (Find(window, below + "integerSlider"))
                 Play("drag " + path + "integerSlider " + std::to_string(n % 11));
             else
                 Play("spin " + path + "integerSpinner " + std::to_string(n % 2001 - 1000));
@@ -565,6 +571,8 @@ void CheckPanels(Player& player) {
             if (type == "VelRmaBoolean") {
                 const int state = (*widgets.at("booleanCheck"))["state"];
                 RC_ASSERT((state == 0x40000) == p.GetBoolean());
+            } else if (type == "VelRmaInteger" && widgets.count("integerCombo")) {
+                RC_ASSERT((*widgets.at("integerCombo"))["selected"].get<int>() == p.GetInteger());
             } else if (type == "VelRmaInteger") {
                 RC_ASSERT(Near(p.GetInteger(), widgets.count("integerSlider")
                                                    ? value("integerSlider")
