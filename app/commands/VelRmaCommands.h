@@ -18,6 +18,8 @@
 /// the options common to such commands say.
 struct VelRmaHostOptions {
     std::string ModulePath;
+    /// Folders of MaterialX node-definition libraries (--library, repeatable), in order.
+    std::vector<std::string> Libraries;
 };
 
 /// Adds the options of VelRmaHostOptions to `command`.

@@ -2,7 +2,7 @@
 # Plays every case of cases.txt with velrma and checks its exit status and its message.
 #   check.sh VELRMA
 #
-# Each case runs in a fresh folder @TMP@ that holds a FIFO (fifo), a symbolic link that leads to
+# Each case runs in a fresh folder @TMP@ that holds FIFOs (fifo, fifo.mtlx), a symbolic link that leads to
 # no file (dangling), a folder (folder), a file (kept.json) and a link to it (link.json). A case
 # that fails must print exactly one line on stderr and leave that folder as it was: nothing
 # written, nothing lost. Placeholders: @IN@ this folder, @E2E@ tests/e2e, @EXAMPLES@ examples.
@@ -36,7 +36,7 @@ while IFS= read -r line; do
     count=$((count + 1))
     tmp="$work/$name"
     mkdir -p "$tmp/folder"
-    mkfifo "$tmp/fifo"
+    mkfifo "$tmp/fifo" "$tmp/fifo.mtlx"
     ln -s "$tmp/missing/scene.json" "$tmp/dangling"
     printf 'kept\n' > "$tmp/kept.json"
     ln -s kept.json "$tmp/link.json"
