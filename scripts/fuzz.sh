@@ -3,13 +3,14 @@
 # (default 60) on its committed seed corpus and dictionary. New inputs found go to
 # build/fuzz/corpus/<name>, never into the committed corpus; a failure leaves its input in
 # build/fuzz/crashes/ and makes the script fail.
-#   scripts/fuzz.sh [SECONDS] [NAME]...     NAME: scene, script, catalog, numbers, session
+#   scripts/fuzz.sh [SECONDS] [NAME]...     NAME: scene, script, catalog, numbers, session,
+#                                           materialx
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 names=("$@")
-[ ${#names[@]} -eq 0 ] && names=(scene script catalog numbers session)
+[ ${#names[@]} -eq 0 ] && names=(scene script catalog numbers session materialx)
 
 scripts/bootstrap.sh
 cmake --preset fuzz >/dev/null

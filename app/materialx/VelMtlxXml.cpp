@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -47,7 +48,50 @@ bool VelMtlxReadFile(const std::string& path, VelMtlxText& text, std::string& me
     return true;
 }
 
+namespace {
+
+// The offset of the first NUL of `text`: a NUL byte anywhere, or a character reference to it
+// ("&#0;", "&#x0;") outside comments, CDATA sections and processing instructions; npos when
+// there is none. XML allows neither, and the parser keeps texts as C strings, so a NUL would
+// cut a text short and the document could not be written back as it was read.
+std::size_t NulAt(const std::string& text) {
+    const std::size_t byte = text.find('\0');
+    const auto skip = [&](std::size_t at, const char* open, const char* close) {
+        if (text.compare(at, std::strlen(open), open) != 0)
+            return at;
+        const std::size_t end = text.find(close, at + std::strlen(open));
+        return end == std::string::npos ? text.size() : end + std::strlen(close);
+    };
+    for (std::size_t at = 0; at < text.size() && at < byte;) {
+        const std::size_t next =
+            skip(skip(skip(at, "<!--", "-->"), "<![CDATA[", "]]>"), "<?", "?>");
+        if (next != at) {
+            at = next;
+            continue;
+        }
+        if (text.compare(at, 2, "&#") == 0) {
+            std::size_t digits = at + 2;
+            if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X'))
+                ++digits;
+            std::size_t end = digits;
+            while (end < text.size() && text[end] == '0')
+                ++end;
+            if (end > digits && end < text.size() && text[end] == ';')
+                return at;
+        }
+        ++at;
+    }
+    return byte;
+}
+
+} // namespace
+
 bool VelMtlxParse(const VelMtlxText& text, pugi::xml_document& document, std::string& message) {
+    const std::size_t nul = NulAt(text.Text);
+    if (nul != std::string::npos) {
+        message = text.Place(nul) + ": malformed XML: a NUL character, which XML does not allow";
+        return false;
+    }
     const pugi::xml_parse_result parsed = document.load_buffer(
         text.Text.data(), text.Text.size(), VelMtlxParseOptions, pugi::encoding_utf8);
     if (!parsed) {
