@@ -3,6 +3,8 @@
 //   velrma modules [--module PATH]                 the module's registrations, in order
 //   velrma show SCENE [--shader NAME] [--json]     opens a shader's editor and prints the panels
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
+//   velrma gui SCENE [--shader NAME]               the desktop editor
+//   velrma screenshot SCENE [SCRIPT] --out DIR     pictures of the editor windows
 //   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures. A
@@ -21,9 +23,9 @@ int main(int argc, char** argv) {
     options.ModulePath = VELRMA_DEFAULT_MODULE;
 
     const std::vector<VelRmaCommand> commands = {
-        VelRmaAddModulesCommand(app, options),
-        VelRmaAddShowCommand(app, options),
-        VelRmaAddRunCommand(app, options),
+        VelRmaAddModulesCommand(app, options),    VelRmaAddShowCommand(app, options),
+        VelRmaAddRunCommand(app, options),        VelRmaAddGuiCommand(app, options),
+        VelRmaAddScreenshotCommand(app, options),
     };
 
     try {
@@ -32,9 +34,13 @@ int main(int argc, char** argv) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
             return app.exit(error); // --help, --help-all
         // CLI11 reports a word that names no command as a missing command; say what it is.
-        if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-')
+        if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+            std::string names;
+            for (const VelRmaCommand& command : commands)
+                names += (names.empty() ? "" : ", ") + command.Command->get_name();
             return VelRmaUsageError("unknown command '" + std::string(argv[1]) +
-                                    "' (the commands are modules, show and run)");
+                                    "' (the commands are " + names + ")");
+        }
         return VelRmaUsageError(error.what());
     }
     for (const VelRmaCommand& command : commands)
