@@ -50,38 +50,50 @@ bool VelMtlxReadFile(const std::string& path, VelMtlxText& text, std::string& me
 
 namespace {
 
-// The offset of the first NUL of `text`: a NUL byte anywhere, or a character reference to it
-// ("&#0;", "&#x0;") outside comments, CDATA sections and processing instructions; npos when
-// there is none. XML allows neither, and the parser keeps texts as C strings, so a NUL would
-// cut a text short and the document could not be written back as it was read.
+// Whether `value`, as written in the file, holds a character reference to NUL ("&#0;",
+// "&#x00;").
+bool HasNulReference(const char* value) {
+    for (const char* at = std::strstr(value, "&#"); at; at = std::strstr(at + 2, "&#")) {
+        const char* digits = at + 2;
+        if (*digits == 'x' || *digits == 'X')
+            ++digits;
+        const char* end = digits;
+        while (*end == '0')
+            ++end;
+        if (end > digits && *end == ';')
+            return true;
+    }
+    return false;
+}
+
+// The offset of the first NUL of `text`: a NUL byte anywhere, or a character reference to it in
+// an attribute value or a text (comments, CDATA and processing instructions hold no references);
+// npos when there is none. XML allows neither, and the parser keeps texts as C strings, so a NUL
+// would cut a text short and the document could not be written back as it was read. The
+// references are found in a second reading that leaves them unexpanded.
 std::size_t NulAt(const std::string& text) {
     const std::size_t byte = text.find('\0');
-    const auto skip = [&](std::size_t at, const char* open, const char* close) {
-        if (text.compare(at, std::strlen(open), open) != 0)
-            return at;
-        const std::size_t end = text.find(close, at + std::strlen(open));
-        return end == std::string::npos ? text.size() : end + std::strlen(close);
-    };
-    for (std::size_t at = 0; at < text.size() && at < byte;) {
-        const std::size_t next =
-            skip(skip(skip(at, "<!--", "-->"), "<![CDATA[", "]]>"), "<?", "?>");
-        if (next != at) {
-            at = next;
-            continue;
+    if (byte != std::string::npos)
+        return byte;
+    if (text.find("&#") == std::string::npos)
+        return std::string::npos;
+    pugi::xml_document raw;
+    if (!raw.load_buffer(text.data(), text.size(), VelMtlxParseOptions & ~pugi::parse_escapes,
+                         pugi::encoding_utf8))
+        return std::string::npos; // the parse proper reports the problem
+    struct Finder : pugi::xml_tree_walker {
+        std::size_t Found = std::string::npos;
+        bool for_each(pugi::xml_node& node) override {
+            bool nul = node.type() == pugi::node_pcdata && HasNulReference(node.value());
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                nul = nul || HasNulReference(attribute.value());
+            if (nul)
+                Found = static_cast<std::size_t>(node.offset_debug());
+            return !nul;
         }
-        if (text.compare(at, 2, "&#") == 0) {
-            std::size_t digits = at + 2;
-            if (digits < text.size() && (text[digits] == 'x' || text[digits] == 'X'))
-                ++digits;
-            std::size_t end = digits;
-            while (end < text.size() && text[end] == '0')
-                ++end;
-            if (end > digits && end < text.size() && text[end] == ';')
-                return at;
-        }
-        ++at;
-    }
-    return byte;
+    } finder;
+    raw.traverse(finder);
+    return finder.Found;
 }
 
 } // namespace
