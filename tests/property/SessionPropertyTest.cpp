@@ -236,7 +236,18 @@ std::string WriteScene(const SceneSpec& spec, const fs::path& folder) {
 
 // --- Actions -----------------------------------------------------------------------------
 
-enum class Kind { Open, Edit, Connect, Disconnect, EditConnected, Close, CloseAll };
+enum class Kind {
+    Open,
+    Edit,
+    Connect,
+    Disconnect,
+    EditConnected,
+    Close,
+    CloseAll,
+    Undo,
+    Redo,
+    Reset
+};
 
 struct Action {
     Kind What = Kind::Open;
@@ -253,7 +264,10 @@ rc::Gen<Action> GenAction() {
                                                        {1, Kind::Disconnect},
                                                        {1, Kind::EditConnected},
                                                        {2, Kind::Close},
-                                                       {1, Kind::CloseAll}});
+                                                       {1, Kind::CloseAll},
+                                                       {2, Kind::Undo},
+                                                       {1, Kind::Redo},
+                                                       {1, Kind::Reset}});
         action.Window = *rc::gen::inRange(0, 8);
         action.Parameter = *rc::gen::inRange(0, 8);
         action.Choice = *rc::gen::inRange(0, 16);
@@ -279,6 +293,12 @@ const char* KindName(Kind kind) {
         return "close";
     case Kind::CloseAll:
         return "close-all";
+    case Kind::Undo:
+        return "undo";
+    case Kind::Redo:
+        return "redo";
+    case Kind::Reset:
+        return "reset";
     }
     return "?";
 }
@@ -311,7 +331,8 @@ public:
         : Session(session), Folder(std::move(folder)), Log(log) {}
 
     // Plays one script line; true when it ran, false when the toolkit refused it (a read-only
-    // or insensitive widget). Any other failure fails the property.
+    // or insensitive widget) or the change history had nothing to take back or make again. Any
+    // other failure fails the property.
     bool Play(const std::string& line) {
         Log.push_back(line);
         RC_LOG() << line << "\n";
@@ -322,7 +343,14 @@ public:
             return true;
         Log.push_back("  -> " + message);
         RC_LOG() << "  -> " << message << "\n";
-        RC_ASSERT(message.find("refused") != std::string::npos);
+        const bool expected = message.find("refused") != std::string::npos ||
+                              message.find("nothing to undo") != std::string::npos ||
+                              message.find("nothing to redo") != std::string::npos ||
+                              message.find("cannot be taken back") != std::string::npos ||
+                              message.find("cannot be made again") != std::string::npos ||
+                              message.find("has no default value") != std::string::npos ||
+                              message.find("read-only") != std::string::npos;
+        RC_ASSERT(expected);
         return false;
     }
 
@@ -349,6 +377,24 @@ public:
 
     void Do(const Action& action) {
         const std::size_t shaders = Session.GetScene().GetShaders().size();
+        // The change history's commands, where the host has them.
+        if (action.What == Kind::Undo || action.What == Kind::Redo) {
+            if (!VelRmaScriptUsage("undo").empty())
+                Play(std::string(action.What == Kind::Undo ? "undo" : "redo"));
+            return;
+        }
+        if (action.What == Kind::Reset) {
+            const VelRmaShaderObject* shader =
+                Session.GetScene().GetShaders()[static_cast<std::size_t>(action.Choice) % shaders];
+            const auto& parameters = shader->GetParameterObjects();
+            if (VelRmaScriptUsage("reset").empty() || parameters.empty())
+                return;
+            Play("reset \"" + shader->GetDisplayName().Str() + "\" " +
+                 parameters[static_cast<std::size_t>(action.Parameter) % parameters.size()]
+                     ->GetObjectName()
+                     .Str());
+            return;
+        }
         if (action.What == Kind::Open) {
             Play("open " + Session.GetScene()
                                .GetShaders()[static_cast<std::size_t>(action.Choice) % shaders]
