@@ -729,14 +729,21 @@ void CheckSaved(VelRmaSession& session, const fs::path& folder, bool noWindow) {
 
     const std::vector<VelRmaShaderObject*> live = session.GetScene().GetShaders();
     const std::vector<VelRmaShaderObject*> twins = reloaded.GetShaders();
-    RC_ASSERT(live.size() == twins.size());
+    RC_ASSERT(live.size() >= twins.size());
     std::map<std::string, const VelRmaShaderObject*> byName;
     for (const VelRmaShaderObject* twin : twins)
         byName[twin->GetDisplayName().Str()] = twin;
     // Shaders made from one type share their name; display names tell them apart.
+    std::size_t matched = 0;
     for (const VelRmaShaderObject* shader : live) {
         const VelRmaShaderObject* twin = byName[shader->GetDisplayName().Str()];
-        RC_ASSERT(twin != nullptr);
+        // A shader the file leaves out is one that nothing uses any more (one whose creation
+        // was undone, kept for a redo).
+        if (!twin) {
+            RC_ASSERT(shader->GetPointingObjects().empty());
+            continue;
+        }
+        ++matched;
         RC_ASSERT(twin->GetOutputType() == shader->GetOutputType());
         RC_ASSERT(twin->IsReadOnly() == shader->IsReadOnly());
         if (noWindow)
@@ -756,6 +763,7 @@ void CheckSaved(VelRmaSession& session, const fs::path& folder, bool noWindow) {
                 RC_ASSERT(p.GetRefCount() == q.GetRefCount());
         }
     }
+    RC_ASSERT(matched == twins.size());
 }
 
 struct TempFolder {
