@@ -22,6 +22,9 @@ packages=(
     qt6-svg-dev
     libqt6gui6           # its offscreen platform plugin: pictures and tests without a display
     fonts-dejavu-core    # a font, so offscreen pictures have text
+    librapidcheck-dev    # property tests (random sessions), with its GoogleTest integration
+    clang-14             # the fuzz preset: libFuzzer targets
+    libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
 )
 
 sudo=""

@@ -1,5 +1,6 @@
 #include "app/commands/VelRmaCommands.h"
 
+#include "app/script/VelRmaText.h"
 #include "host/objects/VelObjectLedger.h"
 #include "host/system/VelCatalogStore.h"
 
@@ -55,8 +56,19 @@ void VelRmaAddLanguageOption(CLI::App* command, VelRmaHostOptions& options) {
 }
 
 int VelRmaFail(const std::string& message) {
-    std::cerr << "velrma: " << message << "\n";
+    std::cerr << "velrma: " << VelRmaShownText(message) << "\n";
     return 1;
+}
+
+int VelRmaUsageError(const std::string& message) {
+    std::cerr << "velrma: " << VelRmaShownText(message) << " (see velrma --help)\n";
+    return 2;
+}
+
+CLI::Validator VelRmaFileName() {
+    return CLI::Validator(
+        [](std::string& name) { return name.empty() ? std::string("the file name is empty") : ""; },
+        "FILE");
 }
 
 int VelRmaCheckNothingLeft(int result) {

@@ -2,8 +2,9 @@
 // when chosen; main.cpp only lists them.
 //
 // Every command reports a failure as one line "velrma: ..." on stderr (with file, line and column
-// where there are some) and answers a non-zero exit status; a session that leaves objects alive
-// says so and answers 2 (see CheckNothingLeft).
+// where there are some) and answers a non-zero exit status: 1 for a failure of the session, 2 for
+// a usage error (the command line itself is wrong); a session that leaves objects alive says so
+// and answers 2 (see CheckNothingLeft).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -38,8 +39,15 @@ std::string VelRmaEnvironmentLanguage();
 /// The language part of a locale name as above ("" for "C" and "POSIX").
 std::string VelRmaLanguageOfLocale(const std::string& locale);
 
-/// Prints "velrma: <message>" on stderr and answers 1.
+/// Prints "velrma: <message>" on stderr, on one line (see VelRmaShownText), and answers 1.
 int VelRmaFail(const std::string& message);
+
+/// Prints "velrma: <message> (see velrma --help)" on stderr, on one line, and answers 2: the
+/// status of a mistake on the command line.
+int VelRmaUsageError(const std::string& message);
+
+/// A check for an option that names a file: an empty name is a usage error.
+CLI::Validator VelRmaFileName();
 
 /// `result`, or 2 (when `result` is 0) after listing on stderr every object still alive: a leak
 /// of the module or of the platform.

@@ -1,6 +1,8 @@
 #include "app/session/VelRmaSession.h"
 
+#include "app/script/VelRmaText.h"
 #include "app/session/VelRmaParameterInfo.h"
+
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogDump.h"
 #include "host/dialog/VelDialogEvents.h"
@@ -64,7 +66,11 @@ bool Same(const nlohmann::json& expected, const nlohmann::json& actual) {
 
 // A check's value: JSON when the word is JSON (numbers, true, false, null, [arrays]), else the
 // word itself as a text, so that `expect label title Roughness` and `"Two words"` read naturally.
+// Values nested deeper than the scripts allow stay texts, so that no check recurses through
+// them (the script reader refuses them before this).
 nlohmann::json ParseValue(const std::string& text) {
+    if (VelRmaJsonDepth(text) > VelRmaMaxValueDepth)
+        return text;
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded())
         return text;
@@ -72,10 +78,8 @@ nlohmann::json ParseValue(const std::string& text) {
 }
 
 bool ParseNumber(const std::string& text, double& value, std::string& problem) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value)) {
-        problem = "'" + text + "' is not a number";
+    if (!VelRmaReadNumber(text, value) || !std::isfinite(value)) {
+        problem = VelRmaQuotedText(text) + " is not a number";
         return false;
     }
     return true;
@@ -86,7 +90,7 @@ bool ParseInteger(const std::string& text, int& value, std::string& problem) {
     if (!ParseNumber(text, number, problem))
         return false;
     if (number != std::floor(number) || std::fabs(number) > 1e9) {
-        problem = "'" + text + "' is not a whole number";
+        problem = VelRmaQuotedText(text) + " is not a whole number";
         return false;
     }
     value = static_cast<int>(number);
@@ -94,18 +98,7 @@ bool ParseInteger(const std::string& text, int& value, std::string& problem) {
 }
 
 std::string ValueText(const nlohmann::json& value) {
-    if (value.is_number_float()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", value.get<double>());
-        return text;
-    }
-    if (value.is_array()) {
-        std::string text = "[";
-        for (std::size_t i = 0; i < value.size(); ++i)
-            text += (i ? ", " : "") + ValueText(value[i]);
-        return text + "]";
-    }
-    return value.dump();
+    return VelRmaValueText(value);
 }
 
 } // namespace
@@ -673,8 +666,9 @@ bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
     for (const VelRmaScriptCommand& command : script.Commands) {
         std::string problem;
         if (!Execute(command, problem)) {
-            message = script.Path + ":" + std::to_string(command.Line) + ": " + command.Name +
-                      ": " + problem;
+            // One line of UTF-8, whatever the script's words hold.
+            message = VelRmaShownText(script.Path + ":" + std::to_string(command.Line) + ": " +
+                                      command.Name + ": " + problem);
             return false;
         }
     }
