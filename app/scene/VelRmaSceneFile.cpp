@@ -177,6 +177,7 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
     VelCatalogStore& store = VelCatalogStore::Get();
     const std::vector<std::string> previousPath = store.SearchPath();
     bool pathSet = false;
+    bool building = false;
     VelPositionedJson json;
     try {
         if (!json.Parse(std::move(text))) {
@@ -186,8 +187,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
         }
         VelRmaSceneReader reader(json, AbsoluteFolder(fs::path(path).parent_path()).string());
         try {
-            // Everything is checked on a scene of its own first, so that a problem leaves the
-            // caller's scene untouched; the second pass cannot meet one.
+            // The scene is built once, checking everything on the way; a problem met part way
+            // gives back what was built, so that the caller's scene is empty again as it was.
             VelRmaSceneCatalogPath catalogPath = reader.ReadCatalogPath(true);
             VelRmaShaderTypeLibrary types;
             const VelRmaSceneCatalogPath& folders = reader.GetLibraries();
@@ -197,19 +198,13 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
                 throw VelRmaSceneProblem{at, "this program reads no node-definition libraries"};
             if (libraries && !libraries(folders.Directories(), types, why))
                 throw VelRmaSceneProblem{at, "the libraries cannot be loaded: " + why};
-            auto addTypes = [&](VelRmaScene& target) {
-                for (std::size_t i = 0; i < types.GetTypes().size(); ++i)
-                    target.GetShaderTypeLibrary().Add(types.GetTypes()[i], types.GetOrigins()[i]);
-            };
             store.SetSearchPath(catalogPath.Directories());
             pathSet = true;
-            {
-                VelRmaScene trial;
-                addTypes(trial);
-                reader.Build(trial, true);
-            }
-            addTypes(scene);
-            reader.Build(scene, false);
+            building = true;
+            for (std::size_t i = 0; i < types.GetTypes().size(); ++i)
+                scene.GetShaderTypeLibrary().Add(types.GetTypes()[i], types.GetOrigins()[i]);
+            reader.Build(scene, true);
+            building = false;
             result.CatalogPath = std::move(catalogPath);
             result.Libraries = folders;
         } catch (const VelRmaSceneProblem& problem) {
@@ -221,6 +216,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
         result.Message = path + ": cannot be loaded: " + failure.what();
     }
     result.Ok = result.Message.empty();
+    if (!result.Ok && building)
+        scene.Clear();
     if (!result.Ok && pathSet)
         store.SetSearchPath(previousPath);
     return result;

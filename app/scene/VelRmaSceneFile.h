@@ -68,9 +68,9 @@ public:
     /// Reads the scene file at `path` into `scene`, which must be empty (no document, shader or
     /// shader type). On success the catalog store's search path is the scene's catalog path and
     /// every catalog that a shader or shader type names has been loaded without error. On
-    /// failure `scene` is unchanged (except when memory runs out while it is being built: it may
-    /// then hold part of the file), the store's search path is as it was, and Message names the
-    /// first problem found. `libraries`, when given, is called once with the folders of the
+    /// failure `scene` is unchanged (it is built once, and what was built before the problem is
+    /// given back), the store's search path is as it was, and Message names the first problem
+    /// found. `libraries`, when given, is called once with the folders of the
     /// file's "libraries" entry (none when it has no such entry), and the types it answers are
     /// added to the scene before the file's own; a file with the entry and no `libraries` is
     /// refused.

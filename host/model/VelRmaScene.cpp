@@ -11,6 +11,10 @@
 VelRmaScene::VelRmaScene() = default;
 
 VelRmaScene::~VelRmaScene() {
+    Clear();
+}
+
+void VelRmaScene::Clear() {
     // Connections are the only references that can form cycles: break them all first.
     for (VelRmaParameterObject* parameter : Parameters)
         parameter->Connect(nullptr);
@@ -22,8 +26,10 @@ VelRmaScene::~VelRmaScene() {
     Materials.clear();
     Shaders.clear();
     Parameters.clear();
+    Created.clear();
     for (auto object = objects.rbegin(); object != objects.rend(); ++object)
         (*object)->Release();
+    Library = VelRmaShaderTypeLibrary();
 }
 
 VelRmaDocument* VelRmaScene::AddDocument(const VelString& name) {

@@ -48,6 +48,12 @@ public:
     VelRmaScene(const VelRmaScene&) = delete;
     VelRmaScene& operator=(const VelRmaScene&) = delete;
 
+    /// Gives back every object and every shader type, as the destructor does (connections broken,
+    /// objects detached, references released), leaving a scene with no document, shader or
+    /// shader type; the history and its listeners are kept. Used to take back a build that
+    /// failed part way.
+    void Clear();
+
     /// A new document named `name`.
     VelRmaDocument* AddDocument(const VelString& name);
     /// A new material of `document` (its father), with its shader container (named after the

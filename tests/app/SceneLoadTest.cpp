@@ -241,6 +241,7 @@ TEST_F(SceneLoad, RunningOutOfMemoryAnywhereFailsCleanly) {
     // The n-th allocation of model objects fails, for n = 1, 2, ... until the load succeeds.
     int failures = 0;
     bool loaded = false;
+    std::size_t objects = 0;
     while (!loaded && failures < 2000) {
         SCOPED_TRACE(failures);
         VelRmaScene& scene = NewScene();
@@ -251,10 +252,18 @@ TEST_F(SceneLoad, RunningOutOfMemoryAnywhereFailsCleanly) {
         if (!loaded) {
             ++failures;
             EXPECT_NE(std::string::npos, result.Message.find("out of memory")) << result.Message;
+            EXPECT_TRUE(scene.GetDocuments().empty());
+            EXPECT_TRUE(scene.GetShaders().empty());
+            EXPECT_TRUE(scene.GetParameters().empty());
+            EXPECT_TRUE(scene.GetShaderTypeLibrary().GetTypes().empty());
+        } else {
+            objects = scene.GetDocuments().size() + scene.GetMaterials().size() +
+                      scene.GetShaders().size() + scene.GetParameters().size();
         }
         Scenes.clear();
     }
     EXPECT_TRUE(loaded);
-    // Every object of the scene is made twice (a trial, then the caller's scene).
-    EXPECT_GT(failures, 20);
+    // Making each object of the scene has failed once.
+    EXPECT_GE(static_cast<std::size_t>(failures), objects);
+    EXPECT_GT(objects, 5u);
 }
