@@ -63,10 +63,13 @@ std::string StripPlace(std::string message) {
 
 } // namespace
 
-// The SAX handler: builds the value as nlohmann's own DOM parser does and records places.
+// The SAX handler: builds the value as nlohmann's own DOM parser does and records places. The
+// children of each open object or array wait on a stack until it closes, then join the slots
+// one after the other, so that a child's slot is its parent's first one plus its position.
 class VelPositionedJsonBuilder {
 public:
     using Json = VelPositionedJson::Json;
+    using Entry = VelPositionedJson::Entry;
 
     VelPositionedJsonBuilder(VelPositionedJson& target, const std::size_t& consumed,
                              std::size_t start)
@@ -89,13 +92,12 @@ public:
 
     bool key(Json::string_t& name) {
         const std::size_t start = Start();
-        Frame& frame = Frames.back();
-        if (frame.Node->contains(name)) {
+        if (Frames.back()->contains(name)) {
             Fail(start, "duplicate key '" + name + "' in an object");
             return false;
         }
         PendingKey = std::move(name);
-        Target.KeyOffsets[VelPositionedJson::Child(frame.Pointer, PendingKey)] = start;
+        PendingKeyAt = start;
         return true;
     }
 
@@ -107,11 +109,6 @@ public:
     }
 
 private:
-    struct Frame {
-        Json* Node;
-        std::string Pointer;
-    };
-
     // Where the token of the current event starts: past the separators after the last event.
     std::size_t Start() {
         std::size_t at = End;
@@ -122,51 +119,63 @@ private:
         return at;
     }
 
-    // Stores `value` where the parser is and records its place; answers the stored value.
-    Json* Place(Json value, std::string& pointer) {
-        const std::size_t start = Start();
-        Json* stored = nullptr;
+    // Stores `value` where the parser is and records its place; answers the stored value and
+    // its offset.
+    Json* Place(Json value, std::size_t& start) {
+        start = Start();
         if (Frames.empty()) {
             Target.Value = std::move(value);
-            stored = &Target.Value;
-            pointer.clear();
-        } else {
-            Frame& frame = Frames.back();
-            if (frame.Node->is_array()) {
-                pointer = VelPositionedJson::Child(frame.Pointer, frame.Node->size());
-                frame.Node->push_back(std::move(value));
-                stored = &frame.Node->back();
-            } else {
-                pointer = VelPositionedJson::Child(frame.Pointer, PendingKey);
-                stored = &(*frame.Node)[PendingKey];
-                *stored = std::move(value);
-            }
+            Target.Slots[0].Value = start;
+            Target.Slots[0].Key = start;
+            return &Target.Value;
         }
-        Target.ValueOffsets[pointer] = start;
+        Json* node = Frames.back();
+        Json* stored = nullptr;
+        Entry entry;
+        entry.Value = start;
+        if (node->is_array()) {
+            node->push_back(std::move(value));
+            stored = &node->back();
+            entry.Key = start;
+        } else {
+            stored = &(*node)[PendingKey];
+            *stored = std::move(value);
+            entry.Key = PendingKeyAt;
+        }
+        Pending[Frames.size() - 1].push_back(entry);
         return stored;
     }
 
     bool Scalar(Json value) {
-        std::string pointer;
-        Place(std::move(value), pointer);
+        std::size_t start = 0;
+        Place(std::move(value), start);
         return true;
     }
 
     bool Open(Json value) {
-        std::string pointer;
-        Json* stored = Place(std::move(value), pointer);
+        std::size_t start = 0;
+        Json* stored = Place(std::move(value), start);
         if (Frames.size() >= VelPositionedJson::MaxDepth) {
-            Fail(Target.ValueOffsets[pointer], "arrays and objects nest deeper than " +
-                                                   std::to_string(VelPositionedJson::MaxDepth) +
-                                                   " levels");
+            Fail(start, "arrays and objects nest deeper than " +
+                            std::to_string(VelPositionedJson::MaxDepth) + " levels");
             return false;
         }
-        Frames.push_back({stored, std::move(pointer)});
+        Frames.push_back(stored);
+        if (Pending.size() < Frames.size())
+            Pending.emplace_back();
+        Pending[Frames.size() - 1].clear();
         return true;
     }
 
     bool Close() {
         Start();
+        const std::size_t depth = Frames.size() - 1;
+        std::vector<Entry>& children = Pending[depth];
+        Entry& owner = depth == 0 ? Target.Slots[0] : Pending[depth - 1].back();
+        owner.Children = Target.Slots.size();
+        owner.Count = children.size();
+        Target.Slots.insert(Target.Slots.end(), children.begin(), children.end());
+        children.clear();
         Frames.pop_back();
         return true;
     }
@@ -180,15 +189,17 @@ private:
     const std::size_t& Consumed;
     // The count of bytes read at the last event.
     std::size_t End;
-    std::vector<Frame> Frames;
+    // The open objects and arrays, outermost first, and the places of their children so far.
+    std::vector<Json*> Frames;
+    std::vector<std::vector<Entry>> Pending;
     std::string PendingKey;
+    std::size_t PendingKeyAt = 0;
 };
 
 bool VelPositionedJson::Parse(std::string text) {
     Text = std::move(text);
     Value = Json();
-    ValueOffsets.clear();
-    KeyOffsets.clear();
+    Slots.assign(1, Entry());
     ErrorAt = 0;
     ErrorText.clear();
     LineStarts.assign(1, 0);
@@ -207,28 +218,85 @@ bool VelPositionedJson::Parse(std::string text) {
         if (ErrorText.empty())
             ErrorText = "the text is not JSON";
         Value = Json();
-        ValueOffsets.clear();
-        KeyOffsets.clear();
+        Slots.clear();
         return false;
     }
     return true;
 }
 
-std::size_t VelPositionedJson::ValueOffset(const std::string& pointer) const {
-    std::string at = pointer;
-    while (true) {
-        auto found = ValueOffsets.find(at);
-        if (found != ValueOffsets.end())
-            return found->second;
-        if (at.empty())
-            return 0;
-        at.erase(at.rfind('/'));
+VelPositionedJson::Slot VelPositionedJson::ChildSlot(Slot container, std::size_t position) const {
+    if (container >= Slots.size() || position >= Slots[container].Count)
+        return NoSlot;
+    return Slots[container].Children + position;
+}
+
+std::size_t VelPositionedJson::SlotValueOffset(Slot slot) const {
+    return slot < Slots.size() ? Slots[slot].Value : 0;
+}
+
+std::size_t VelPositionedJson::SlotKeyOffset(Slot slot) const {
+    return slot < Slots.size() ? Slots[slot].Key : 0;
+}
+
+VelPositionedJson::Slot VelPositionedJson::Resolve(const std::string& pointer, bool& exact) const {
+    exact = false;
+    Slot slot = RootSlot();
+    if (slot == NoSlot)
+        return slot;
+    const Json* node = &Value;
+    std::size_t at = 0;
+    while (at < pointer.size()) {
+        if (pointer[at] != '/')
+            return slot;
+        std::size_t next = pointer.find('/', at + 1);
+        if (next == std::string::npos)
+            next = pointer.size();
+        std::string token;
+        for (std::size_t i = at + 1; i < next; ++i) {
+            if (pointer[i] == '~' && i + 1 < next &&
+                (pointer[i + 1] == '0' || pointer[i + 1] == '1')) {
+                token += pointer[i + 1] == '0' ? '~' : '/';
+                ++i;
+            } else {
+                token += pointer[i];
+            }
+        }
+        at = next;
+        std::size_t position = 0;
+        if (node->is_object()) {
+            const Json::object_t& members = node->get_ref<const Json::object_t&>();
+            while (position < members.size() && members.begin()[position].first != token)
+                ++position;
+            if (position == members.size())
+                return slot;
+            node = &members.begin()[position].second;
+        } else if (node->is_array()) {
+            // Only the canonical spelling of an index names an element.
+            if (token.empty() || (token.size() > 1 && token[0] == '0') ||
+                token.find_first_not_of("0123456789") != std::string::npos || token.size() > 18)
+                return slot;
+            position = static_cast<std::size_t>(std::stoull(token));
+            if (position >= node->size())
+                return slot;
+            node = &(*node)[position];
+        } else {
+            return slot;
+        }
+        slot = ChildSlot(slot, position);
     }
+    exact = true;
+    return slot;
+}
+
+std::size_t VelPositionedJson::ValueOffset(const std::string& pointer) const {
+    bool exact = false;
+    return SlotValueOffset(Resolve(pointer, exact));
 }
 
 std::size_t VelPositionedJson::KeyOffset(const std::string& pointer) const {
-    auto found = KeyOffsets.find(pointer);
-    return found != KeyOffsets.end() ? found->second : ValueOffset(pointer);
+    bool exact = false;
+    const Slot slot = Resolve(pointer, exact);
+    return exact ? SlotKeyOffset(slot) : SlotValueOffset(slot);
 }
 
 VelPositionedJson::Place VelPositionedJson::PlaceOf(std::size_t offset) const {

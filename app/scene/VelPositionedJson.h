@@ -21,7 +21,6 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class VelPositionedJson {
@@ -65,13 +64,39 @@ public:
     /// The pointer of element `index` of the array at `pointer`.
     static std::string Child(const std::string& pointer, std::size_t index);
 
+    /// Places without pointers, for readers that walk the whole value: a slot stands for one
+    /// value of the text. NoSlot stands for none; every question about it answers offset 0.
+    using Slot = std::size_t;
+    static constexpr Slot NoSlot = static_cast<Slot>(-1);
+    /// The root value's slot (NoSlot after a failed Parse).
+    Slot RootSlot() const { return Slots.empty() ? NoSlot : 0; }
+    /// The slot of the `position`th member or element (in the order of the text) of the object
+    /// or array in `container`; NoSlot when it has no such child.
+    Slot ChildSlot(Slot container, std::size_t position) const;
+    /// The byte offset of the value in `slot`, and of its key when it is an object member (the
+    /// value's offset otherwise).
+    std::size_t SlotValueOffset(Slot slot) const;
+    std::size_t SlotKeyOffset(Slot slot) const;
+
 private:
     friend class VelPositionedJsonBuilder;
 
+    // Where one value is: the offsets of its first character and of its key, and, for an object
+    // or array, where its children's slots start (they follow one another) and how many there are.
+    struct Entry {
+        std::size_t Value = 0;
+        std::size_t Key = 0;
+        std::size_t Children = 0;
+        std::size_t Count = 0;
+    };
+    // The slot of the value at `pointer`, or of the closest enclosing value; `exact` tells
+    // whether the whole pointer was followed.
+    Slot Resolve(const std::string& pointer, bool& exact) const;
+
     std::string Text;
     Json Value;
-    std::unordered_map<std::string, std::size_t> ValueOffsets;
-    std::unordered_map<std::string, std::size_t> KeyOffsets;
+    // The root's slot first; the children of each object or array follow one another.
+    std::vector<Entry> Slots;
     // Byte offset of the first character of each line.
     std::vector<std::size_t> LineStarts;
     std::size_t ErrorAt = 0;

@@ -86,7 +86,7 @@ std::string DocumentText(const VelRmaDocument* document) {
 } // namespace
 
 VelRmaSceneReader::VelRmaSceneReader(const VelPositionedJson& json, std::string baseFolder)
-    : Json_(json), BaseFolder(std::move(baseFolder)), Root{&json.Root(), ""} {}
+    : Json_(json), BaseFolder(std::move(baseFolder)), Root{&json.Root(), json.RootSlot()} {}
 
 // --- Access with checks --------------------------------------------------------------------
 
@@ -95,18 +95,32 @@ void VelRmaSceneReader::Fail(std::size_t offset, const std::string& message) con
 }
 
 std::size_t VelRmaSceneReader::At(const Node& node) const {
-    return Json_.ValueOffset(node.Pointer);
+    return Json_.SlotValueOffset(node.Slot);
 }
 
 VelRmaSceneReader::Node VelRmaSceneReader::Member(const Node& object, const char* key) const {
     static const Json null;
-    auto found = object.Value->find(key);
-    return {found != object.Value->end() ? &*found : &null,
-            VelPositionedJson::Child(object.Pointer, key)};
+    if (object.Value->is_object()) {
+        const Json::object_t& members = object.Value->get_ref<const Json::object_t&>();
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (members.begin()[i].first == key)
+                return {&members.begin()[i].second, Json_.ChildSlot(object.Slot, i)};
+    }
+    return {&null, object.Slot};
+}
+
+std::size_t VelRmaSceneReader::KeyAt(const Node& object, const std::string& key) const {
+    if (object.Value->is_object()) {
+        const Json::object_t& members = object.Value->get_ref<const Json::object_t&>();
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (members.begin()[i].first == key)
+                return Json_.SlotKeyOffset(Json_.ChildSlot(object.Slot, i));
+    }
+    return At(object);
 }
 
 VelRmaSceneReader::Node VelRmaSceneReader::Element(const Node& array, std::size_t index) const {
-    return {&(*array.Value)[index], VelPositionedJson::Child(array.Pointer, index)};
+    return {&(*array.Value)[index], Json_.ChildSlot(array.Slot, index)};
 }
 
 bool VelRmaSceneReader::Has(const Node& object, const char* key) const {
@@ -143,7 +157,7 @@ void VelRmaSceneReader::CheckKeys(const Node& object, const std::vector<const ch
                 message += std::string(i ? ", " : " ") + keys[i];
             message += ")";
         }
-        Fail(Json_.KeyOffset(VelPositionedJson::Child(object.Pointer, key)), message);
+        Fail(KeyAt(object, key), message);
     }
 }
 
@@ -495,10 +509,9 @@ std::string VelRmaSceneReader::ReadShader(const Node& node, const Placement& pla
         const std::string typeName = String(node, "type", what, true);
         for (const char* key : {"name", "catalog", "outputType"})
             if (Has(node, key))
-                Fail(Json_.KeyOffset(VelPositionedJson::Child(node.Pointer, key)),
-                     what + " is made from shader type " + Quoted(typeName) +
-                         ", which gives its name, catalog and output type: " + Quoted(key) +
-                         " is not allowed here");
+                Fail(KeyAt(node, key), what + " is made from shader type " + Quoted(typeName) +
+                                           ", which gives its name, catalog and output type: " +
+                                           Quoted(key) + " is not allowed here");
         const VelRmaShaderTypeLibrary& library = Scene->GetShaderTypeLibrary();
         type = library.Find(typeName);
         if (!type) {

@@ -42,9 +42,11 @@ public:
 
 private:
     using Json = VelPositionedJson::Json;
+    // A value of the file and its slot (VelPositionedJson::Slot): for a member that is absent,
+    // the slot of the object it is missing from, whose place problems with it are reported at.
     struct Node {
         const Json* Value;
-        std::string Pointer;
+        VelPositionedJson::Slot Slot;
     };
     // Where a shader of the file is made.
     enum class Place { Container, Material, Document, Unowned, Parameter };
@@ -80,6 +82,8 @@ private:
     [[noreturn]] void Fail(std::size_t offset, const std::string& message) const;
     std::size_t At(const Node& node) const;
     Node Member(const Node& object, const char* key) const;
+    // The offset of the key of member `key` of `object` (the object's offset when it has none).
+    std::size_t KeyAt(const Node& object, const std::string& key) const;
     Node Element(const Node& array, std::size_t index) const;
     bool Has(const Node& object, const char* key) const;
     void CheckObject(const Node& node, const std::string& what) const;
