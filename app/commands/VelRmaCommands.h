@@ -19,6 +19,10 @@ struct VelRmaHostOptions {
     std::string ModulePath;
 };
 
+/// The module velrma loads unless --module names another: the one installed with it (in the
+/// build tree, the one built with it), found relative to the velrma program's own file.
+std::string VelRmaDefaultModulePath();
+
 /// Adds the options of VelRmaHostOptions to `command`.
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options);
 

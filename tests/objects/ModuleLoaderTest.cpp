@@ -9,7 +9,7 @@ namespace {
 const std::string FixtureDir = VEL_FIXTURE_DIR;
 
 std::string Fixture(const char* name) {
-    return FixtureDir + "/lib" + name + ".so";
+    return FixtureDir + "/" + VelModuleLoader::FileName(name);
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -24,11 +24,11 @@ TEST_F(ModuleLoader, FailuresNameThePathAndTheReason) {
         std::string path;
         std::vector<std::string> expected;
     } cases[] = {
-        {FixtureDir + "/libVelFixtureMissing.so",
-         {"cannot load module " + FixtureDir + "/libVelFixtureMissing.so: ",
-          "No such file or directory"}},
+        // The system loader's own words for a missing file and for one that is no library.
+        {Fixture("VelFixtureMissing"),
+         {"cannot load module " + Fixture("VelFixtureMissing") + ": ", VEL_LOADER_MISSING_TEXT}},
         {Fixture("VelFixtureBroken"),
-         {"cannot load module " + Fixture("VelFixtureBroken") + ": ", "invalid ELF header"}},
+         {"cannot load module " + Fixture("VelFixtureBroken") + ": ", VEL_LOADER_BROKEN_TEXT}},
         {Fixture("VelFixtureNoMarker"),
          {Fixture("VelFixtureNoMarker") +
           " is not a module: it does not export ORVANTEK_ZEB2_INTERNAL_VelFixtureNoMarker"}},
@@ -86,6 +86,7 @@ TEST_F(ModuleLoader, DuplicateRegistrationFailsTheLoadAndWithdrawsItsEntries) {
 }
 
 TEST(ModuleName, IsTheFileNameWithoutPrefixAndExtension) {
+    EXPECT_EQ("VelFixtureGood", VelModuleLoader::ModuleName(Fixture("VelFixtureGood")));
     struct Case {
         const char* path;
         const char* name;
