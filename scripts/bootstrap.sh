@@ -15,6 +15,11 @@ packages=(
     nlohmann-json3-dev   # JSON dumps and scene files
     libcli11-dev         # the velrma command line
     locales              # a comma-decimal locale for the locale-independence tests
+    pkgconf              # the pkg-config consumer of the installation test
+    dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes
+    g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)
+    googletest           # GoogleTest sources, built with the MinGW compiler for Windows
+    wine64               # runs the Windows build's tests
 )
 
 sudo=""
