@@ -26,8 +26,9 @@ std::string Narrow(const wchar_t* text, std::size_t length) {
     return narrow;
 }
 
-// The system's text for an error code, without its trailing line break.
-std::string SystemMessage(DWORD error) {
+// The system's text for an error code, without its trailing line break and full stop. Texts of
+// loader errors name the file as "%1" ("%1 is not a valid Win32 application"): `file` goes there.
+std::string SystemMessage(DWORD error, const std::string& file) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -37,6 +38,9 @@ std::string SystemMessage(DWORD error) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.'))
         message.pop_back();
+    for (std::size_t at = message.find("%1"); at != std::string::npos;
+         at = message.find("%1", at + file.size()))
+        message.replace(at, 2, file);
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
@@ -50,7 +54,7 @@ void* Open(const std::string& path, std::string& reason) {
     const DWORD error = GetLastError();
     SetErrorMode(previousMode);
     if (!handle)
-        reason = SystemMessage(error);
+        reason = SystemMessage(error, path);
     return reinterpret_cast<void*>(handle);
 }
 
