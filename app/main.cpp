@@ -3,6 +3,7 @@
 //   velrma modules [--module PATH]                 the module's registrations, in order
 //   velrma show SCENE [--shader NAME] [--json]     opens a shader's editor and prints the panels
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
+//   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
 #include "app/commands/VelRmaCommands.h"

@@ -14,6 +14,7 @@ packages=(
     libtomlplusplus-dev  # catalog files
     nlohmann-json3-dev   # JSON dumps and scene files
     libcli11-dev         # the velrma command line
+    libpugixml-dev       # MaterialX documents and libraries
     locales              # a comma-decimal locale for the locale-independence tests
     pkgconf              # the pkg-config consumer of the installation test
     dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes

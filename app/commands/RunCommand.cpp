@@ -22,7 +22,8 @@ int Run(const VelRmaHostOptions& host, const RunOptions& run) {
             return VelRmaFail(parsed.Message);
         VelRmaSession session(std::cout);
         std::string message;
-        if (!session.LoadModule(host.ModulePath, message) || !session.LoadScene(run.Scene, message))
+        if (!session.LoadModule(host.ModulePath, message) ||
+            !session.LoadScene(run.Scene, message, host.Libraries))
             return VelRmaFail(message);
         if (!session.Run(parsed.Script, message))
             return VelRmaFail(message);
@@ -38,7 +39,9 @@ VelRmaCommand VelRmaAddRunCommand(CLI::App& app, VelRmaHostOptions& options) {
     auto run = std::make_shared<RunOptions>();
     VelRmaCommand command;
     command.Command = app.add_subcommand("run", "Play a scripted editor session on a scene");
-    command.Command->add_option("SCENE", run->Scene, "The scene file (JSON)")->required();
+    command.Command
+        ->add_option("SCENE", run->Scene, "The scene file (JSON), or a MaterialX document (.mtlx)")
+        ->required();
     command.Command->add_option("SCRIPT", run->Script, "The script (see docs/script-language.md)")
         ->required();
     command.Command->add_option("--save", run->Save, "Write the resulting model as a scene file");

@@ -20,7 +20,7 @@ int Show(const VelRmaHostOptions& host, const ShowOptions& show) {
         VelRmaSession session(std::cout);
         std::string message;
         if (!session.LoadModule(host.ModulePath, message) ||
-            !session.LoadScene(show.Scene, message))
+            !session.LoadScene(show.Scene, message, host.Libraries))
             return VelRmaFail(message);
         std::string name = show.Shader;
         if (name.empty()) {
@@ -43,7 +43,9 @@ VelRmaCommand VelRmaAddShowCommand(CLI::App& app, VelRmaHostOptions& options) {
     VelRmaCommand command;
     command.Command = app.add_subcommand(
         "show", "Open the material editor of a shader of a scene and print its panels");
-    command.Command->add_option("SCENE", show->Scene, "The scene file (JSON)")->required();
+    command.Command
+        ->add_option("SCENE", show->Scene, "The scene file (JSON), or a MaterialX document (.mtlx)")
+        ->required();
     command.Command->add_option("--shader", show->Shader,
                                 "The shader to edit (display name or name; default: the first "
                                 "material's first shader)");

@@ -18,6 +18,11 @@ std::string VelRmaDefaultModulePath() {
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options) {
     command->add_option("--module", options.ModulePath, "Path of the module library to load")
         ->capture_default_str();
+    command
+        ->add_option("--library", options.Libraries,
+                     "A folder of MaterialX node-definition libraries (.mtlx files); repeatable")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
 }
 
 int VelRmaFail(const std::string& message) {

@@ -17,6 +17,8 @@
 /// the options common to such commands say.
 struct VelRmaHostOptions {
     std::string ModulePath;
+    /// Folders of MaterialX node-definition libraries (--library, repeatable), in order.
+    std::vector<std::string> Libraries;
 };
 
 /// The module velrma loads unless --module names another: the one installed with it (in the

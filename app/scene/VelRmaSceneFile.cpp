@@ -131,7 +131,8 @@ std::vector<std::string> VelRmaSceneCatalogPath::Directories() const {
     return directories;
 }
 
-VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene& scene) {
+VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene& scene,
+                                            const VelRmaSceneLibraryReader& libraries) {
     VelRmaSceneLoadResult result;
     if (!IsEmpty(scene)) {
         result.Message = path + ": the scene to load into is not empty";
@@ -159,14 +160,29 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
             // Everything is checked on a scene of its own first, so that a problem leaves the
             // caller's scene untouched; the second pass cannot meet one.
             VelRmaSceneCatalogPath catalogPath = reader.ReadCatalogPath(true);
+            VelRmaShaderTypeLibrary types;
+            const VelRmaSceneCatalogPath& folders = reader.GetLibraries();
+            const std::size_t at = folders.Entries.empty() ? 0 : reader.GetLibraryOffsets().front();
+            std::string why;
+            if (!libraries && !folders.Entries.empty())
+                throw VelRmaSceneProblem{at, "this program reads no node-definition libraries"};
+            if (libraries && !libraries(folders.Directories(), types, why))
+                throw VelRmaSceneProblem{at, "the libraries cannot be loaded: " + why};
+            auto addTypes = [&](VelRmaScene& target) {
+                for (std::size_t i = 0; i < types.GetTypes().size(); ++i)
+                    target.GetShaderTypeLibrary().Add(types.GetTypes()[i], types.GetOrigins()[i]);
+            };
             store.SetSearchPath(catalogPath.Directories());
             pathSet = true;
             {
                 VelRmaScene trial;
+                addTypes(trial);
                 reader.Build(trial, true);
             }
+            addTypes(scene);
             reader.Build(scene, false);
             result.CatalogPath = std::move(catalogPath);
+            result.Libraries = folders;
         } catch (const VelRmaSceneProblem& problem) {
             result.Message = Located(path, json, problem.Offset, problem.Message);
         }
@@ -182,7 +198,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
 }
 
 VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std::string& path,
-                                            const VelRmaSceneCatalogPath& catalogPath) {
+                                            const VelRmaSceneCatalogPath& catalogPath,
+                                            const VelRmaSceneCatalogPath& libraries) {
     VelRmaSceneSaveResult result;
     auto fail = [&](const std::string& why) {
         result.Message = path + ": cannot be saved: " + why;
@@ -203,24 +220,28 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
         const fs::path absoluteFolder = AbsoluteFolder(folder);
 
         // Relative entries keep naming the same folders from the new file's folder.
-        std::vector<std::string> entries;
-        const bool sameFolder = !catalogPath.BaseFolder.empty() &&
-                                Normal(fs::path(catalogPath.BaseFolder)) == absoluteFolder;
-        const std::vector<std::string> directories = catalogPath.Directories();
-        for (std::size_t i = 0; i < catalogPath.Entries.size(); ++i) {
-            const fs::path entry(catalogPath.Entries[i]);
-            if (entry.is_absolute() || sameFolder) {
-                entries.push_back(catalogPath.Entries[i]);
-                continue;
+        auto rewrite = [&](const VelRmaSceneCatalogPath& folders) {
+            std::vector<std::string> entries;
+            const bool sameFolder = !folders.BaseFolder.empty() &&
+                                    Normal(fs::path(folders.BaseFolder)) == absoluteFolder;
+            const std::vector<std::string> directories = folders.Directories();
+            for (std::size_t i = 0; i < folders.Entries.size(); ++i) {
+                const fs::path entry(folders.Entries[i]);
+                if (entry.is_absolute() || sameFolder) {
+                    entries.push_back(folders.Entries[i]);
+                    continue;
+                }
+                const fs::path directory = AbsoluteFolder(directories[i]);
+                const fs::path relative = directory.lexically_relative(absoluteFolder);
+                entries.push_back(relative.empty() ? directory.string() : relative.string());
             }
-            const fs::path directory = AbsoluteFolder(directories[i]);
-            const fs::path relative = directory.lexically_relative(absoluteFolder);
-            entries.push_back(relative.empty() ? directory.string() : relative.string());
-        }
+            return entries;
+        };
+        const std::vector<std::string> entries = rewrite(catalogPath);
 
         std::string text;
         std::string why;
-        if (!VelRmaSceneWriter::Write(scene, entries, text, why))
+        if (!VelRmaSceneWriter::Write(scene, entries, text, why, rewrite(libraries)))
             return fail(why);
         {
             VelPositionedJson json;
@@ -230,12 +251,50 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
             try {
                 reader.ReadCatalogPath(false);
                 VelRmaScene trial;
+                // The types of libraries are not in the text: they come from the libraries.
+                const VelRmaShaderTypeLibrary& library = scene.GetShaderTypeLibrary();
+                for (std::size_t i = 0; i < library.GetTypes().size(); ++i)
+                    if (!library.GetOrigins()[i].empty())
+                        trial.GetShaderTypeLibrary().Add(library.GetTypes()[i],
+                                                         library.GetOrigins()[i]);
                 reader.Build(trial, false);
             } catch (const VelRmaSceneProblem& problem) {
                 return fail("the file would not load back: " + problem.Message);
             }
         }
 
+        const VelRmaSceneSaveResult written = WriteAtomically(path, text);
+        if (!written)
+            return written;
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& failure) {
+        return fail(failure.what());
+    }
+    result.Ok = true;
+    return result;
+}
+
+VelRmaSceneSaveResult VelRmaSceneFile::WriteAtomically(const std::string& path,
+                                                       const std::string& text) {
+    VelRmaSceneSaveResult result;
+    auto fail = [&](const std::string& why) {
+        result.Message = path + ": cannot be saved: " + why;
+        return result;
+    };
+    try {
+        fs::path target(path);
+        std::error_code error;
+        // Through a symbolic link: the file it names is replaced, not the link.
+        if (fs::is_symlink(target, error)) {
+            const fs::path resolved = fs::canonical(target, error);
+            if (!error)
+                target = resolved;
+        }
+        if (!target.has_filename())
+            return fail("the path names no file");
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        std::string why;
         const fs::path temporary = WriteTemporary(folder, target.filename().string(), text, why);
         if (temporary.empty())
             return fail(why);

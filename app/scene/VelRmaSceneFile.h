@@ -17,6 +17,7 @@
 
 #include "host/model/VelRmaScene.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct VelRmaSceneLoadResult {
     std::string Message;
     /// The scene's catalog search path (on success).
     VelRmaSceneCatalogPath CatalogPath;
+    /// The node-definition library folders of its "libraries" entry (on success).
+    VelRmaSceneCatalogPath Libraries;
 
     explicit operator bool() const { return Ok; }
 };
@@ -52,6 +55,13 @@ struct VelRmaSceneSaveResult {
     explicit operator bool() const { return Ok; }
 };
 
+/// Reads the node-definition libraries of a scene file's "libraries" entry: given their folders
+/// (absolute, in order), adds the shader types they define to `types` (each with its origin, see
+/// VelRmaShaderTypeLibrary::Add), or answers false with `message` saying why (one line, with the
+/// library file's place).
+using VelRmaSceneLibraryReader = std::function<bool(
+    const std::vector<std::string>& folders, VelRmaShaderTypeLibrary& types, std::string& message)>;
+
 class VelRmaSceneFile {
 public:
     /// Reads the scene file at `path` into `scene`, which must be empty (no document, shader or
@@ -59,8 +69,12 @@ public:
     /// every catalog that a shader or shader type names has been loaded without error. On
     /// failure `scene` is unchanged (except when memory runs out while it is being built: it may
     /// then hold part of the file), the store's search path is as it was, and Message names the
-    /// first problem found.
-    static VelRmaSceneLoadResult Load(const std::string& path, VelRmaScene& scene);
+    /// first problem found. `libraries`, when given, is called once with the folders of the
+    /// file's "libraries" entry (none when it has no such entry), and the types it answers are
+    /// added to the scene before the file's own; a file with the entry and no `libraries` is
+    /// refused.
+    static VelRmaSceneLoadResult Load(const std::string& path, VelRmaScene& scene,
+                                      const VelRmaSceneLibraryReader& libraries = {});
 
     /// Writes `scene` to `path` in the scene format, with `catalogPath` as its catalog search
     /// path: absolute entries as they are, relative ones rewritten relative to the folder of
@@ -71,6 +85,15 @@ public:
     /// is not finite, a text that is not UTF-8, an empty name, two parameters of one shader
     /// with one name...). On any failure an existing file at `path` is left as it was and the
     /// temporary file is removed.
+    /// `libraries`, when not empty, are written as the file's "libraries" entry (relative entries
+    /// rewritten as those of the catalog path) instead of the types that come from them.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
-                                      const VelRmaSceneCatalogPath& catalogPath);
+                                      const VelRmaSceneCatalogPath& catalogPath,
+                                      const VelRmaSceneCatalogPath& libraries = {});
+
+    /// Writes `text` to `path` as Save writes a scene: in full to a temporary file in the folder
+    /// of `path` (through a symbolic link, the file it names), flushed and given the permissions
+    /// of the file it replaces, then renamed over it. On any failure an existing file is left as
+    /// it was and the temporary file is removed. Other formats (MaterialX) save through it.
+    static VelRmaSceneSaveResult WriteAtomically(const std::string& path, const std::string& text);
 };

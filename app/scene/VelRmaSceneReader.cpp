@@ -23,8 +23,8 @@
 
 namespace {
 
-const std::vector<const char*> SceneKeys = {"version", "catalogPath", "shaderTypes", "documents",
-                                            "unownedShaders"};
+const std::vector<const char*> SceneKeys = {"version",     "catalogPath", "libraries",
+                                            "shaderTypes", "documents",   "unownedShaders"};
 const std::vector<const char*> ShaderTypeKeys = {"name", "label", "outputType", "catalog",
                                                  "parameters"};
 const std::vector<const char*> TypeParameterKeys = {"name", "type", "displayName", "value"};
@@ -178,7 +178,7 @@ VelRmaSceneReader::Node VelRmaSceneReader::Array(const Node& object, const char*
 std::string VelRmaSceneReader::ParameterType(const Node& object, const char* key,
                                              const std::string& what, bool required) const {
     const std::string type = String(object, key, what, required);
-    if (!type.empty() && !VelRmaParameterValue::IsParameterType(type))
+    if (!type.empty() && !VelRmaParameterValue::IsFeedingType(type))
         Fail(At(Member(object, key)), "unknown parameter type " + Quoted(type) + " of " + what +
                                           " (the types are: " + ParameterTypes + ")");
     return type;
@@ -186,7 +186,7 @@ std::string VelRmaSceneReader::ParameterType(const Node& object, const char* key
 
 std::string VelRmaSceneReader::OutputType(const Node& object, const std::string& what) const {
     const std::string type = String(object, "outputType", what, false, true);
-    if (!type.empty() && !VelRmaParameterValue::IsParameterType(type))
+    if (!type.empty() && !VelRmaParameterValue::IsFeedingType(type))
         Fail(At(Member(object, "outputType")), "unknown output type " + Quoted(type) + " of " +
                                                    what + " (the types are: \"\" for any, " +
                                                    ParameterTypes + ")");
@@ -284,6 +284,17 @@ VelRmaSceneCatalogPath VelRmaSceneReader::ReadCatalogPath(bool checkFolders) {
     }
     VelRmaSceneCatalogPath path;
     path.BaseFolder = BaseFolder;
+    Libraries = VelRmaSceneCatalogPath();
+    LibraryOffsets.clear();
+    const Node libraries = Array(Root, "libraries", "the scene");
+    for (std::size_t i = 0; i < libraries.Value->size(); ++i) {
+        const Node entry = Element(libraries, i);
+        if (!entry.Value->is_string() || entry.Value->get_ref<const std::string&>().empty())
+            Fail(At(entry), "an entry of 'libraries' must be a folder name (a non-empty string)");
+        Libraries.Entries.push_back(entry.Value->get<std::string>());
+        LibraryOffsets.push_back(At(entry));
+    }
+    Libraries.BaseFolder = BaseFolder;
     const Node entries = Array(Root, "catalogPath", "the scene");
     if (!Has(Root, "catalogPath"))
         path.Entries.push_back(".");
@@ -360,7 +371,9 @@ void VelRmaSceneReader::ReadShaderTypes() {
             definition.Type = ParameterType(entry, "type", entryWhat, true);
             definition.DisplayName = String(entry, "displayName", entryWhat, false);
             if (Has(entry, "value"))
-                definition.Default = Value(Member(entry, "value"), definition.Type, entryWhat);
+                definition.Default = Value(
+                    Member(entry, "value"),
+                    VelRmaParameterValue::BaseType(VelString(definition.Type)).Str(), entryWhat);
             type.Parameters.push_back(definition);
         }
         Check(library.Add(type), node);
@@ -569,10 +582,10 @@ void VelRmaSceneReader::ReadParameters(const Node& node, VelRmaShaderObject* sha
         VelRmaParameterObject* parameter = type ? shader->FindParameter(VelString(name)) : nullptr;
         if (parameter) {
             const std::string declared = ParameterType(entry, "type", what, false);
-            if (!declared.empty() && declared != parameter->GetTypeName().Str())
+            if (!declared.empty() && declared != parameter->GetFeedingType().Str())
                 Fail(At(Member(entry, "type")),
-                     what + " is of type " + parameter->GetTypeName().Str() + " in shader type " +
-                         Quoted(type->Name) + ", not " + declared);
+                     what + " is of type " + parameter->GetFeedingType().Str() +
+                         " in shader type " + Quoted(type->Name) + ", not " + declared);
         } else {
             if (type && !Has(entry, "type"))
                 Fail(At(entry), what + " is no parameter of shader type " + Quoted(type->Name) +
@@ -676,7 +689,7 @@ void VelRmaSceneReader::Connect() {
         VelRmaShaderObject* target = found->second.Shader;
         const std::string targetWhat = "shader " + Quoted(connection.Target);
         const std::string& output = target->GetOutputType().Str();
-        const std::string& input = parameter->GetTypeName().Str();
+        const std::string& input = parameter->GetFeedingType().Str();
         if (!VelRmaShaderTypeLibrary::CanFeed(output, input))
             Fail(connection.Offset, targetWhat + " yields " + output + ", which cannot feed " +
                                         what + " (" + input + ")");

@@ -28,6 +28,10 @@ public:
     /// catalog search path; with `checkFolders`, each folder it names must exist. Throws
     /// VelRmaSceneProblem.
     VelRmaSceneCatalogPath ReadCatalogPath(bool checkFolders);
+    /// The node-definition library folders of the "libraries" entry (read by ReadCatalogPath),
+    /// relative to the scene file's folder, and the offset of each entry.
+    const VelRmaSceneCatalogPath& GetLibraries() const { return Libraries; }
+    const std::vector<std::size_t>& GetLibraryOffsets() const { return LibraryOffsets; }
 
     /// Builds the file's scene into `scene`, which should be empty: shader types, documents,
     /// materials, shaders and parameters, then the containers' lists and the connections. With
@@ -114,6 +118,8 @@ private:
     const VelPositionedJson& Json_;
     std::string BaseFolder;
     Node Root;
+    VelRmaSceneCatalogPath Libraries;
+    std::vector<std::size_t> LibraryOffsets;
 
     // State of one Build.
     VelRmaScene* Scene = nullptr;

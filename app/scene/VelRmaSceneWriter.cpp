@@ -104,7 +104,8 @@ class Writer {
 public:
     explicit Writer(const VelRmaScene& scene) : Scene(scene) {}
 
-    bool Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error);
+    bool Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error,
+             const std::vector<std::string>& libraries);
 
 private:
     void AssignIds();
@@ -125,8 +126,8 @@ private:
     std::string Error;
 };
 
-bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text,
-                 std::string& error) {
+bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error,
+                 const std::vector<std::string>& libraries) {
     AssignIds();
     for (VelRmaShaderObject* shader : Scene.GetShaders())
         Owned[shader->GetFatherObject()].push_back(shader);
@@ -137,9 +138,17 @@ bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text,
     for (const std::string& entry : catalogPath)
         path.push_back(Text(VelString(entry), "the catalog path"));
     root["catalogPath"] = path;
+    if (!libraries.empty()) {
+        Json folders = Json::array();
+        for (const std::string& entry : libraries)
+            folders.push_back(Text(VelString(entry), "the libraries"));
+        root["libraries"] = folders;
+    }
     Json types = Json::array();
-    for (const VelRmaShaderType& type : Scene.GetShaderTypeLibrary().GetTypes())
-        types.push_back(ShaderType(type));
+    const VelRmaShaderTypeLibrary& library = Scene.GetShaderTypeLibrary();
+    for (std::size_t i = 0; i < library.GetTypes().size(); ++i)
+        if (library.GetOrigins()[i].empty())
+            types.push_back(ShaderType(library.GetTypes()[i]));
     if (!types.empty())
         root["shaderTypes"] = types;
     Json documents = Json::array();
@@ -251,8 +260,9 @@ Json Writer::ShaderType(const VelRmaShaderType& type) {
         parameter["type"] = definition.Type;
         if (!definition.DisplayName.empty())
             parameter["displayName"] = Text(VelString(definition.DisplayName), what);
-        if (definition.Type != "VelRmaVoid")
-            parameter["value"] = Value(definition.Default, definition.Type, what);
+        const std::string base = VelRmaParameterValue::BaseType(VelString(definition.Type)).Str();
+        if (base != "VelRmaVoid")
+            parameter["value"] = Value(definition.Default, base, what);
         parameters.push_back(parameter);
     }
     if (!parameters.empty())
@@ -359,7 +369,7 @@ Json Writer::Shader(VelRmaShaderObject* shader) {
         Json entry = Json::object();
         entry["name"] = Text(parameter->GetObjectName(), parameterWhat);
         if (!ofType)
-            entry["type"] = Text(parameter->GetTypeName(), parameterWhat);
+            entry["type"] = Text(parameter->GetFeedingType(), parameterWhat);
         std::string defaultDisplay = parameterName;
         if (ofType && !type->Parameters[i].DisplayName.empty())
             defaultDisplay = type->Parameters[i].DisplayName;
@@ -389,6 +399,7 @@ Json Writer::Shader(VelRmaShaderObject* shader) {
 } // namespace
 
 bool VelRmaSceneWriter::Write(const VelRmaScene& scene, const std::vector<std::string>& catalogPath,
-                              std::string& text, std::string& error) {
-    return Writer(scene).Run(catalogPath, text, error);
+                              std::string& text, std::string& error,
+                              const std::vector<std::string>& libraries) {
+    return Writer(scene).Run(catalogPath, text, error, libraries);
 }

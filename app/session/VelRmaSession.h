@@ -16,9 +16,18 @@
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
 
+// MaterialX is an option of the build (VEL_MATERIALX); without it, stand-ins refuse its files.
+#if VEL_MATERIALX
+#include "app/materialx/VelMtlxDocument.h"
+#include "app/materialx/VelMtlxLibrary.h"
+#else
+#include "app/materialx/VelMtlxAbsent.h"
+#endif
+
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class VelDialog;
 class VelRmaShaderObject;
@@ -34,9 +43,13 @@ public:
     /// Loads the module library (its registrations); false with `message` set on failure. The
     /// catalogs of the module's own panels are read from the folder "catalogs" beside it.
     bool LoadModule(const std::string& path, std::string& message);
-    /// Loads the scene file and installs the manager; false with `message` ("FILE:LINE:COLUMN:
-    /// ...") on failure.
-    bool LoadScene(const std::string& path, std::string& message);
+    /// Loads the scene file, or the MaterialX document when `path` ends in ".mtlx"
+    /// (docs/materialx.md), and installs the manager; false with `message` ("FILE:LINE:COLUMN:
+    /// ...") on failure. `libraries` are folders of MaterialX node-definition libraries: their
+    /// definitions become shader types and their catalogs are added to the catalog store for
+    /// the session's lifetime.
+    bool LoadScene(const std::string& path, std::string& message,
+                   const std::vector<std::string>& libraries = {});
     /// Opens the editor of the shader named `name` (its display name, else its own name).
     bool OpenEditor(const std::string& name, std::string& message);
     /// The first material's first shader, or null.
@@ -47,7 +60,10 @@ public:
     bool Run(const VelRmaScript& script, std::string& message);
     /// Prints every open window's widget tree, in opening order.
     void PrintWindows(bool json) const;
-    /// Saves the scene as a scene file (atomically).
+    /// Saves the scene as a scene file (atomically); a MaterialX document is written back as a
+    /// MaterialX document when `path` ends in ".mtlx", and a scene file cannot be saved as one.
+    /// A scene file saved names the libraries the scene was loaded with (its own "libraries"
+    /// and those given to LoadScene, as absolute folders).
     bool Save(const std::string& path, std::string& message) const;
 
     VelRmaScene& GetScene() { return *Scene; }
@@ -75,6 +91,14 @@ private:
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
     VelRmaSceneCatalogPath CatalogPath;
+    // The "libraries" entry of the scene file, and the folders of LoadScene (absolute); a scene
+    // file saved names both.
+    VelRmaSceneCatalogPath Libraries;
+    std::vector<std::string> CommandLibraries;
+    VelMtlxLibrary Library;
+    std::unique_ptr<VelMtlxDocument> Materialx;
+    // The catalog sources the session added to the store, removed when it ends.
+    std::vector<std::shared_ptr<const VelCatalogSource>> Sources;
     std::string ModuleCatalogs;
     // The window that paths without "N:" address: 1-based in opening order; 0 follows the last
     // window opened.

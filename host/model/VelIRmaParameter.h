@@ -26,7 +26,9 @@ class VEL_HOST_API VelIRmaParameter : public virtual VelBaseUnknown {
 public:
     /// The parameter's own name (its catalog key prefix), S_OK.
     virtual HRESULT GetName(VelString& name) = 0;
-    /// One of the eight parameter type names, S_OK.
+    /// One of the eight parameter type names, S_OK; possibly with a qualifier after ':'
+    /// ("VelRmaVoid:BSDF", see VelRmaParameterValue::IsFeedingType), which only tells feeding
+    /// kinds apart: the value buffer is that of the type before the colon.
     virtual HRESULT GetType(VelString& type) = 0;
     /// Copies the value into `value` (a buffer of the type above). A null buffer, or a
     /// "VelRmaVoid" parameter: E_FAIL and nothing written.

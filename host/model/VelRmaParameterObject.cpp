@@ -22,8 +22,8 @@ const TypedMeta TypedMetas[] = {
 
 VelRmaParameterObject::VelRmaParameterObject(VelRmaScene* scene, const VelString& name,
                                              const VelString& type, VelRmaShaderObject* shader)
-    : VelRmaModelObject(scene, name, shader->GetDocumentObject()), Type(type),
-      Meta(MetaObjectOf(type)) {
+    : VelRmaModelObject(scene, name, shader->GetDocumentObject()),
+      Type(VelRmaParameterValue::BaseType(type)), FeedingType(type), Meta(MetaObjectOf(Type)) {
     SetFather(shader);
 }
 
@@ -76,7 +76,7 @@ HRESULT VelRmaParameterObject::GetName(VelString& name) {
 }
 
 HRESULT VelRmaParameterObject::GetType(VelString& type) {
-    type = Type;
+    type = FeedingType;
     return S_OK;
 }
 

@@ -1,5 +1,8 @@
 // VelRmaParameterObject: a parameter of a shader (VelIRmaParameter): a name, one of the eight
 // parameter types, a value stored in the buffer of its type, and an optional connected shader.
+// Its type may carry a qualifier ("VelRmaVoid:BSDF", see VelRmaParameterValue::IsFeedingType):
+// GetType then answers the qualified text, which is what the shader manager matches shader
+// outputs against, while GetTypeName, the metaclass and the value buffer follow the type alone.
 //
 // Its father is its shader, which holds a reference on it. Its metaclass depends on its type:
 // class "VelRma<Type>Parameter" (for example "VelRmaScalarParameter") with late type the type
@@ -44,7 +47,10 @@ public:
     HRESULT SetConnectedShader(VelIRmaShader* shader) override;
     HRESULT GetConnectedShader(VelBaseUnknown*& shader) override;
 
+    /// The parameter type name, without qualifier.
     const VelString& GetTypeName() const { return Type; }
+    /// The type with its qualifier, if any: what GetType answers and CanFeed compares.
+    const VelString& GetFeedingType() const { return FeedingType; }
     /// The parameter's shader (its father), or null once it is gone.
     VelRmaShaderObject* GetShaderObject() const;
     /// The connected shader (no reference added), or null.
@@ -85,6 +91,7 @@ private:
     void Connect(VelRmaShaderObject* shader);
 
     VelString Type;
+    VelString FeedingType;
     VelMetaClass* Meta;
     VelRmaParameterValue Value;
     VelRmaShaderObject* Connected = nullptr;

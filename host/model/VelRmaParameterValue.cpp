@@ -54,3 +54,25 @@ bool VelRmaParameterValue::IsParameterType(const VelString& type) {
             return true;
     return false;
 }
+
+bool VelRmaParameterValue::IsFeedingType(const VelString& type) {
+    const std::string& text = type.Str();
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return IsParameterType(type);
+    if (!IsParameterType(VelString(text.substr(0, colon))) || colon + 1 == text.size())
+        return false;
+    for (std::size_t i = colon + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    }
+    return true;
+}
+
+VelString VelRmaParameterValue::BaseType(const VelString& type) {
+    const std::string& text = type.Str();
+    const std::size_t colon = text.find(':');
+    return colon == std::string::npos ? type : VelString(text.substr(0, colon));
+}

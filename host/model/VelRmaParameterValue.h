@@ -29,4 +29,12 @@ struct VEL_HOST_API VelRmaParameterValue {
     /// "VelRmaInteger", "VelRmaScalar", "VelRmaString", "VelRmaTexture", "VelRmaVector",
     /// "VelRmaVoid"); false for anything else, the empty text included.
     static bool IsParameterType(const VelString& type);
+    /// True for a feeding type: a parameter type name, alone or followed by ':' and a qualifier
+    /// of letters, digits and '_' ("VelRmaVoid:BSDF", "VelRmaVector:vector2"). The qualifier
+    /// tells apart values that the model holds alike but that must not feed each other (a
+    /// BSDF and an emission, a two- and a three-component vector); see
+    /// VelRmaShaderTypeLibrary::CanFeed.
+    static bool IsFeedingType(const VelString& type);
+    /// The parameter type name of a feeding type (the text before ':'), or `type` unchanged.
+    static VelString BaseType(const VelString& type);
 };

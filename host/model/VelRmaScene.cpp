@@ -169,7 +169,7 @@ VelRmaShaderObject* VelRmaScene::AddShaderOfType(const VelString& typeName,
 VelRmaParameterObject* VelRmaScene::AddParameter(VelRmaShaderObject* shader, const VelString& name,
                                                  const VelString& type,
                                                  const VelString& displayName) {
-    if (!shader || shader->GetScene() != this || !VelRmaParameterValue::IsParameterType(type))
+    if (!shader || shader->GetScene() != this || !VelRmaParameterValue::IsFeedingType(type))
         return nullptr;
     VelRmaParameterObject* parameter = MakeParameter(shader, name, type, displayName);
     if (!parameter)

@@ -65,7 +65,8 @@ public:
                                         VelRmaModelObject* father = nullptr);
     /// A new parameter at the end of `shader`'s parameters (its father), at the default value
     /// of its type (0, false, "", colour (0, 0, 0, 1)). An empty display name gives the name.
-    /// Null for a null or foreign shader or a `type` that is no parameter type.
+    /// `type` may be qualified (VelRmaParameterValue::IsFeedingType). Null for a null or foreign
+    /// shader or a `type` that is no parameter type, qualified or not.
     VelRmaParameterObject* AddParameter(VelRmaShaderObject* shader, const VelString& name,
                                         const VelString& type,
                                         const VelString& displayName = VelString());

@@ -1,14 +1,16 @@
 #include "host/model/VelRmaShaderTypeLibrary.h"
 
-bool VelRmaShaderTypeLibrary::Add(const VelRmaShaderType& type) {
+bool VelRmaShaderTypeLibrary::Add(const VelRmaShaderType& type, const std::string& origin) {
     if (type.Name.empty() || Find(type.Name))
         return false;
-    if (!type.OutputType.empty() && !VelRmaParameterValue::IsParameterType(type.OutputType))
+    if (!type.OutputType.empty() && !VelRmaParameterValue::IsFeedingType(type.OutputType))
         return false;
     for (const VelRmaParameterDefinition& parameter : type.Parameters)
-        if (parameter.Name.empty() || !VelRmaParameterValue::IsParameterType(parameter.Type))
+        if (parameter.Name.empty() || !VelRmaParameterValue::IsFeedingType(parameter.Type))
             return false;
+    Origins.reserve(Types.size() + 1);
     Types.push_back(type);
+    Origins.push_back(origin);
     if (Types.back().Label.empty())
         Types.back().Label = type.Name;
     return true;

@@ -76,7 +76,8 @@ velrma)
     "$installed/bin/velrma" modules | head -1 | grep -qF "$installed/"
     ;;
 deb)
-    out="$VEL_WORK/deb"
+    # Beside the installation test's folder, which the prefix step empties.
+    out="$VEL_WORK-deb"
     rm -rf "$out"
     "$VEL_CPACK" -G DEB --config "$VEL_BUILD/CPackConfig.cmake" -B "$out" >/dev/null
     deb=$(ls "$out"/*.deb)

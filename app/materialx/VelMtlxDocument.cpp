@@ -1,0 +1,641 @@
+#include "app/materialx/VelMtlxDocument.h"
+
+#include "app/scene/VelRmaSceneFile.h"
+#include "host/model/VelRmaDocument.h"
+#include "host/model/VelRmaMaterial.h"
+#include "host/model/VelRmaParameterObject.h"
+#include "host/model/VelRmaShaderContainer.h"
+#include "host/model/VelRmaShaderObject.h"
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// Elements that are no nodes: kept as they are.
+const char* const Kept[] = {"nodedef",
+                            "implementation",
+                            "typedef",
+                            "unittypedef",
+                            "unitdef",
+                            "targetdef",
+                            "look",
+                            "lookgroup",
+                            "collection",
+                            "geominfo",
+                            "geompropdef",
+                            "propertyset",
+                            "propertysetassign",
+                            "variantset",
+                            "variantassign",
+                            "backdrop",
+                            "token",
+                            "input",
+                            "output",
+                            "materialassign",
+                            "visibility",
+                            "attributedef",
+                            "member",
+                            "variant"};
+
+bool IsKept(const std::string& name) {
+    for (const char* kept : Kept)
+        if (name == kept)
+            return true;
+    return false;
+}
+
+std::string Attribute(const pugi::xml_node& node, const char* name) {
+    return node.attribute(name).value();
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+void SetAttribute(pugi::xml_node node, const char* name, const std::string& value) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute)
+        attribute = node.append_attribute(name);
+    attribute.set_value(value.c_str());
+}
+
+// The white space before `node` on its line ("  "), or "" when it starts no line of its own.
+std::string Indentation(const pugi::xml_node& node) {
+    const pugi::xml_node before = node.previous_sibling();
+    if (before.type() != pugi::node_pcdata)
+        return std::string();
+    const std::string text = before.value();
+    const std::size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+// Adds an element named `name` as the last element child of `parent`, on a line of its own
+// indented one step below `parent` when the parent's children are laid out that way.
+pugi::xml_node AppendElement(pugi::xml_node parent, const char* name, const std::string& step) {
+    const std::string inner = Indentation(parent) + step;
+    pugi::xml_node last = parent.last_child();
+    if (last.type() == pugi::node_pcdata) {
+        // The white space that closes the parent stays last; the new element goes before it.
+        pugi::xml_node element = parent.insert_child_before(name, last);
+        parent.insert_child_before(pugi::node_pcdata, element).set_value(("\n" + inner).c_str());
+        return element;
+    }
+    if (!last && parent.parent()) {
+        pugi::xml_node element = parent.append_child(name);
+        parent.insert_child_before(pugi::node_pcdata, element).set_value(("\n" + inner).c_str());
+        parent.append_child(pugi::node_pcdata).set_value(("\n" + Indentation(parent)).c_str());
+        return element;
+    }
+    return parent.append_child(name);
+}
+
+} // namespace
+
+struct VelMtlxDocument::Input {
+    const VelMtlxInput* Def = nullptr;
+    VelRmaParameterObject* Parameter = nullptr;
+    pugi::xml_node Element;
+    VelRmaParameterValue Loaded;
+    VelRmaShaderObject* LoadedConnection = nullptr;
+};
+
+struct VelMtlxDocument::Node {
+    pugi::xml_node Element;
+    std::string Name;
+    // The nodegraph the node is in; empty at the top level.
+    std::string Graph;
+    const VelMtlxDefinition* Def = nullptr;
+    VelRmaShaderObject* Shader = nullptr;
+    std::vector<Input> Inputs;
+
+    std::string Path() const { return Graph.empty() ? Name : Graph + "/" + Name; }
+    Input* FindInput(const std::string& name) {
+        for (Input& input : Inputs)
+            if (input.Def->Name == name)
+                return &input;
+        return nullptr;
+    }
+};
+
+VelMtlxDocument::~VelMtlxDocument() = default;
+
+std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
+                                                       const VelMtlxLibrary& library,
+                                                       std::unique_ptr<VelRmaScene>& scene,
+                                                       std::string& message) {
+    std::unique_ptr<VelMtlxDocument> document(new VelMtlxDocument);
+    document->Library = &library;
+    std::set<std::string> seen;
+    std::error_code error;
+    seen.insert(std::filesystem::weakly_canonical(path, error).string());
+    if (!VelMtlxReadFile(path, document->Text, message) ||
+        !VelMtlxParse(document->Text, document->Xml, message) ||
+        !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
+                                      &library) ||
+        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message))
+        return nullptr;
+    auto made = std::make_unique<VelRmaScene>();
+    try {
+        if (!document->Build(*made, message))
+            return nullptr;
+    } catch (const std::bad_alloc&) {
+        message = path + ": cannot be loaded: out of memory";
+        return nullptr;
+    }
+    scene = std::move(made);
+    return document;
+}
+
+bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
+                                   std::set<std::string>& seen, std::string& message) {
+    for (pugi::xml_node element : root.children("xi:include")) {
+        const std::string href = Attribute(element, "href");
+        const std::filesystem::path path =
+            std::filesystem::path(text.Path).parent_path() / std::filesystem::path(href);
+        std::error_code error;
+        // A document included twice (or including itself) is read once.
+        if (!seen.insert(std::filesystem::weakly_canonical(path, error).string()).second)
+            continue;
+        auto included = std::make_unique<Included>();
+        std::string why;
+        if (href.empty() || !VelMtlxReadFile(path.string(), included->Text, why) ||
+            !VelMtlxParse(included->Text, included->Xml, why)) {
+            message = Where(element) + ": the included document " + Quoted(href) +
+                      " cannot be loaded: " + (href.empty() ? std::string("no href") : why);
+            return false;
+        }
+        Included* kept = included.get();
+        Includes.push_back(std::move(included));
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
+            !ReadIncludes(kept->Xml.document_element(), kept->Text, seen, message))
+            return false;
+    }
+    return true;
+}
+
+std::string VelMtlxDocument::Where(const pugi::xml_node& node) const {
+    for (const auto& included : Includes)
+        if (node.root() == included->Xml)
+            return included->Text.Place(node);
+    return Text.Place(node);
+}
+
+bool VelMtlxDocument::IsIncluded(const pugi::xml_node& node) const {
+    return node.root() != Xml;
+}
+
+std::shared_ptr<const VelCatalogSource> VelMtlxDocument::Catalogs() const {
+    return Own.Definitions().empty() ? nullptr : Own.Catalogs();
+}
+
+const VelMtlxDefinition* VelMtlxDocument::Definition(const std::string& name) const {
+    if (const VelMtlxDefinition* own = Own.Find(name))
+        return own;
+    return Library->Find(name);
+}
+
+bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
+    Scene = &scene;
+    Library->AddShaderTypes(scene.GetShaderTypeLibrary());
+    Own.AddShaderTypes(scene.GetShaderTypeLibrary());
+    Document = scene.AddDocument(VelString(std::filesystem::path(Text.Path).stem().string()));
+
+    struct Pending {
+        pugi::xml_node Element;
+        std::string Graph;
+    };
+    std::vector<Pending> candidates;
+    std::vector<pugi::xml_node> materials;
+    // Nodegraph outputs, "graph/output", and what they give: the path of a node and its output.
+    std::map<std::string, std::pair<std::string, std::string>> graphOutputs;
+    // The document, then what it includes, as one.
+    std::vector<pugi::xml_node> roots{Xml.document_element()};
+    for (const auto& included : Includes)
+        roots.push_back(included->Xml.document_element());
+    for (const pugi::xml_node& root : roots)
+        for (pugi::xml_node element : root.children()) {
+            if (element.type() != pugi::node_element)
+                continue;
+            const std::string kind = element.name();
+            if (kind == "nodegraph") {
+                const std::string graph = Attribute(element, "name");
+                for (pugi::xml_node child : element.children()) {
+                    if (child.type() != pugi::node_element)
+                        continue;
+                    const std::string childKind = child.name();
+                    // An output fed otherwise (interfacename, a nested graph) gives no node.
+                    if (childKind == "output")
+                        graphOutputs[graph + "/" + Attribute(child, "name")] = {
+                            child.attribute("nodename").empty()
+                                ? std::string()
+                                : graph + "/" + Attribute(child, "nodename"),
+                            Attribute(child, "output")};
+                    else if (!IsKept(childKind) && !child.attribute("type").empty())
+                        candidates.push_back({child, graph});
+                }
+                continue;
+            }
+            if (IsKept(kind) || element.attribute("type").empty())
+                continue;
+            if (Attribute(element, "type") == "material")
+                materials.push_back(element);
+            else
+                candidates.push_back({element, std::string()});
+        }
+
+    // Definitions first: a node no library defines stops everything (inside a nodegraph it is
+    // only kept).
+    std::map<std::string, Node*> byPath;
+    for (const Pending& pending : candidates) {
+        auto node = std::make_unique<Node>();
+        node->Element = pending.Element;
+        node->Name = Attribute(pending.Element, "name");
+        node->Graph = pending.Graph;
+        if (node->Name.empty()) {
+            message =
+                Where(pending.Element) + ": a node <" + pending.Element.name() + "> needs 'name'";
+            return false;
+        }
+        std::vector<std::pair<std::string, std::string>> inputs;
+        for (pugi::xml_node input : pending.Element.children("input"))
+            inputs.emplace_back(Attribute(input, "name"), Attribute(input, "type"));
+        const std::string category = pending.Element.name();
+        const std::string type = Attribute(pending.Element, "type");
+        const std::string nodedef = Attribute(pending.Element, "nodedef");
+        const std::string version = Attribute(pending.Element, "version");
+        node->Def = Own.FindForNode(category, type, nodedef, version, inputs);
+        if (!node->Def)
+            node->Def = Library->FindForNode(category, type, nodedef, version, inputs);
+        if (!node->Def) {
+            if (!pending.Graph.empty())
+                continue;
+            std::string why;
+            if (!nodedef.empty())
+                why = "its nodedef " + Quoted(nodedef) + " is in no library";
+            else if (!Library->HasCategory(category) && !Own.HasCategory(category))
+                why = "no library defines category " + Quoted(category);
+            else
+                why = "no definition of category " + Quoted(category) + " yields " + Quoted(type) +
+                      " with the inputs it has";
+            message = Where(pending.Element) + ": node " + Quoted(node->Name) + " (category " +
+                      Quoted(category) + "): " + why;
+            return false;
+        }
+        if (byPath.count(node->Path())) {
+            message =
+                Where(pending.Element) + ": the name " + Quoted(node->Name) + " is used twice";
+            return false;
+        }
+        byPath[node->Path()] = node.get();
+        Nodes.push_back(std::move(node));
+    }
+
+    // Materials, and the container that owns each shader they name.
+    std::map<std::string, std::vector<VelRmaMaterial*>> holders;
+    for (pugi::xml_node element : materials) {
+        const std::string name = Attribute(element, "name");
+        VelRmaMaterial* material = Scene->AddMaterial(Document, VelString(name));
+        if (!material) {
+            message = Where(element) + ": the material cannot be made";
+            return false;
+        }
+        if (IsIncluded(element))
+            Scene->SetReadOnly(material, true);
+        for (pugi::xml_node input : element.children("input")) {
+            std::string target = Attribute(input, "nodename");
+            if (target.empty() && !input.attribute("nodegraph").empty()) {
+                const std::string output = Attribute(input, "output");
+                auto found = graphOutputs.find(Attribute(input, "nodegraph") + "/" +
+                                               (output.empty() ? std::string("out") : output));
+                if (found != graphOutputs.end())
+                    target = found->second.first;
+            }
+            if (target.empty())
+                continue;
+            if (!byPath.count(target)) {
+                message = Where(input) + ": input " + Quoted(Attribute(input, "name")) +
+                          " of material " + Quoted(name) + " names node " + Quoted(target) +
+                          ", which does not exist";
+                return false;
+            }
+            holders[target].push_back(material);
+        }
+    }
+
+    // Shaders and their values.
+    struct Link {
+        Node* Owner;
+        std::size_t Input;
+        pugi::xml_node Element;
+        std::string Target;
+        std::string Output;
+    };
+    std::vector<Link> links;
+    for (const auto& node : Nodes) {
+        auto held = holders.find(node->Path());
+        VelRmaModelObject* father = nullptr;
+        if (held != holders.end())
+            father = held->second.front()->GetContainerObject();
+        node->Shader = Scene->AddShaderOfType(VelString(node->Def->Name), Document, father);
+        if (!node->Shader) {
+            message = Where(node->Element) + ": the shader of node " + Quoted(node->Name) +
+                      " cannot be made";
+            return false;
+        }
+        node->Shader->SetDisplayName(VelString(node->Path()));
+        if (IsIncluded(node->Element))
+            Scene->SetReadOnly(node->Shader, true);
+        if (held != holders.end())
+            for (std::size_t i = 1; i < held->second.size(); ++i)
+                held->second[i]->GetContainerObject()->AddShader(node->Shader);
+        ByShader[node->Shader] = node.get();
+        for (const VelMtlxInput& def : node->Def->Inputs) {
+            if (def.ModelType().empty())
+                continue;
+            Input input;
+            input.Def = &def;
+            input.Parameter = node->Shader->FindParameter(VelString(def.Name));
+            node->Inputs.push_back(input);
+        }
+        const std::string what = "node " + Quoted(node->Path());
+        for (pugi::xml_node element : node->Element.children("input")) {
+            const std::string name = Attribute(element, "name");
+            const VelMtlxInput* def = node->Def->FindInput(name);
+            if (!def) {
+                message = Where(element) + ": " + Quoted(name) + " is no input of nodedef " +
+                          Quoted(node->Def->Name) + " (" + what + ")";
+                return false;
+            }
+            Input* input = node->FindInput(name);
+            if (!input)
+                continue; // a type with no editor: kept as it is
+            input->Element = element;
+            if (!element.attribute("value").empty()) {
+                VelRmaParameterValue value;
+                std::string why;
+                if (!def->ToModel(Attribute(element, "value"), Attribute(element, "unit"), value,
+                                  why)) {
+                    message = Where(element) + ": the value " +
+                              Quoted(Attribute(element, "value")) + " of input " + Quoted(name) +
+                              " of " + what + " " + why;
+                    return false;
+                }
+                input->Parameter->SetStoredValue(value);
+            }
+            std::string target, output = Attribute(element, "output");
+            if (!element.attribute("nodename").empty()) {
+                target = node->Graph.empty() ? Attribute(element, "nodename")
+                                             : node->Graph + "/" + Attribute(element, "nodename");
+            } else if (!element.attribute("nodegraph").empty()) {
+                const std::string key = Attribute(element, "nodegraph") + "/" +
+                                        (output.empty() ? std::string("out") : output);
+                auto found = graphOutputs.find(key);
+                if (found == graphOutputs.end()) {
+                    message = Where(element) + ": input " + Quoted(name) + " of " + what +
+                              " names output " + Quoted(key) + ", which does not exist";
+                    return false;
+                }
+                target = found->second.first;
+                output = found->second.second;
+                if (target.empty())
+                    continue; // fed by what the model cannot hold: left to the document
+            }
+            if (!target.empty())
+                links.push_back({node.get(), static_cast<std::size_t>(input - node->Inputs.data()),
+                                 element, target, output});
+        }
+    }
+
+    // Connections, in document order.
+    for (const Link& link : links) {
+        Input& input = link.Owner->Inputs[link.Input];
+        const std::string what =
+            "input " + Quoted(input.Def->Name) + " of node " + Quoted(link.Owner->Path());
+        auto found = byPath.find(link.Target);
+        if (found == byPath.end()) {
+            bool kept = false;
+            for (const Pending& pending : candidates)
+                kept = kept ||
+                       (!pending.Graph.empty() &&
+                        pending.Graph + "/" + Attribute(pending.Element, "name") == link.Target);
+            if (kept)
+                continue; // fed by a node the model cannot hold: left to the document
+            message = Where(link.Element) + ": " + what + " is connected to node " +
+                      Quoted(link.Target) + ", which does not exist";
+            return false;
+        }
+        Node* target = found->second;
+        const std::string output = target->Def->OutputFeeding(link.Output);
+        const std::string& feeds = input.Parameter->GetFeedingType().Str();
+        if (output.empty() || !VelRmaShaderTypeLibrary::CanFeed(output, feeds)) {
+            message =
+                Where(link.Element) + ": node " + Quoted(target->Path()) + " yields " +
+                (link.Output.empty() ? target->Def->OutputType : "output " + Quoted(link.Output)) +
+                ", which cannot feed " + what + " (" + input.Def->Type.Name + ")";
+            return false;
+        }
+        // A cycle closes when the target leads back to the input's own node.
+        std::vector<VelRmaShaderObject*> pending{target->Shader};
+        std::set<VelRmaShaderObject*> visited;
+        while (!pending.empty()) {
+            VelRmaShaderObject* shader = pending.back();
+            pending.pop_back();
+            if (shader == link.Owner->Shader) {
+                message = Where(link.Element) + ": connecting " + what + " to node " +
+                          Quoted(target->Path()) + " would form a cycle";
+                return false;
+            }
+            if (visited.insert(shader).second)
+                for (VelRmaParameterObject* parameter : shader->GetParameterObjects())
+                    if (parameter->GetConnectedShaderObject())
+                        pending.push_back(parameter->GetConnectedShaderObject());
+        }
+        Scene->Connect(input.Parameter, target->Shader);
+    }
+
+    for (const auto& node : Nodes)
+        for (Input& input : node->Inputs) {
+            input.Loaded = input.Parameter->GetStoredValue();
+            input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
+        }
+    return true;
+}
+
+std::string VelMtlxDocument::UniqueName(const std::string& category,
+                                        std::set<std::string>& taken) const {
+    if (taken.empty()) {
+        for (pugi::xml_node element : Xml.document_element().children())
+            taken.insert(Attribute(element, "name"));
+        for (const auto& included : Includes)
+            for (pugi::xml_node element : included->Xml.document_element().children())
+                taken.insert(Attribute(element, "name"));
+    }
+    for (int number = 1;; ++number) {
+        const std::string name = category + std::to_string(number);
+        if (taken.insert(name).second)
+            return name;
+    }
+}
+
+bool VelMtlxDocument::Write(std::string& text, std::string& message) {
+    // First what must change, with every check; the document is touched only once all passed.
+    std::vector<std::unique_ptr<Node>> fresh;
+    std::map<const VelRmaShaderObject*, Node*> freshByShader;
+    std::set<std::string> taken;
+    // Shaders made in the document since it was read become nodes at the end.
+    for (VelRmaShaderObject* shader : Scene->GetShaders(Document)) {
+        if (ByShader.count(shader))
+            continue;
+        const VelMtlxDefinition* def = Definition(shader->GetLibraryType().Str());
+        if (!def)
+            continue; // not made from a definition: nothing to write it as
+        auto node = std::make_unique<Node>();
+        node->Def = def;
+        node->Shader = shader;
+        node->Name = UniqueName(def->Node, taken);
+        for (const VelMtlxInput& input : def->Inputs) {
+            Input made;
+            made.Def = &input;
+            made.Parameter =
+                input.ModelType().empty() ? nullptr : shader->FindParameter(VelString(input.Name));
+            if (!made.Parameter)
+                continue;
+            // An input is written when it differs from the definition's default.
+            std::string ignored;
+            if (input.HasValue)
+                input.ToModel(input.Value, std::string(), made.Loaded, ignored);
+            node->Inputs.push_back(made);
+        }
+        freshByShader[shader] = node.get();
+        fresh.push_back(std::move(node));
+    }
+
+    struct Change {
+        Node* Owner;
+        Input* In;
+        bool Connected;
+        std::string Name, Graph, Output;
+    };
+    std::vector<Change> changes;
+    const pugi::xml_node root = Xml.document_element();
+    auto check = [&](Node& node) {
+        for (Input& input : node.Inputs) {
+            VelRmaShaderObject* connected = input.Parameter->GetConnectedShaderObject();
+            const VelMtlxInput& def = *input.Def;
+            const VelRmaParameterValue& value = input.Parameter->GetStoredValue();
+            const bool valueChanged =
+                !def.Type.Closure &&
+                !(def.IsEnum() ? value.Integer == input.Loaded.Integer
+                               : VelMtlxSameValue(def.Type, value, input.Loaded));
+            if (connected == input.LoadedConnection && (connected || !valueChanged))
+                continue;
+            const std::string what =
+                "input " + Quoted(def.Name) + " of node " + Quoted(node.Path());
+            Change change{&node, &input, connected != nullptr, {}, {}, {}};
+            if (!connected && !def.Type.Closure && !def.IsEnum())
+                for (int i = 0; i < def.Type.Components; ++i)
+                    if (!std::isfinite(value.Numbers[i])) {
+                        message = what + " holds a number that is not finite";
+                        return false;
+                    }
+            if (connected) {
+                auto known = ByShader.find(connected);
+                auto made = freshByShader.find(connected);
+                const Node* fed = known != ByShader.end()       ? known->second
+                                  : made != freshByShader.end() ? made->second
+                                                                : nullptr;
+                if (!fed) {
+                    message = what + " is connected to shader " +
+                              Quoted(connected->GetDisplayName().Str()) +
+                              ", which is no node of the document";
+                    return false;
+                }
+                if (fed->Graph == node.Graph) {
+                    change.Name = fed->Name;
+                } else if (node.Graph.empty()) {
+                    for (pugi::xml_node output :
+                         root.find_child_by_attribute("nodegraph", "name", fed->Graph.c_str())
+                             .children("output"))
+                        if (Attribute(output, "nodename") == fed->Name &&
+                            output.attribute("output").empty()) {
+                            change.Graph = fed->Graph;
+                            change.Output = Attribute(output, "name");
+                            break;
+                        }
+                }
+                if (change.Name.empty() && change.Graph.empty()) {
+                    message = what + " is connected to node " + Quoted(fed->Path()) +
+                              ", which no output of its nodegraph gives";
+                    return false;
+                }
+            }
+            changes.push_back(change);
+        }
+        return true;
+    };
+    for (const auto& node : Nodes)
+        if (!IsIncluded(node->Element) && !check(*node))
+            return false;
+    for (const auto& node : fresh)
+        if (!check(*node))
+            return false;
+
+    // Then the changes.
+    const std::string step = "  ";
+    for (auto& node : fresh) {
+        node->Element = AppendElement(root, node->Def->Node.c_str(), step);
+        SetAttribute(node->Element, "name", node->Name);
+        SetAttribute(node->Element, "type", node->Def->OutputType);
+        ByShader[node->Shader] = node.get();
+        Nodes.push_back(std::move(node));
+    }
+    for (const Change& change : changes) {
+        Input& input = *change.In;
+        if (!input.Element) {
+            input.Element = AppendElement(change.Owner->Element, "input", step);
+            SetAttribute(input.Element, "name", input.Def->Name);
+            SetAttribute(input.Element, "type", input.Def->Type.Name);
+        }
+        pugi::xml_node element = input.Element;
+        element.remove_attribute("nodename");
+        element.remove_attribute("nodegraph");
+        element.remove_attribute("output");
+        if (change.Connected) {
+            element.remove_attribute("value");
+            if (!change.Name.empty()) {
+                SetAttribute(element, "nodename", change.Name);
+            } else {
+                SetAttribute(element, "nodegraph", change.Graph);
+                SetAttribute(element, "output", change.Output);
+            }
+        } else if (!input.Def->Type.Closure) {
+            SetAttribute(element, "value",
+                         input.Def->FromModel(input.Parameter->GetStoredValue(),
+                                              Attribute(element, "unit")));
+        }
+        input.Loaded = input.Parameter->GetStoredValue();
+        input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
+    }
+
+    std::ostringstream stream;
+    Xml.save(stream, "", pugi::format_default, pugi::encoding_utf8);
+    text = stream.str();
+    return true;
+}
+
+bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
+    std::string text;
+    if (!Write(text, message)) {
+        message = path + ": cannot be saved: " + message;
+        return false;
+    }
+    const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
+    if (!saved) {
+        message = saved.Message;
+        return false;
+    }
+    return true;
+}

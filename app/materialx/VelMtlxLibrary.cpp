@@ -1,0 +1,511 @@
+#include "app/materialx/VelMtlxLibrary.h"
+
+#include "app/materialx/VelMtlxXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Attribute(const pugi::xml_node& node, const char* name) {
+    return node.attribute(name).value();
+}
+
+std::string Quoted(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// The lowest and highest of the numbers of a range text ("0,0,0" gives 0 and 0).
+bool RangeEnds(const std::string& text, float& low, float& high) {
+    const std::vector<std::string> entries = VelMtlxSplitList(text);
+    if (entries.empty())
+        return false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        float number = 0;
+        if (!VelMtlxParseNumber(entries[i], number))
+            return false;
+        low = i ? std::min(low, number) : number;
+        high = i ? std::max(high, number) : number;
+    }
+    return true;
+}
+
+VelMtlxInput ReadInput(const pugi::xml_node& node, const VelMtlxText& text) {
+    VelMtlxInput input;
+    input.Name = Attribute(node, "name");
+    input.Type = VelMtlxTypeOf(Attribute(node, "type"));
+    input.HasValue = !node.attribute("value").empty();
+    input.Value = Attribute(node, "value");
+    if (!node.attribute("enum").empty())
+        input.EnumLabels = VelMtlxSplitList(Attribute(node, "enum"));
+    if (!node.attribute("enumvalues").empty())
+        input.EnumValues = VelMtlxSplitList(Attribute(node, "enumvalues"));
+    input.Unit = Attribute(node, "unit");
+    input.UiName = Attribute(node, "uiname");
+    input.Doc = Attribute(node, "doc");
+    input.Folder = Attribute(node, "uifolder");
+    input.Min =
+        node.attribute("uimin").empty() ? Attribute(node, "uisoftmin") : Attribute(node, "uimin");
+    input.Max =
+        node.attribute("uimax").empty() ? Attribute(node, "uisoftmax") : Attribute(node, "uimax");
+    input.Step = Attribute(node, "uistep");
+    input.Hidden = Attribute(node, "uihidden") == "true";
+    input.Place = text.Place(node);
+    return input;
+}
+
+// The default as the panels read it: numbers separated by spaces, vectors with three.
+std::string PanelDefault(const VelMtlxInput& input, const VelRmaParameterValue& value) {
+    if (input.IsEnum())
+        return std::to_string(value.Integer);
+    const VelMtlxType& type = input.Type;
+    if (type.Name == "boolean")
+        return value.Boolean ? "true" : "false";
+    if (type.Name == "integer")
+        return std::to_string(value.Integer);
+    if (type.Name == "float") // in the display unit, the one the value is written in
+        return VelMtlxNumber(value.Numbers[0] / VelMtlxUnitOf(input.Unit).Factor);
+    if (type.Components > 1) {
+        const int count = type.Name == "vector2" ? 3 : type.Components;
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += (i ? " " : "") + VelMtlxNumber(value.Numbers[i]);
+        return text;
+    }
+    return value.Text.Str();
+}
+
+} // namespace
+
+// --- Inputs and definitions ----------------------------------------------------------------
+
+bool VelMtlxInput::ToModel(const std::string& text, const std::string& unit,
+                           VelRmaParameterValue& value, std::string& why) const {
+    if (IsEnum()) {
+        const std::vector<std::string>& values = EnumValues.empty() ? EnumLabels : EnumValues;
+        std::string trimmed = text;
+        const std::vector<std::string> one = VelMtlxSplitList(text);
+        if (Type.Name == "integer" || one.size() == 1)
+            trimmed = one.empty() ? std::string() : one.front();
+        if (Type.Name == "integer" && EnumValues.empty()) {
+            VelRmaParameterValue read;
+            if (!VelMtlxReadValue(Type, text, read, why))
+                return false;
+            if (read.Integer < 0 || read.Integer >= static_cast<int>(EnumLabels.size())) {
+                why = "must be a line of the enumeration, from 0 to " +
+                      std::to_string(EnumLabels.size() - 1) + " (integer)";
+                return false;
+            }
+            value.Integer = read.Integer;
+            return true;
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i] == text || values[i] == trimmed) {
+                value.Integer = static_cast<std::int32_t>(i);
+                return true;
+            }
+        why = "must be one of the enumeration's values (";
+        for (std::size_t i = 0; i < values.size(); ++i)
+            why += (i ? ", " : "") + values[i];
+        why += ")";
+        return false;
+    }
+    if (!VelMtlxReadValue(Type, text, value, why))
+        return false;
+    if (Type.Name == "float") {
+        value.Numbers[0] *= VelMtlxUnitOf(unit.empty() ? Unit : unit).Factor;
+        if (!std::isfinite(value.Numbers[0])) {
+            why = "is out of the range of a 32-bit float once converted from " + unit;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string VelMtlxInput::FromModel(const VelRmaParameterValue& value,
+                                    const std::string& unit) const {
+    if (IsEnum()) {
+        const std::vector<std::string>& values = EnumValues.empty() ? EnumLabels : EnumValues;
+        if (Type.Name == "integer" && EnumValues.empty())
+            return std::to_string(value.Integer);
+        if (value.Integer >= 0 && value.Integer < static_cast<int>(values.size()))
+            return values[static_cast<std::size_t>(value.Integer)];
+        return Type.Name == "integer" ? std::to_string(value.Integer) : std::string();
+    }
+    if (Type.Name == "float") {
+        VelRmaParameterValue shown = value;
+        shown.Numbers[0] /= VelMtlxUnitOf(unit.empty() ? Unit : unit).Factor;
+        return VelMtlxWriteValue(Type, shown);
+    }
+    return VelMtlxWriteValue(Type, value);
+}
+
+const VelMtlxInput* VelMtlxDefinition::FindInput(const std::string& name) const {
+    for (const VelMtlxInput& input : Inputs)
+        if (input.Name == name)
+            return &input;
+    return nullptr;
+}
+
+std::string VelMtlxDefinition::OutputFeeding(const std::string& output) const {
+    if (output.empty())
+        return VelMtlxTypeOf(OutputType, true).Feeding;
+    for (const auto& entry : Outputs)
+        if (entry.first == output)
+            return VelMtlxTypeOf(entry.second, true).Feeding;
+    return std::string();
+}
+
+// --- Reading -------------------------------------------------------------------------------
+
+bool VelMtlxLibrary::LoadFolders(const std::vector<std::string>& folders, std::string& message) {
+    std::vector<std::string> files;
+    std::set<std::string> read = Folders;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) {
+            message = folder + ": the library folder does not exist or is not a folder";
+            return false;
+        }
+        const fs::path canonical = fs::canonical(folder, error);
+        if (!read.insert(error ? folder : canonical.string()).second)
+            continue;
+        std::vector<std::string> found;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            if (it->is_regular_file(error) && it->path().extension() == ".mtlx")
+                found.push_back(it->path().string());
+        if (error) {
+            message = folder + ": the library folder cannot be read: " + error.message();
+            return false;
+        }
+        std::sort(found.begin(), found.end());
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    // Everything is read on a copy first, so that a problem leaves the library as it was.
+    VelMtlxLibrary trial;
+    trial.Defs.reserve(Defs.size());
+    for (const auto& definition : Defs)
+        trial.Defs.push_back(std::make_unique<VelMtlxDefinition>(*definition));
+    for (const auto& definition : trial.Defs) {
+        trial.ByName[definition->Name] = definition.get();
+        trial.ByNode.emplace(definition->Node, definition.get());
+    }
+    for (const std::string& file : files) {
+        VelMtlxText text;
+        if (!VelMtlxReadFile(file, text, message))
+            return false;
+        pugi::xml_document document;
+        if (!VelMtlxParse(text, document, message) ||
+            !trial.AddDefinitions(document.document_element(), text, message))
+            return false;
+    }
+    trial.Folders = std::move(read);
+    *this = std::move(trial);
+    return true;
+}
+
+bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text,
+                                    std::string& message, const VelMtlxLibrary* bases) {
+    std::vector<std::unique_ptr<VelMtlxDefinition>> fresh;
+    std::map<std::string, const VelMtlxDefinition*> names;
+    for (const pugi::xml_node& node : root.children("nodedef")) {
+        auto definition = std::make_unique<VelMtlxDefinition>();
+        definition->Name = Attribute(node, "name");
+        definition->Node = Attribute(node, "node");
+        definition->Version = Attribute(node, "version");
+        definition->IsDefaultVersion = Attribute(node, "isdefaultversion") == "true";
+        definition->Inherit = Attribute(node, "inherit");
+        definition->Doc = Attribute(node, "doc");
+        definition->Place = text.Place(node);
+        definition->File = text.Path;
+        if (definition->Name.empty() || definition->Node.empty()) {
+            message = definition->Place + ": a nodedef needs 'name' and 'node'";
+            return false;
+        }
+        auto known = ByName.find(definition->Name);
+        const VelMtlxDefinition* first = known != ByName.end()           ? known->second
+                                         : names.count(definition->Name) ? names[definition->Name]
+                                                                         : nullptr;
+        if (first) {
+            message = definition->Place + ": nodedef " + Quoted(definition->Name) +
+                      " is defined twice (first at " + first->Place + ")";
+            return false;
+        }
+        for (const pugi::xml_node& child : node.children()) {
+            const std::string kind = child.name();
+            if (kind == "output")
+                definition->Outputs.emplace_back(Attribute(child, "name"),
+                                                 Attribute(child, "type"));
+            if (kind != "input")
+                continue;
+            VelMtlxInput input = ReadInput(child, text);
+            if (input.Name.empty()) {
+                message = input.Place + ": an input of nodedef " + Quoted(definition->Name) +
+                          " needs 'name'";
+                return false;
+            }
+            definition->Inputs.push_back(std::move(input));
+        }
+        if (definition->Outputs.size() == 1 ||
+            (definition->Outputs.empty() && !node.attribute("type").empty()))
+            definition->OutputType = definition->Outputs.empty() ? Attribute(node, "type")
+                                                                 : definition->Outputs[0].second;
+        else
+            definition->OutputType = "multioutput";
+        names[definition->Name] = definition.get();
+        fresh.push_back(std::move(definition));
+    }
+    if (!Resolve(fresh, message, bases))
+        return false;
+    for (auto& definition : fresh) {
+        ByName[definition->Name] = definition.get();
+        ByNode.emplace(definition->Node, definition.get());
+        Defs.push_back(std::move(definition));
+    }
+    Source.reset();
+    return true;
+}
+
+bool VelMtlxLibrary::Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh,
+                             std::string& message, const VelMtlxLibrary* bases) const {
+    std::map<std::string, VelMtlxDefinition*> pending;
+    for (auto& definition : fresh)
+        pending[definition->Name] = definition.get();
+    std::set<std::string> done;
+    // Resolves one definition after its bases; `chain` finds loops.
+    std::function<bool(VelMtlxDefinition&, std::vector<std::string>&)> resolve =
+        [&](VelMtlxDefinition& definition, std::vector<std::string>& chain) -> bool {
+        if (done.count(definition.Name) || definition.Inherit.empty()) {
+            done.insert(definition.Name);
+            return true;
+        }
+        if (std::find(chain.begin(), chain.end(), definition.Name) != chain.end()) {
+            message = definition.Place + ": nodedef " + Quoted(definition.Name) +
+                      " inherits from itself through " + Quoted(definition.Inherit);
+            return false;
+        }
+        // Each step is a call: a chain is bounded so that no file can exhaust the stack.
+        if (chain.size() >= 256) {
+            message = definition.Place + ": nodedef " + Quoted(definition.Name) +
+                      " inherits through more than 256 definitions";
+            return false;
+        }
+        chain.push_back(definition.Name);
+        const VelMtlxDefinition* base = nullptr;
+        auto inFresh = pending.find(definition.Inherit);
+        if (inFresh != pending.end()) {
+            if (!resolve(*inFresh->second, chain))
+                return false;
+            base = inFresh->second;
+        } else {
+            auto known = ByName.find(definition.Inherit);
+            base = known != ByName.end() ? known->second : nullptr;
+            if (!base && bases)
+                base = bases->Find(definition.Inherit);
+        }
+        if (!base) {
+            message = definition.Place + ": nodedef " + Quoted(definition.Name) +
+                      " inherits from " + Quoted(definition.Inherit) + ", which is defined nowhere";
+            return false;
+        }
+        std::vector<VelMtlxInput> inputs;
+        for (const VelMtlxInput& inherited : base->Inputs) {
+            const VelMtlxInput* own = definition.FindInput(inherited.Name);
+            inputs.push_back(own ? *own : inherited);
+        }
+        for (const VelMtlxInput& own : definition.Inputs)
+            if (!base->FindInput(own.Name))
+                inputs.push_back(own);
+        definition.Inputs = std::move(inputs);
+        if (definition.Outputs.empty() && definition.OutputType == "multioutput") {
+            definition.Outputs = base->Outputs;
+            definition.OutputType = base->OutputType;
+        }
+        chain.pop_back();
+        done.insert(definition.Name);
+        return true;
+    };
+    for (auto& definition : fresh) {
+        std::vector<std::string> chain;
+        if (!resolve(*definition, chain))
+            return false;
+    }
+    // Every default must fit its input.
+    for (auto& definition : fresh)
+        for (const VelMtlxInput& input : definition->Inputs) {
+            if (input.ModelType().empty() || !input.HasValue)
+                continue;
+            VelRmaParameterValue value;
+            std::string why;
+            if (!input.ToModel(input.Value, std::string(), value, why)) {
+                message = input.Place + ": the value " + Quoted(input.Value) + " of input " +
+                          Quoted(input.Name) + " of nodedef " + Quoted(definition->Name) + " " +
+                          why;
+                return false;
+            }
+        }
+    return true;
+}
+
+// --- Look-up -------------------------------------------------------------------------------
+
+const VelMtlxDefinition* VelMtlxLibrary::Find(const std::string& name) const {
+    auto found = ByName.find(name);
+    return found != ByName.end() ? found->second : nullptr;
+}
+
+const VelMtlxDefinition*
+VelMtlxLibrary::FindForNode(const std::string& category, const std::string& type,
+                            const std::string& nodedef, const std::string& version,
+                            const std::vector<std::pair<std::string, std::string>>& inputs) const {
+    if (!nodedef.empty()) {
+        const VelMtlxDefinition* named = Find(nodedef);
+        return named && named->Node == category ? named : nullptr;
+    }
+    const VelMtlxDefinition* best = nullptr;
+    int bestScore = -1;
+    auto range = ByNode.equal_range(category);
+    // The multimap keeps the reading order among equal keys.
+    for (auto it = range.first; it != range.second; ++it) {
+        const VelMtlxDefinition* definition = it->second;
+        if (!type.empty() && definition->OutputType != type)
+            continue;
+        bool fits = true;
+        for (const auto& input : inputs) {
+            const VelMtlxInput* known = definition->FindInput(input.first);
+            if (!known || (!input.second.empty() && known->Type.Name != input.second)) {
+                fits = false;
+                break;
+            }
+        }
+        if (!fits)
+            continue;
+        const int score = (!version.empty() && definition->Version == version ? 2 : 0) +
+                          (definition->IsDefaultVersion ? 1 : 0);
+        if (score > bestScore) {
+            best = definition;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// --- Shader types and catalogs -------------------------------------------------------------
+
+std::vector<VelRmaShaderType> VelMtlxLibrary::ShaderTypes() const {
+    // Labels are the node category, told apart by the output type, then the version, where
+    // several definitions share it.
+    std::map<std::string, int> byNode, byNodeAndOutput, byVersion;
+    for (const auto& definition : Defs) {
+        ++byNode[definition->Node];
+        ++byNodeAndOutput[definition->Node + " " + definition->OutputType];
+        ++byVersion[definition->Node + " " + definition->OutputType + " " + definition->Version];
+    }
+    std::vector<VelRmaShaderType> types;
+    types.reserve(Defs.size());
+    for (const auto& definition : Defs) {
+        VelRmaShaderType type;
+        type.Name = definition->Name;
+        const std::string output = definition->Node + " " + definition->OutputType;
+        if (byNode[definition->Node] == 1)
+            type.Label = definition->Node;
+        else if (byNodeAndOutput[output] == 1)
+            type.Label = definition->Node + " (" + definition->OutputType + ")";
+        else if (!definition->Version.empty() && byVersion[output + " " + definition->Version] == 1)
+            type.Label =
+                definition->Node + " (" + definition->OutputType + ", " + definition->Version + ")";
+        else
+            type.Label = definition->Name;
+        type.OutputType = definition->OutputFeeding();
+        type.CatalogName = definition->Name;
+        for (const VelMtlxInput& input : definition->Inputs) {
+            if (input.ModelType().empty())
+                continue;
+            VelRmaParameterDefinition parameter;
+            parameter.Name = input.Name;
+            parameter.Type = input.ModelType();
+            parameter.DisplayName = input.UiName;
+            std::string why;
+            if (input.HasValue)
+                input.ToModel(input.Value, std::string(), parameter.Default, why);
+            type.Parameters.push_back(parameter);
+        }
+        types.push_back(std::move(type));
+    }
+    return types;
+}
+
+void VelMtlxLibrary::AddShaderTypes(VelRmaShaderTypeLibrary& library) const {
+    const std::vector<VelRmaShaderType> types = ShaderTypes();
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (!library.Find(types[i].Name))
+            library.Add(types[i], Defs[i]->File);
+}
+
+std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
+    if (Source)
+        return Source;
+    auto source = std::make_shared<VelCatalogSource>();
+    for (const auto& definition : Defs) {
+        VelCatalogSource::Layer& layer = source->Catalog(definition->Name);
+        for (const VelMtlxInput& input : definition->Inputs) {
+            if (input.ModelType().empty())
+                continue;
+            const std::string& key = input.Name;
+            auto message = [&](const char* suffix, const std::string& text) {
+                if (!text.empty())
+                    layer.Messages[key + suffix] = text;
+            };
+            auto resource = [&](const char* suffix, const std::string& text) {
+                if (!text.empty())
+                    layer.Resources[key + suffix] = text;
+            };
+            message(".Label", input.UiName);
+            message(".Description", input.Doc);
+            message(".Group", input.Folder);
+            if (input.HasValue) {
+                VelRmaParameterValue value;
+                std::string why;
+                // Written even when empty: an empty file name is the default, not "none".
+                if (input.ToModel(input.Value, std::string(), value, why))
+                    layer.Resources[key + ".Default"] = PanelDefault(input, value);
+            }
+            if (input.IsEnum()) {
+                for (std::size_t i = 0; i < input.EnumLabels.size(); ++i)
+                    message((".Enum" + std::to_string(i)).c_str(), input.EnumLabels[i]);
+                resource(".Widget", "combo");
+                resource(".Min", "0");
+                resource(".Max", std::to_string(input.EnumLabels.size()));
+                continue;
+            }
+            float low = 0, high = 0, unused = 0;
+            const bool ranged = input.Type.Components > 0 && RangeEnds(input.Min, low, unused) &&
+                                RangeEnds(input.Max, unused, high);
+            if (ranged && input.Type.Name.rfind("color", 0) != 0) {
+                resource(".Min", VelMtlxNumber(low));
+                resource(".Max", VelMtlxNumber(high));
+                float step = 0;
+                if (VelMtlxParseNumber(input.Step, step))
+                    resource(".Step", VelMtlxNumber(step));
+            }
+            if (const char* unit = VelMtlxUnitOf(input.Unit).Display)
+                if (input.Type.Name == "float")
+                    resource(".Unit", unit);
+            if (input.Hidden)
+                resource(".Widget", "none");
+            else if (input.Type.Name == "float" && ranged)
+                resource(".Widget", "slider");
+            else if (input.Type.Name == "vector2")
+                resource(".Widget", "vector2d");
+        }
+    }
+    Source = source;
+    return Source;
+}

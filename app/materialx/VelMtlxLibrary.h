@@ -1,0 +1,155 @@
+// VelMtlxLibrary: MaterialX node definitions (<nodedef>) read from folders of .mtlx files, as the
+// model's shader types and as catalogs held in memory.
+//
+//   VelMtlxLibrary library;
+//   std::string message;
+//   if (!library.LoadFolders({"libraries/ours"}, message))
+//       std::cerr << message << "\n"; // "libraries/ours/noise.mtlx:4:5: ..."
+//   for (const VelRmaShaderType& type : library.ShaderTypes())
+//       scene.GetShaderTypeLibrary().Add(type);
+//   VelCatalogStore::Get().AddSource(library.Catalogs());
+//
+// Each nodedef becomes a shader type named after the nodedef, whose catalog has the nodedef's
+// name. Inputs of a type with an editor (VelMtlxTypes.h) become parameters, in the order of the
+// definition; a definition that inherits (inherit="ND_base") has the inputs of its base, in the
+// base's order, each replaced by the definition's own input of that name, then its own new
+// inputs. Catalog keys made for input N:
+//
+//   N.Label          uiname                       (messages)
+//   N.Description    doc
+//   N.Group          uifolder
+//   N.Enum<i>        the i-th entry of enum
+//   N.Default        value, as the panels read it  (resources: "0.5", "0.8 0.8 0.8", "true",
+//                                                  the line of an enumeration)
+//   N.Min, N.Max     uimin and uimax, else uisoftmin and uisoftmax; both or neither
+//   N.Step           uistep
+//   N.Unit           the display unit of `unit` (VelMtlxUnitOf)
+//   N.Widget         see below
+//
+// Widgets: an input with enum (string or integer) is an integer combo whose lines are the enum's
+// labels (Min 0, Max the count); a float with a full range (both ends) is a slider, other floats
+// spinners; integers spinners (with their range); vector2 the two-component editor
+// ("vector2d"), vector3 the three-component one; colours, booleans, strings and filenames their
+// only editor; uihidden="true" gives "none". An enumerated input holds the line number in the
+// model (VelRmaInteger) and is written back as its text (string) or value (integer, from
+// enumvalues when given, else the line number).
+#pragma once
+
+#include "app/materialx/VelMtlxTypes.h"
+#include "host/model/VelRmaShaderTypeLibrary.h"
+#include "host/system/VelCatalogStore.h"
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class VelMtlxText;
+
+/// One input of a definition.
+struct VelMtlxInput {
+    std::string Name;
+    VelMtlxType Type;
+    /// The `value` attribute, when HasValue.
+    std::string Value;
+    bool HasValue = false;
+    /// The enumeration's labels (enum) and values (enumvalues, may be empty).
+    std::vector<std::string> EnumLabels;
+    std::vector<std::string> EnumValues;
+    std::string Unit;
+    std::string UiName, Doc, Folder, Min, Max, Step;
+    bool Hidden = false;
+    /// "FILE:LINE:COLUMN" of the input element.
+    std::string Place;
+
+    bool IsEnum() const {
+        return !EnumLabels.empty() && (Type.Name == "string" || Type.Name == "integer");
+    }
+    /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none.
+    std::string ModelType() const { return IsEnum() ? "VelRmaInteger" : Type.Feeding; }
+
+    /// Reads a value text of this input (`unit` overrides the definition's) into `value`, in the
+    /// model's form: enumerations as their line number, lengths and angles converted
+    /// (VelMtlxUnitOf). False with `why` when the text does not fit.
+    bool ToModel(const std::string& text, const std::string& unit, VelRmaParameterValue& value,
+                 std::string& why) const;
+    /// The value text of a model value (the inverse of ToModel).
+    std::string FromModel(const VelRmaParameterValue& value, const std::string& unit) const;
+};
+
+/// One node definition, with its inherited inputs.
+struct VelMtlxDefinition {
+    std::string Name;
+    std::string Node;
+    std::string Version;
+    bool IsDefaultVersion = false;
+    /// The type of its only output, or "multioutput".
+    std::string OutputType;
+    /// Its outputs: name and type.
+    std::vector<std::pair<std::string, std::string>> Outputs;
+    std::string Inherit;
+    std::vector<VelMtlxInput> Inputs;
+    std::string Doc;
+    std::string Place;
+    /// The file it was read from.
+    std::string File;
+
+    const VelMtlxInput* FindInput(const std::string& name) const;
+    /// The feeding type of its output named `output` (empty: the only one).
+    std::string OutputFeeding(const std::string& output = std::string()) const;
+};
+
+class VelMtlxLibrary {
+public:
+    /// Reads every .mtlx file below each folder (sub-folders too, files in path order); a folder
+    /// read before (the same folder, however it is written) is not read again. False, with
+    /// `message` ("FILE:LINE:COLUMN: what is wrong"), for a folder that does not exist, a file
+    /// that cannot be read or is malformed, a nodedef without name or node, a name defined twice,
+    /// an inherit naming no definition or forming a loop, or a value that does not fit its type;
+    /// the library then holds nothing new. Elements other than nodedefs are ignored.
+    bool LoadFolders(const std::vector<std::string>& folders, std::string& message);
+    /// Adds the nodedefs that are children of `root` (the <materialx> element of `text`), then
+    /// resolves inheritance (bases may also come from `bases`); false with `message` as
+    /// LoadFolders, and nothing added.
+    bool AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text, std::string& message,
+                        const VelMtlxLibrary* bases = nullptr);
+
+    const VelMtlxDefinition* Find(const std::string& name) const;
+    /// The definition a node of `category` yielding `type` uses: the one named by `nodedef` when
+    /// given; else among the definitions of the category with that output type, those having
+    /// every input in `inputs` (name and type), preferring the version asked (if any), then the
+    /// default version, then the first read. Null when none fits.
+    const VelMtlxDefinition*
+    FindForNode(const std::string& category, const std::string& type, const std::string& nodedef,
+                const std::string& version,
+                const std::vector<std::pair<std::string, std::string>>& inputs) const;
+    /// Whether some definition has that node category.
+    bool HasCategory(const std::string& category) const { return ByNode.count(category) > 0; }
+
+    /// Every definition, in reading order.
+    const std::vector<std::unique_ptr<VelMtlxDefinition>>& Definitions() const { return Defs; }
+    /// The shader types of the definitions, in reading order. Labels are the node category
+    /// ("vel_noise"), with the output type where categories are shared ("image (color3)"), and
+    /// the version where those are shared too ("vel_plastic (surfaceshader, 2.0)"); else the
+    /// definition's name.
+    std::vector<VelRmaShaderType> ShaderTypes() const;
+    /// Adds the shader types to `library`, each with its file as origin, except those whose name
+    /// the library has already.
+    void AddShaderTypes(VelRmaShaderTypeLibrary& library) const;
+    /// The catalogs of the definitions, made on first call and rebuilt after new definitions.
+    std::shared_ptr<const VelCatalogSource> Catalogs() const;
+
+private:
+    bool Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh, std::string& message,
+                 const VelMtlxLibrary* bases) const;
+
+    std::vector<std::unique_ptr<VelMtlxDefinition>> Defs;
+    // The folders read, as canonical paths.
+    std::set<std::string> Folders;
+    std::map<std::string, const VelMtlxDefinition*> ByName;
+    std::multimap<std::string, const VelMtlxDefinition*> ByNode;
+    mutable std::shared_ptr<const VelCatalogSource> Source;
+};

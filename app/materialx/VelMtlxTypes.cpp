@@ -1,0 +1,193 @@
+#include "app/materialx/VelMtlxTypes.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct Mapping {
+    const char* Name;
+    const char* Feeding;
+    int Components;
+};
+
+const Mapping Mappings[] = {
+    {"float", "VelRmaScalar", 1},        {"integer", "VelRmaInteger", 1},
+    {"boolean", "VelRmaBoolean", 0},     {"color3", "VelRmaColor", 3},
+    {"color4", "VelRmaColor:color4", 4}, {"vector2", "VelRmaVector:vector2", 2},
+    {"vector3", "VelRmaVector", 3},      {"string", "VelRmaString", 0},
+    {"filename", "VelRmaTexture", 0},
+};
+
+const char* const Closures[] = {
+    "BSDF",         "EDF",         "VDF",     "surfaceshader", "displacementshader",
+    "volumeshader", "lightshader", "material"};
+
+std::string Trim(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t' || text[begin] == '\n' ||
+                           text[begin] == '\r'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\n' ||
+                           text[end - 1] == '\r'))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+const char* CountWord(int count) {
+    static const char* const words[] = {"", "one number", "two numbers", "three numbers",
+                                        "four numbers"};
+    return words[count];
+}
+
+} // namespace
+
+VelMtlxType VelMtlxTypeOf(const std::string& name, bool asOutput) {
+    VelMtlxType type;
+    type.Name = name;
+    for (const Mapping& mapping : Mappings)
+        if (name == mapping.Name) {
+            type.Feeding = mapping.Feeding;
+            type.Components = mapping.Components;
+            return type;
+        }
+    for (const char* closure : Closures)
+        if (name == closure) {
+            type.Feeding = "VelRmaVoid:" + name;
+            type.Closure = true;
+            return type;
+        }
+    if (asOutput && VelRmaParameterValue::IsFeedingType(VelString("VelRmaVoid:" + name)))
+        type.Feeding = "VelRmaVoid:" + name;
+    return type;
+}
+
+std::vector<std::string> VelMtlxSplitList(const std::string& text) {
+    std::vector<std::string> entries;
+    if (Trim(text).empty())
+        return entries;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        entries.push_back(Trim(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return entries;
+}
+
+bool VelMtlxParseNumber(const std::string& text, float& value) {
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return false;
+    const char* begin = trimmed.c_str();
+    if (*begin == '+')
+        ++begin;
+    double number = 0;
+    const auto [end, error] = std::from_chars(begin, trimmed.c_str() + trimmed.size(), number);
+    if (error != std::errc() || end != trimmed.c_str() + trimmed.size() ||
+        !(std::fabs(number) <= FLT_MAX))
+        return false;
+    value = static_cast<float>(number);
+    return true;
+}
+
+std::string VelMtlxNumber(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+bool VelMtlxReadValue(const VelMtlxType& type, const std::string& text, VelRmaParameterValue& value,
+                      std::string& why) {
+    const std::string& name = type.Name;
+    if (name == "boolean") {
+        const std::string word = Trim(text);
+        if (word != "true" && word != "false") {
+            why = "must be true or false (boolean)";
+            return false;
+        }
+        value.Boolean = word == "true" ? 1 : 0;
+        return true;
+    }
+    if (name == "integer") {
+        const std::string word = Trim(text);
+        const char* begin = word.c_str();
+        if (*begin == '+')
+            ++begin;
+        std::int32_t integer = 0;
+        const auto [end, error] = std::from_chars(begin, word.c_str() + word.size(), integer);
+        if (word.empty() || error != std::errc() || end != word.c_str() + word.size()) {
+            why = "must be a whole number from -2147483648 to 2147483647 (integer)";
+            return false;
+        }
+        value.Integer = integer;
+        return true;
+    }
+    if (type.Components > 0) {
+        const std::vector<std::string> entries = VelMtlxSplitList(text);
+        float numbers[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        bool ok = static_cast<int>(entries.size()) == type.Components;
+        for (std::size_t i = 0; ok && i < entries.size(); ++i)
+            ok = VelMtlxParseNumber(entries[i], numbers[i]);
+        if (!ok) {
+            why = std::string("must be ") + CountWord(type.Components) +
+                  (type.Components > 1 ? " separated by commas" : "") +
+                  ", finite and within the range of a 32-bit float (" + name + ")";
+            return false;
+        }
+        std::memcpy(value.Numbers, numbers, sizeof numbers);
+        return true;
+    }
+    if (name == "string" || name == "filename")
+        value.Text = VelString(text);
+    return true;
+}
+
+std::string VelMtlxWriteValue(const VelMtlxType& type, const VelRmaParameterValue& value) {
+    if (type.Name == "boolean")
+        return value.Boolean ? "true" : "false";
+    if (type.Name == "integer")
+        return std::to_string(value.Integer);
+    if (type.Components > 0) {
+        std::string text;
+        for (int i = 0; i < type.Components; ++i)
+            text += (i ? ", " : "") + VelMtlxNumber(value.Numbers[i]);
+        return text;
+    }
+    return value.Text.Str();
+}
+
+bool VelMtlxSameValue(const VelMtlxType& type, const VelRmaParameterValue& a,
+                      const VelRmaParameterValue& b) {
+    if (type.Name == "boolean")
+        return a.Boolean == b.Boolean;
+    if (type.Name == "integer")
+        return a.Integer == b.Integer;
+    if (type.Components > 0) {
+        for (int i = 0; i < type.Components; ++i)
+            if (a.Numbers[i] != b.Numbers[i])
+                return false;
+        return true;
+    }
+    return a.Text == b.Text;
+}
+
+VelMtlxUnit VelMtlxUnitOf(const std::string& unit) {
+    if (unit == "millimeter")
+        return {"mm", 1.0f};
+    if (unit == "centimeter")
+        return {"cm", 10.0f};
+    if (unit == "meter")
+        return {"m", 1000.0f};
+    if (unit == "kilometer")
+        return {"km", 1e6f};
+    if (unit == "degree")
+        return {"deg", 0.017453292f};
+    return {};
+}
