@@ -5,10 +5,13 @@
 #   pkg-config    build the same program with the flags pkg-config gives, and run it
 #   velrma        the installed velrma plays the installed example tour with its own module
 #   deb           cpack makes the .deb; its files are where a Debian system expects them
+# The Windows build runs prefix and velrma only (through Wine): the consumers are built with the
+# host's compiler.
 set -euo pipefail
 step="$1"
 installed="$VEL_WORK/moved"
 read -r -a cxx_flags <<< "${VEL_CXX_FLAGS:-}"
+read -r -a emulator <<< "${VEL_EMULATOR:-}"
 
 expect_success() {
     local output="$1" what="$2"
@@ -28,13 +31,12 @@ prefix)
     "$VEL_CMAKE" --install "$VEL_BUILD" --prefix "$VEL_WORK/staging" >/dev/null
     # Nothing may remember where it was installed.
     mv "$VEL_WORK/staging" "$installed"
-    for file in bin/velrma "$VEL_LIBDIR/libVelHost.so" \
-                "$VEL_LIBDIR/VelRmaManagerView/libVelRmaManagerView.so" \
-                "$VEL_LIBDIR/VelRmaManagerView/catalogs/VelRmaShaderFrame.messages.toml" \
+    for file in "bin/velrma$VEL_EXE_SUFFIX" "$VEL_HOST_LIBRARY" "$VEL_MODULE" \
+                "$(dirname "$VEL_MODULE")/catalogs/VelRmaShaderFrame.messages.toml" \
                 "$VEL_LIBDIR/cmake/VelRmaManagerView/VelRmaManagerViewConfig.cmake" \
                 "$VEL_LIBDIR/pkgconfig/VelRmaManagerView.pc" \
                 include/host/objects/VelModuleLoader.h include/host/HostExport.h \
-                "$VEL_DOCDIR/README.md" "$VEL_DOCDIR/docs/embedding.md"; do
+                "$VEL_DOCDIR/README.md" "$VEL_DOCDIR/docs/embedding.md" $VEL_RUNTIME; do
         [ -e "$installed/$file" ] || { echo "not installed: $file"; exit 1; }
     done
     if [ -e "$installed/include/host/objects/VelModuleLoaderSystem.h" ]; then
@@ -68,12 +70,16 @@ pkg-config)
     expect_success "$("$build/velrma-embed")" "the pkg-config consumer"
     ;;
 velrma)
+    # Run from elsewhere, so that only its own place tells velrma where its module is.
+    velrma=("${emulator[@]}" "$installed/bin/velrma$VEL_EXE_SUFFIX")
     examples="$installed/$VEL_DOCDIR/examples"
-    output=$("$installed/bin/velrma" run "$examples/materials.json" "$examples/tour.velrma")
-    grep -q "libVelRmaManagerView.so" <<< "$("$installed/bin/velrma" modules)"
-    echo "the installed velrma played the tour ($(wc -l <<< "$output") lines) with the module:"
-    "$installed/bin/velrma" modules | head -1
-    "$installed/bin/velrma" modules | head -1 | grep -qF "$installed/"
+    cd "$VEL_WORK"
+    output=$("${velrma[@]}" run "$examples/materials.json" "$examples/tour.velrma")
+    modules=$("${velrma[@]}" modules | head -1)
+    echo "the installed velrma played the tour ($(wc -l <<< "$output") lines) with: $modules"
+    module_file=$(basename "$VEL_MODULE")
+    grep -q "moved.$(dirname "$VEL_MODULE" | sed 's|/|.|g').$module_file" <<< "$modules" ||
+        { echo "velrma did not load the installed module"; exit 1; }
     ;;
 deb)
     # Beside the installation test's folder, which the prefix step empties.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 const std::string FixtureDir = VEL_FIXTURE_DIR;
 
@@ -98,4 +100,17 @@ TEST(ModuleName, IsTheFileNameWithoutPrefixAndExtension) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.name, VelModuleLoader::ModuleName(c.path)) << c.path;
+}
+
+TEST(ModuleFiles, AreNamedAsTheSystemNamesLibrariesAndFoundBesideThePrograms) {
+    // The fixtures are built with the system's own library names.
+    EXPECT_TRUE(std::filesystem::is_regular_file(Fixture("VelFixtureGood")))
+        << Fixture("VelFixtureGood");
+    EXPECT_EQ("VelFixtureGood",
+              VelModuleLoader::ModuleName(VelModuleLoader::FileName("VelFixtureGood")));
+    // The running program is a file of the folder ProgramFolder names.
+    const std::filesystem::path folder = std::filesystem::u8path(VelModuleLoader::ProgramFolder());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / VEL_TEST_PROGRAM_NAME)) << folder;
 }
