@@ -43,7 +43,7 @@ endforeach()
 
 # Windows programs run through cmake/wine-run.sh: Wine with a prefix inside the build tree, so
 # that nothing outside it is touched. Without Wine the programs are built but not run.
-if(VEL_WINE)
+if(VEL_WINE AND VEL_WINESERVER)
     set(VEL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ

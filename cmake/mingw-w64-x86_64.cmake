@@ -24,3 +24,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 # Wine runs the Windows programs (cmake/VelWindowsDependencies.cmake sets the emulator up).
 # Debian's wine64 package puts its loader in /usr/lib/wine.
 find_program(VEL_WINE NAMES wine64 wine HINTS /usr/lib/wine)
+find_program(VEL_WINESERVER NAMES wineserver64 wineserver HINTS /usr/lib/wine)
