@@ -9,6 +9,7 @@
 #   lib/cmake/VelRmaManagerView/  the CMake package (relocatable)
 #   lib/pkgconfig/                VelRmaManagerView.pc (relocatable)
 #   share/doc/VelRmaManagerView/  README, docs, examples
+#   share/velrma/qt/              the Qt view's icons and their catalog (with VEL_QT)
 #
 # The module is never linked: a host loads it from disk. The CMake package gives the imported
 # targets VelRmaManagerView::VelHost (the platform library to link), VelRmaManagerView::velrma
@@ -54,6 +55,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION ${CMAKE_INSTALL_INCLUD
         FILES_MATCHING PATTERN "*.h"
         PATTERN "VelModuleLoaderSystem.h" EXCLUDE
         PATTERN "qt" EXCLUDE)
+
+# The Qt view's icon drawings and the catalog that names them, in share/velrma/qt, where an
+# installed velrma looks for them (beside its folder).
+if(VEL_QT AND EXISTS ${PROJECT_SOURCE_DIR}/host/qt/resources)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/qt/resources/
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/velrma/qt)
+endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
