@@ -3,6 +3,8 @@
 //   velrma modules [--module PATH]                 the module's registrations, in order
 //   velrma show SCENE [--shader NAME] [--json]     opens a shader's editor and prints the panels
 //   velrma run SCENE SCRIPT [--save OUT]           plays a scripted session
+//   velrma gui SCENE [--shader NAME]               the desktop editor
+//   velrma screenshot SCENE [SCRIPT] --out DIR     pictures of the editor windows
 //   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures.
@@ -19,9 +21,9 @@ int main(int argc, char** argv) {
     options.ModulePath = VelRmaDefaultModulePath();
 
     const std::vector<VelRmaCommand> commands = {
-        VelRmaAddModulesCommand(app, options),
-        VelRmaAddShowCommand(app, options),
-        VelRmaAddRunCommand(app, options),
+        VelRmaAddModulesCommand(app, options),    VelRmaAddShowCommand(app, options),
+        VelRmaAddRunCommand(app, options),        VelRmaAddGuiCommand(app, options),
+        VelRmaAddScreenshotCommand(app, options),
     };
 
     CLI11_PARSE(app, argc, argv);

@@ -104,6 +104,10 @@ else()
     set(CPACK_DEBIAN_PACKAGE_NAME velrma-manager-view)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION libs)
+    if(VEL_QT)
+        # Loaded as a plug-in, so not found by dpkg-shlibdeps: Qt's SVG icon engine.
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+    endif()
     # dpkg-shlibdeps (dpkg-dev) names the Debian packages of the libraries linked.
     find_program(VEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
     if(VEL_DPKG_SHLIBDEPS)

@@ -16,6 +16,11 @@ packages=(
     libcli11-dev         # the velrma command line
     libpugixml-dev       # MaterialX documents and libraries
     locales              # a comma-decimal locale for the locale-independence tests
+    qt6-base-dev         # the desktop view (Qt 6 Widgets) and Qt Test
+    libqt6svg6           # the SVG icon engine that draws the editors' icons
+    qt6-svg-dev
+    libqt6gui6           # its offscreen platform plugin: pictures and tests without a display
+    fonts-dejavu-core    # a font, so offscreen pictures have text
     pkgconf              # the pkg-config consumer of the installation test
     dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes
     g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)

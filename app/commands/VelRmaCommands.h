@@ -46,3 +46,5 @@ struct VelRmaCommand {
 VelRmaCommand VelRmaAddModulesCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddShowCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddRunCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddGuiCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddScreenshotCommand(CLI::App& app, VelRmaHostOptions& options);

@@ -1,0 +1,87 @@
+// VelRmaMainWindow: the main window of the interactive host (`velrma gui`): a browser of the
+// scene's documents, materials and shaders, the File menu (Open, Save, Save As, Quit) and the
+// Window menu (the open editors). Editors are opened the way a host opens them (the shader
+// manager's EditShader) and shown by a VelQtView, one Qt window per toolkit window.
+//
+// Unsaved changes. Every action a person delivers to an editor marks the scene as changed; Open
+// and Quit then ask whether to save, discard or cancel. Save writes the scene file atomically
+// (VelRmaSession::Save): a failed save leaves the file as it was and the scene marked changed.
+//
+// Errors (a scene that does not load, a failed save, an action whose callback failed) are shown
+// in a message box and printed on stderr as "velrma: ..."; a refused action (a click on a widget
+// that cannot take it) is shown in the status bar and printed on stderr.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+class VelQtView;
+class VelRmaSession;
+class VelRmaShaderObject;
+
+class VelRmaMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    /// A main window without a scene; `modulePath` is the module loaded with each scene, and
+    /// `libraries` the folders of MaterialX node-definition libraries each scene is loaded with.
+    explicit VelRmaMainWindow(const std::string& modulePath,
+                              const std::vector<std::string>& libraries = {},
+                              QWidget* parent = nullptr);
+    /// Closes the session (and so every editor) before the view goes.
+    ~VelRmaMainWindow() override;
+
+    /// Loads the scene at `path` in a new session, replacing the current one (without asking);
+    /// false, with `message`, and the current session kept, when it cannot be loaded.
+    bool LoadScene(const QString& path, std::string& message);
+    /// Opens the editor of the shader named `name` (display name, else name); false with
+    /// `message` otherwise.
+    bool OpenShader(const std::string& name, std::string& message);
+    /// Opens the editor of `shader`; false with `message` when no editor opens.
+    bool OpenShader(VelRmaShaderObject* shader, std::string& message);
+    /// Saves the scene to `path`; on failure reports it (message box, stderr) and answers false.
+    bool SaveTo(const QString& path);
+
+    /// Whether the scene has changes not yet saved.
+    bool HasUnsavedChanges() const { return isWindowModified(); }
+    QString GetScenePath() const { return ScenePath; }
+    VelRmaSession* GetSession() const { return Session.get(); }
+    VelQtView& GetView() const { return *View; }
+    QTreeWidget* GetBrowser() const { return Browser; }
+    /// Message boxes are not shown when false (tests); errors still go to stderr.
+    void SetInteractive(bool interactive) { Interactive = interactive; }
+
+    /// Rebuilds the browser from the scene.
+    void RefreshBrowser();
+
+public slots:
+    void Open();
+    bool Save();
+    bool SaveAs();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Asks whether to save the changes; false when the person cancels.
+    bool ConfirmDiscard();
+    void ShowError(const QString& message);
+    void FillWindowMenu();
+    void Delivered(bool ok, const QString& message);
+    void UpdateTitle();
+
+    std::string ModulePath;
+    std::vector<std::string> Libraries;
+    std::unique_ptr<VelQtView> View;
+    std::unique_ptr<VelRmaSession> Session;
+    QString ScenePath;
+    QTreeWidget* Browser = nullptr;
+    QMenu* WindowMenu = nullptr;
+    bool Interactive = true;
+};

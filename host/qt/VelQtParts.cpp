@@ -1,0 +1,227 @@
+#include "host/qt/VelQtParts.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+void VelQtWindow::closeEvent(QCloseEvent* event) {
+    // The toolkit decides whether the window goes: it is destroyed through its own events.
+    event->ignore();
+    if (OnClose)
+        OnClose();
+}
+
+void VelQtSpinBox::SetShown(const QString& text, bool canStepUp, bool canStepDown, int characters) {
+    Shown = text;
+    CanUp = canStepUp;
+    CanDown = canStepDown;
+    if (characters != Characters) {
+        Characters = characters;
+        updateGeometry();
+    }
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+void VelQtSpinBox::stepBy(int steps) {
+    if (OnStep && steps != 0)
+        OnStep(steps);
+}
+
+QSize VelQtSpinBox::sizeHint() const {
+    ensurePolished();
+    const QFontMetrics metrics(font());
+    // Room for the number, a blank and a unit symbol of up to three letters.
+    const int chars = std::max(Characters, 4) + 4;
+    const int textWidth = std::max(metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))),
+                                   metrics.horizontalAdvance(Shown) + 8);
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QSize contents(textWidth, metrics.height() + 4);
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
+}
+
+QAbstractSpinBox::StepEnabled VelQtSpinBox::stepEnabled() const {
+    StepEnabled enabled = StepNone;
+    if (CanUp)
+        enabled |= StepUpEnabled;
+    if (CanDown)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+VelQtGradientSlider::VelQtGradientSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    setMinimumWidth(120);
+    setFixedHeight(20);
+}
+
+void VelQtGradientSlider::SetGradient(const QColor& start, const QColor& end) {
+    if (start == Start && end == End)
+        return;
+    Start = start;
+    End = end;
+    update();
+}
+
+void VelQtGradientSlider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool enabled = isEnabled();
+    const int handleWidth = 10;
+    const QRectF groove(handleWidth / 2.0, height() / 2.0 - 4, width() - handleWidth, 8);
+    QLinearGradient gradient(groove.topLeft(), groove.topRight());
+    gradient.setColorAt(0, Start);
+    gradient.setColorAt(1, End);
+    painter.setOpacity(enabled ? 1.0 : 0.45);
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(groove, 3, 3);
+
+    const int span = std::max(1, maximum() - minimum());
+    const double fraction = static_cast<double>(sliderPosition() - minimum()) / span;
+    const double x = groove.left() + fraction * groove.width();
+    const QRectF handle(x - handleWidth / 2.0, 1, handleWidth, height() - 2);
+    painter.setOpacity(1.0);
+    painter.setPen(QPen(palette().color(enabled ? QPalette::Dark : QPalette::Mid), 1));
+    painter.setBrush(palette().color(enabled ? QPalette::Button : QPalette::Window));
+    painter.drawRoundedRect(handle, 2, 2);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(handle.adjusted(1, 1, -1, -1), 2, 2);
+    }
+}
+
+VelQtWheel::VelQtWheel(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(20);
+    setMinimumWidth(120);
+    setCursor(Qt::SizeHorCursor);
+    setFocusPolicy(Qt::WheelFocus);
+}
+
+void VelQtWheel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(0.5, 2.5, -0.5, -2.5);
+    QLinearGradient shade(body.topLeft(), body.bottomLeft());
+    const QColor base = palette().color(isEnabled() ? QPalette::Button : QPalette::Window);
+    shade.setColorAt(0, base.darker(130));
+    shade.setColorAt(0.45, base.lighter(115));
+    shade.setColorAt(1, base.darker(140));
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.setBrush(shade);
+    painter.drawRoundedRect(body, 4, 4);
+    // Ribs on a cylinder: closer together towards the edges; they move as the wheel turns.
+    painter.setPen(QPen(palette().color(isEnabled() ? QPalette::Dark : QPalette::Mid), 1));
+    const double radius = body.width() / 2.0;
+    const double centre = body.center().x();
+    const int ribs = 24;
+    for (int rib = 0; rib < ribs; ++rib) {
+        const double angle = (rib + (Offset % 8) / 8.0) * M_PI / ribs;
+        const double x = centre - radius * std::cos(angle);
+        if (x <= body.left() + 2 || x >= body.right() - 2)
+            continue;
+        painter.drawLine(QPointF(x, body.top() + 3), QPointF(x, body.bottom() - 3));
+    }
+}
+
+void VelQtWheel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    Dragging = true;
+    PressX = qRound(event->position().x());
+    LastSteps = 0;
+}
+
+void VelQtWheel::mouseMoveEvent(QMouseEvent* event) {
+    if (!Dragging)
+        return;
+    const int dx = qRound(event->position().x()) - PressX;
+    const int steps = dx / PixelsPerStep;
+    Offset = dx;
+    update();
+    if (steps != LastSteps) {
+        LastSteps = steps;
+        if (OnTurn)
+            OnTurn(steps);
+    }
+}
+
+void VelQtWheel::mouseReleaseEvent(QMouseEvent* event) {
+    if (!Dragging || event->button() != Qt::LeftButton)
+        return;
+    Dragging = false;
+    if (OnRelease)
+        OnRelease();
+}
+
+void VelQtWheel::wheelEvent(QWheelEvent* event) {
+    const int delta =
+        event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (delta == 0)
+        return;
+    Offset += delta > 0 ? PixelsPerStep : -PixelsPerStep;
+    update();
+    if (OnNotch)
+        OnNotch(delta > 0 ? 1 : -1);
+    event->accept();
+}
+
+VelQtSwatch::VelQtSwatch(QWidget* parent) : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(36, 22);
+}
+
+void VelQtSwatch::SetColor(const QColor& color) {
+    if (color == Color)
+        return;
+    Color = color;
+    update();
+}
+
+void VelQtSwatch::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect outer = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Dark : QPalette::Mid));
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRect(outer);
+    // The colour itself is shown as held, also when the swatch is insensitive: the greyed frame
+    // says that it cannot be changed.
+    painter.fillRect(outer.adjusted(2, 2, -1, -1), Color);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(outer.adjusted(1, 1, -1, -1));
+    }
+}
+
+VelQtScrollArea::VelQtScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QSize VelQtScrollArea::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    QSize size = (widget() ? widget()->sizeHint() : QSize(200, 100)) + QSize(frame, frame);
+    const QScreen* shown = screen();
+    const QRect available = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int tallest = available.height() * 85 / 100;
+    const int widest = available.width() * 85 / 100;
+    if (size.height() > tallest) {
+        size.setHeight(tallest);
+        size.rwidth() += verticalScrollBar()->sizeHint().width();
+    }
+    return size.boundedTo(QSize(widest, tallest));
+}

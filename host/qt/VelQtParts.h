@@ -1,0 +1,116 @@
+// The Qt widgets the view draws itself: windows that ask before closing, a spin box that shows
+// the toolkit's own text, a slider painted with a gradient, a drag wheel and a colour swatch.
+// Each hands a person's input to a callback and changes nothing by itself; the view then shows
+// what the toolkit holds.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QColor>
+#include <QScrollArea>
+#include <QSlider>
+#include <QWidget>
+
+#include <functional>
+
+/// A top-level window whose close box only asks: `OnClose` decides what happens.
+class VelQtWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit VelQtWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {}
+    std::function<void()> OnClose;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+/// A spin box showing a given text; arrow clicks, arrow keys and wheel notches call `OnStep`,
+/// a committed text (Enter, focus-out) `OnCommit`.
+class VelQtSpinBox : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit VelQtSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {}
+    std::function<void(int)> OnStep;
+
+    void SetShown(const QString& text, bool canStepUp, bool canStepDown, int characters);
+    QString GetShown() const { return Shown; }
+    void stepBy(int steps) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    StepEnabled stepEnabled() const override;
+
+private:
+    QString Shown;
+    bool CanUp = true;
+    bool CanDown = true;
+    int Characters = 6;
+};
+
+/// A horizontal slider whose groove shows a colour gradient.
+class VelQtGradientSlider : public QSlider {
+    Q_OBJECT
+public:
+    explicit VelQtGradientSlider(QWidget* parent);
+    void SetGradient(const QColor& start, const QColor& end);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor Start{Qt::white};
+    QColor End{Qt::black};
+};
+
+/// A thumb wheel turned by dragging sideways: `OnTurn(steps)` while dragging (steps from the
+/// press), `OnRelease()` when the button goes up; a wheel notch calls `OnNotch(+1 or -1)`.
+class VelQtWheel : public QWidget {
+    Q_OBJECT
+public:
+    explicit VelQtWheel(QWidget* parent);
+    std::function<void(int)> OnTurn;
+    std::function<void()> OnRelease;
+    std::function<void(int)> OnNotch;
+    /// Pixels of drag per step.
+    static constexpr int PixelsPerStep = 4;
+    QSize sizeHint() const override { return {120, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool Dragging = false;
+    int PressX = 0;
+    int Offset = 0;
+    int LastSteps = 0;
+};
+
+/// A button filled with one colour.
+class VelQtSwatch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit VelQtSwatch(QWidget* parent);
+    void SetColor(const QColor& color);
+    QColor GetColor() const { return Color; }
+    QSize sizeHint() const override { return {36, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor Color{Qt::black};
+};
+
+/// The scrolled body of an editor window: as large as its panel, up to most of the screen; a
+/// taller panel scrolls.
+class VelQtScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit VelQtScrollArea(QWidget* parent);
+    QSize sizeHint() const override;
+};

@@ -1,0 +1,73 @@
+#include "host/qt/VelQtScreenshots.h"
+
+#include "host/qt/VelQtView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && (message.startsWith(QStringLiteral("This plugin does not support")) ||
+                               message.contains(QStringLiteral("XDG_RUNTIME_DIR"))))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+void VelQtScreenshots::QuietOffscreenRemarks() {
+    qInstallMessageHandler(QuietMessages);
+}
+
+QString VelQtScreenshots::FileName(int number, const QString& caption) {
+    QString name = caption;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]+")), QStringLiteral("-"));
+    name.replace(QRegularExpression(QStringLiteral("-{2,}")), QStringLiteral("-"));
+    // No hidden files and no ".." from a caption.
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('-')))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("window");
+    return QString::number(number) + QLatin1Char('-') + name + QStringLiteral(".png");
+}
+
+QImage VelQtScreenshots::Grab(QWidget* window) {
+    if (!window)
+        return QImage();
+    QCoreApplication::processEvents();
+    if (window->layout())
+        window->layout()->activate();
+    window->adjustSize();
+    QCoreApplication::processEvents();
+    return window->grab().toImage();
+}
+
+QStringList VelQtScreenshots::WriteAll(VelQtView& view, const QString& folder, QString& error) {
+    QStringList written;
+    if (!QDir().mkpath(folder)) {
+        error = folder + QStringLiteral(": the folder cannot be made");
+        return written;
+    }
+    int number = 0;
+    for (QWidget* window : view.Windows()) {
+        if (!window->isVisible())
+            continue;
+        ++number;
+        const QString path = QDir(folder).filePath(FileName(number, window->windowTitle()));
+        const QImage image = Grab(window);
+        if (image.isNull() || !image.save(path, "PNG")) {
+            error = path + QStringLiteral(": the picture cannot be written");
+            return written;
+        }
+        written << path;
+    }
+    return written;
+}

@@ -1,0 +1,147 @@
+// The desktop host's main window: the scene browser opens editors, a person's changes mark the
+// scene as changed, saving writes the scene file (and a failed save loses nothing), and a scene
+// that does not load leaves the current one in place.
+#include "app/gui/VelRmaMainWindow.h"
+#include "tests/qt/QtViewFixture.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <fstream>
+
+namespace {
+
+QTreeWidgetItem* FindItem(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+class GuiTest : public QtViewTest {
+protected:
+    void SetUp() override {
+        QtViewTest::SetUp();
+        ASSERT_TRUE(Folder.isValid());
+        Scene = Folder.filePath("scene.json");
+        ASSERT_TRUE(QFile::copy(VEL_EXAMPLES "/materials.json", Scene));
+        // The scene's catalogs are found beside it.
+        const QString catalogs = Folder.filePath("catalogs");
+        QDir().mkpath(catalogs);
+        for (const QString& file : QDir(VEL_EXAMPLES "/catalogs").entryList(QDir::Files))
+            QFile::copy(QStringLiteral(VEL_EXAMPLES "/catalogs/") + file,
+                        catalogs + QLatin1Char('/') + file);
+    }
+
+    QTemporaryDir Folder;
+    QString Scene;
+};
+
+TEST_F(GuiTest, BrowserListsTheSceneAndOpensEditors) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    QTreeWidget* browser = window.GetBrowser();
+    QTreeWidgetItem* document = FindItem(browser, "Showroom");
+    ASSERT_NE(nullptr, document);
+    QTreeWidgetItem* material = FindItem(browser, "Table top");
+    ASSERT_NE(nullptr, material);
+    EXPECT_EQ(document, material->parent());
+    QTreeWidgetItem* legs = FindItem(browser, "Legs");
+    ASSERT_NE(nullptr, legs);
+    // A connected shader is listed under the shader that uses it.
+    ASSERT_NE(nullptr, FindItem(browser, "Relief"));
+    EXPECT_EQ("Surface", FindItem(browser, "Relief")->parent()->text(0).toStdString());
+
+    window.show();
+    browser->scrollToItem(legs);
+    const QRect row = browser->visualItemRect(legs);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(browser->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(1, window.GetSession()->GetWindows().GetWindowCount());
+    EXPECT_EQ("Legs", window.GetView().Windows().back()->windowTitle().toStdString());
+}
+
+TEST_F(GuiTest, ChangesAreMarkedAndSaved) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    EXPECT_FALSE(window.HasUnsavedChanges());
+    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    QWidget* check =
+        window.GetView().WidgetFor(VelDialogPath::Find(panel, "frame[1]/booleanCheck"));
+    ASSERT_NE(nullptr, check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(window.HasUnsavedChanges());
+
+    // A save that cannot be written leaves the scene marked as changed and the file untouched.
+    const QByteArray original = [&] {
+        QFile file(Scene);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    EXPECT_FALSE(window.SaveTo(Folder.filePath("missing-folder/scene.json")));
+    EXPECT_TRUE(window.HasUnsavedChanges());
+
+    ASSERT_TRUE(window.Save());
+    EXPECT_FALSE(window.HasUnsavedChanges());
+    QFile saved(Scene);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_NE(original, text);
+
+    // The saved scene loads back with the change.
+    ViewedSession reloaded;
+    std::string problem;
+    VelRmaSession again(reloaded.Out);
+    ASSERT_TRUE(again.LoadModule(VEL_MODULE_PATH, problem)) << problem;
+    ASSERT_TRUE(again.LoadScene(Scene.toStdString(), problem)) << problem;
+    const VelRmaScriptParseResult check2 =
+        VelRmaParseScript("expect-value Surface glossy false\n", "check");
+    ASSERT_TRUE(check2.Ok);
+    EXPECT_TRUE(again.Run(check2.Script, problem)) << problem;
+}
+
+TEST_F(GuiTest, SceneThatDoesNotLoadKeepsTheCurrentOne) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    const QString broken = Folder.filePath("broken.json");
+    std::ofstream(broken.toStdString()) << "{ \"version\": 1, \"documents\": [ }";
+    EXPECT_FALSE(window.LoadScene(broken, message));
+    EXPECT_NE(std::string::npos, message.find("broken.json")) << message;
+    EXPECT_EQ(Scene, window.GetScenePath());
+    EXPECT_EQ(1, window.GetSession()->GetWindows().GetWindowCount());
+    EXPECT_NE(nullptr, FindItem(window.GetBrowser(), "Legs"));
+}
+
+TEST_F(GuiTest, WindowMenuListsTheOpenEditors) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    ASSERT_TRUE(window.OpenShader("Legs", message)) << message;
+    QApplication::processEvents();
+    QMenu* menu = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == "&Window")
+            menu = action->menu();
+    ASSERT_NE(nullptr, menu);
+    emit menu->aboutToShow();
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains("&1 Surface")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("&2 Legs")) << texts.join(", ").toStdString();
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+// A session on the example scene watched by a Qt view, and helpers that find a toolkit widget's
+// Qt counterpart. The fixture checks that nothing the test made is left alive.
+#pragma once
+
+#include "app/script/VelRmaScript.h"
+#include "app/session/VelRmaSession.h"
+#include "host/dialog/VelDialog.h"
+#include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelDialogPath.h"
+#include "host/editor/VelRmaEditorWindows.h"
+#include "host/qt/VelQtView.h"
+#include "tests/support/TestObjects.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+/// One editor session with its Qt view.
+struct ViewedSession {
+    std::ostringstream Out;
+    // The view outlives the session, so it sees every window go.
+    std::unique_ptr<VelQtView> View{new VelQtView};
+    std::unique_ptr<VelRmaSession> Session{new VelRmaSession(Out)};
+
+    ViewedSession() {
+        std::string message;
+        EXPECT_TRUE(Session->LoadModule(VEL_MODULE_PATH, message)) << message;
+        EXPECT_TRUE(Session->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
+    }
+    ~ViewedSession() {
+        Session.reset();
+        VelDialogEvents::FlushDelayedDestructions();
+        View.reset();
+    }
+
+    /// Plays script text; fails the test with the script's message when it stops.
+    bool Play(const std::string& text) {
+        const VelRmaScriptParseResult parsed = VelRmaParseScript(text, "test");
+        EXPECT_TRUE(parsed.Ok) << parsed.Message;
+        if (!parsed.Ok)
+            return false;
+        std::string message;
+        const bool ok = Session->Run(parsed.Script, message);
+        EXPECT_TRUE(ok) << message;
+        QApplication::processEvents();
+        return ok;
+    }
+
+    /// What a script prints for the model of `shader` and the open windows.
+    std::string State(const std::string& shader) {
+        Out.str("");
+        Play("model " + shader + "\nwindows\ndump\n");
+        return Out.str();
+    }
+
+    /// The panel of the window opened last.
+    VelDialog* Panel() const {
+        VelRmaEditorWindow* window = Session->GetWindows().GetLastWindow();
+        return window ? window->GetPanel() : nullptr;
+    }
+    /// The widget at `path` under the last window's panel (or, for "/...", under the window).
+    VelDialog* Widget(const std::string& path) const {
+        VelRmaEditorWindow* window = Session->GetWindows().GetLastWindow();
+        if (!window)
+            return nullptr;
+        if (!path.empty() && path[0] == '/')
+            return VelDialogPath::Find(window, path.substr(1));
+        return VelDialogPath::Find(window->GetPanel(), path);
+    }
+    /// The Qt counterpart of the widget at `path`, cast to `T` (or a child of that type).
+    template <class T> T* Qt(const std::string& path) const {
+        QWidget* outer = View->WidgetFor(Widget(path));
+        if (!outer)
+            return nullptr;
+        if (T* itself = qobject_cast<T*>(outer))
+            return itself;
+        return outer->findChild<T*>();
+    }
+};
+
+class QtViewTest : public LedgerTest {};
