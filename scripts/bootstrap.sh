@@ -16,6 +16,7 @@ packages=(
     libcli11-dev         # the velrma command line
     libpugixml-dev       # MaterialX documents and libraries
     locales              # a comma-decimal locale for the locale-independence tests
+    librapidcheck-dev    # property tests (with its GoogleTest integration)
     qt6-base-dev         # the desktop view (Qt 6 Widgets) and Qt Test
     libqt6svg6           # the SVG icon engine that draws the editors' icons
     qt6-svg-dev

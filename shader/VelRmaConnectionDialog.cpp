@@ -100,11 +100,13 @@ VelRmaConnectionDialog::VelRmaConnectionDialog(VelBaseUnknown* shaderContainer,
         if (container)
             container->GetShaders(shaders);
         if (shaders) {
+            // Whether connecting would close a cycle is answered for all candidates at once.
+            const std::unordered_set<const VelBaseUnknown*> reaching = ShadersReaching(Parameter);
             VelRmaListScope scope(shaders);
             for (int k = 1; k <= shaders->Size(); ++k) {
                 VelRmaReference<VelBaseUnknown> entry(std::exchange((*shaders)[k], nullptr));
                 if (entry)
-                    OfferExistingShader(entry.Get(), owner, parameterType);
+                    OfferExistingShader(entry.Get(), owner, parameterType, reaching);
             }
         }
     }
@@ -165,11 +167,12 @@ VelIRmaShader* VelRmaConnectionDialog::GetShader() {
     return Shader;
 }
 
-void VelRmaConnectionDialog::OfferExistingShader(VelBaseUnknown* shader, const VelIRmaShader* owner,
-                                                 const VelString& parameterType) {
+void VelRmaConnectionDialog::OfferExistingShader(
+    VelBaseUnknown* shader, const VelIRmaShader* owner, const VelString& parameterType,
+    const std::unordered_set<const VelBaseUnknown*>& reaching) {
     if (owner && shader->IsEqual(owner))
         return;
-    if (IsParameterInTree(Parameter, shader))
+    if (reaching.count(shader->GetImpl(0)))
         return;
     VelISpecObject_var node(shader);
     if (!node)
@@ -273,6 +276,49 @@ bool VelRmaConnectionDialog::IsParameterInTree(VelIRmaParameter* parameter,
         }
     }
     return found;
+}
+
+std::unordered_set<const VelBaseUnknown*>
+VelRmaConnectionDialog::ShadersReaching(VelIRmaParameter* parameter) {
+    std::unordered_set<const VelBaseUnknown*> reaching;
+    if (!parameter)
+        return reaching;
+    // As in IsParameterInTree, every shader taken up is held until the answer.
+    std::vector<VelBaseUnknown_var> searched;
+    std::vector<VelBaseUnknown*> pending;
+    // The shader that owns `child` (a parameter), when it is a shader not seen yet.
+    auto takeUpFatherOf = [&](VelBaseUnknown* child) {
+        VelISpecObject_var node(child);
+        if (!node)
+            return;
+        VelRmaReference<VelBaseUnknown> father(node->GetFather());
+        VelIRmaShader_var shader(father.Get());
+        if (!shader)
+            return;
+        VelBaseUnknown_var identity(father.Get());
+        if (!identity || !reaching.insert(identity->GetImpl(0)).second)
+            return;
+        pending.push_back(identity.Get());
+        searched.push_back(std::move(identity));
+    };
+
+    takeUpFatherOf(parameter);
+    while (!pending.empty()) {
+        VelISpecObject_var node(pending.back());
+        pending.pop_back();
+        if (!node)
+            continue;
+        PointingRecords pointing;
+        node->ListPointingSpecs(pointing.Records);
+        for (VelSpecPointing* record : pointing.Records) {
+            if (!record)
+                continue;
+            VelIRmaParameter_var user(record->GetAccess());
+            if (user)
+                takeUpFatherOf(user);
+        }
+    }
+    return reaching;
 }
 
 void VelRmaConnectionDialog::SelectCB(VelCommand*, VelNotification*, void*) {

@@ -22,6 +22,7 @@
 #include "module/VelRmaClass.h"
 
 #include <cstdint>
+#include <unordered_set>
 
 class VelCommand;
 class VelDlgSelectorList;
@@ -59,11 +60,22 @@ public:
     /// search.
     static bool IsParameterInTree(VelIRmaParameter* parameter, VelBaseUnknown* shader);
 
+    /// IsParameterInTree's answers for every shader at once: the primary objects (GetImpl(0)) of
+    /// the shaders
+    /// from which `parameter` is reached by following connections downwards, the parameter's own
+    /// shader included; a shader is in the set exactly when IsParameterInTree answers true for
+    /// it. Found in one pass upwards from the parameter's own shader over the pointing records
+    /// (each connected parameter leads up to its own shader), each shader looked at once, so
+    /// the cost is that of the connections above the parameter, cycles included. Empty for a
+    /// null parameter or one whose father is no shader.
+    static std::unordered_set<const VelBaseUnknown*> ShadersReaching(VelIRmaParameter* parameter);
+
 private:
     // Offers `shader` (an entry of the container) when it passes every filter: its line is
     // appended to the list and the shader to ExistingShaders.
     void OfferExistingShader(VelBaseUnknown* shader, const VelIRmaShader* owner,
-                             const VelString& parameterType);
+                             const VelString& parameterType,
+                             const std::unordered_set<const VelBaseUnknown*>& reaching);
     // Connects the parameter to a new shader of the type of line `index`.
     void ConnectNewShader(int index);
     // Connects the parameter to the existing shader of line `index`.

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -677,45 +679,123 @@ void VelRmaSceneReader::FillContainers() {
                      "lists cannot be filled in any order that allows that");
 }
 
+namespace {
+
+// The shaders and connections of a scene file as a graph: one node per shader, one edge per
+// connection, from the connected parameter's shader to the shader it connects to.
+struct ConnectionGraph {
+    std::unordered_map<const VelRmaShaderObject*, std::size_t> Index;
+    std::vector<std::pair<std::size_t, std::size_t>> Edges;
+
+    std::size_t Node(const VelRmaShaderObject* shader) {
+        return Index.emplace(shader, Index.size()).first->second;
+    }
+
+    // Whether the first `count` edges form a cycle (an iterative depth-first search, so any
+    // depth of chain is fine): linear in the edges looked at.
+    bool HasCycle(std::size_t count) const {
+        const std::size_t nodes = Index.size();
+        std::vector<std::size_t> start(nodes + 1, 0);
+        for (std::size_t e = 0; e < count; ++e)
+            ++start[Edges[e].first + 1];
+        for (std::size_t n = 0; n < nodes; ++n)
+            start[n + 1] += start[n];
+        std::vector<std::size_t> targets(count);
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (std::size_t e = 0; e < count; ++e)
+            targets[fill[Edges[e].first]++] = Edges[e].second;
+
+        enum : unsigned char { Unseen, Open, Done };
+        std::vector<unsigned char> state(nodes, Unseen);
+        std::vector<std::pair<std::size_t, std::size_t>> stack; // node, next edge
+        for (std::size_t root = 0; root < nodes; ++root) {
+            if (state[root] != Unseen)
+                continue;
+            state[root] = Open;
+            stack.push_back({root, start[root]});
+            while (!stack.empty()) {
+                auto& [node, next] = stack.back();
+                if (next == start[node + 1]) {
+                    state[node] = Done;
+                    stack.pop_back();
+                    continue;
+                }
+                const std::size_t target = targets[next++];
+                if (state[target] == Open)
+                    return true;
+                if (state[target] == Unseen) {
+                    state[target] = Open;
+                    stack.push_back({target, start[target]});
+                }
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void VelRmaSceneReader::Connect() {
-    for (const Connection& connection : Connections) {
+    // The connections are made in the order of the file, and the first that cannot be made
+    // stops the reader: an unknown shader, a type that cannot feed the parameter, or a
+    // connection that closes a cycle with those made before it. The first two are found in one
+    // pass; the first connection that closes a cycle is the shortest prefix of the connections
+    // that holds a cycle, found by halving, so that a long chain costs what its length does
+    // whatever the order in which it is written.
+    std::size_t failing = Connections.size();
+    std::string failure;
+    ConnectionGraph graph;
+    std::vector<VelRmaShaderObject*> targets;
+    targets.reserve(Connections.size());
+    for (std::size_t c = 0; c < Connections.size() && failing == Connections.size(); ++c) {
+        const Connection& connection = Connections[c];
         VelRmaParameterObject* parameter = connection.Parameter;
         const std::string what = "parameter " + Quoted(parameter->GetObjectName().Str()) +
                                  " of shader " + Quoted(connection.OwnerId);
         auto found = Shaders.find(connection.Target);
-        if (found == Shaders.end())
-            Fail(connection.Offset,
-                 "unknown shader " + Quoted(connection.Target) + " connected to " + what);
+        if (found == Shaders.end()) {
+            failing = c;
+            failure = "unknown shader " + Quoted(connection.Target) + " connected to " + what;
+            break;
+        }
         VelRmaShaderObject* target = found->second.Shader;
-        const std::string targetWhat = "shader " + Quoted(connection.Target);
         const std::string& output = target->GetOutputType().Str();
         const std::string& input = parameter->GetFeedingType().Str();
-        if (!VelRmaShaderTypeLibrary::CanFeed(output, input))
-            Fail(connection.Offset, targetWhat + " yields " + output + ", which cannot feed " +
-                                        what + " (" + input + ")");
-
-        // A cycle closes when the target leads back to the parameter's own shader.
-        VelRmaShaderObject* owner = parameter->GetShaderObject();
-        std::vector<VelRmaShaderObject*> pending{target};
-        std::set<VelRmaShaderObject*> visited;
-        bool cycle = false;
-        while (!pending.empty() && !cycle) {
-            VelRmaShaderObject* shader = pending.back();
-            pending.pop_back();
-            if (shader == owner)
-                cycle = true;
-            else if (visited.insert(shader).second)
-                for (VelRmaParameterObject* p : shader->GetParameterObjects())
-                    if (p->GetConnectedShaderObject())
-                        pending.push_back(p->GetConnectedShaderObject());
+        if (!VelRmaShaderTypeLibrary::CanFeed(output, input)) {
+            failing = c;
+            failure = "shader " + Quoted(connection.Target) + " yields " + output +
+                      ", which cannot feed " + what + " (" + input + ")";
+            break;
         }
-        if (cycle)
-            Fail(connection.Offset,
-                 "connecting " + what + " to " + targetWhat + " would form a cycle" +
-                     (target == owner
-                          ? std::string(": a shader cannot feed itself")
-                          : ": " + targetWhat + " already leads to shader " +
-                                Quoted(connection.OwnerId) + " through its connections"));
-        Scene->Connect(parameter, target);
+        const std::size_t from = graph.Node(parameter->GetShaderObject());
+        graph.Edges.push_back({from, graph.Node(target)});
+        targets.push_back(target);
     }
+
+    // The shortest prefix with a cycle ends with the connection that closes it.
+    std::size_t made = graph.Edges.size();
+    if (graph.HasCycle(made)) {
+        std::size_t low = 0;     // no cycle in the first `low` connections
+        std::size_t high = made; // a cycle in the first `high`
+        while (high - low > 1) {
+            const std::size_t middle = low + (high - low) / 2;
+            (graph.HasCycle(middle) ? high : low) = middle;
+        }
+        made = high - 1;
+        const Connection& connection = Connections[made];
+        VelRmaParameterObject* parameter = connection.Parameter;
+        const std::string what = "parameter " + Quoted(parameter->GetObjectName().Str()) +
+                                 " of shader " + Quoted(connection.OwnerId);
+        const std::string targetWhat = "shader " + Quoted(connection.Target);
+        failing = made;
+        failure = "connecting " + what + " to " + targetWhat + " would form a cycle" +
+                  (targets[made] == parameter->GetShaderObject()
+                       ? std::string(": a shader cannot feed itself")
+                       : ": " + targetWhat + " already leads to shader " +
+                             Quoted(connection.OwnerId) + " through its connections");
+    }
+    for (std::size_t c = 0; c < made; ++c)
+        Scene->Connect(Connections[c].Parameter, targets[c]);
+    if (failing < Connections.size())
+        Fail(Connections[failing].Offset, failure);
 }

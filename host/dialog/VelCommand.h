@@ -33,6 +33,7 @@
 #include <vector>
 
 class VelNotification;
+struct VelSubscription;
 
 class VEL_HOST_API VelCommand : public VelBaseUnknown {
 public:
@@ -84,27 +85,27 @@ public:
     void SendNotification(VelCommand* target, VelNotification* notification);
 
     /// The number of subscriptions this command holds as a listener.
-    int GetSubscriptionCount() const { return static_cast<int>(Subscriptions.size()); }
+    int GetSubscriptionCount() const { return SubscriptionCount; }
 
 private:
     friend class VelNotification;
 
-    struct Subscription {
-        std::uint64_t Id;
-        VelCommand* Sender;
-        VelNotification* Notification;
-        Callback Run;
-        void* Data;
-    };
-
+    // Each subscription is one node (VelSubscription, kept by VelCommand.cpp), listed three ways:
+    // in its listener's list (doubly linked, in subscription order), and by slot in its sender's
+    // and its notification's tables. Removing one is constant work, whoever of the three dies
+    // first, so tearing down a panel costs what its size does.
     static void ForgetNotification(VelNotification* notification);
+    // Unlinks `subscription` from its listener, its sender and its notification, and frees it.
+    static void Remove(VelSubscription* subscription);
     bool HoldsSubscription(std::uint64_t id) const;
 
     VelCommand* Father;
     /// The commands whose father this command is.
     std::vector<VelCommand*> Dependents;
-    /// The subscriptions this command made as a listener, in subscription order.
-    std::vector<Subscription> Subscriptions;
-    /// The commands holding a subscription with this command as sender (once per subscription).
-    std::vector<VelCommand*> SubscribedListeners;
+    /// The subscriptions this command made as a listener, oldest first.
+    VelSubscription* FirstSubscription = nullptr;
+    VelSubscription* LastSubscription = nullptr;
+    int SubscriptionCount = 0;
+    /// The subscriptions with this command as sender, in no particular order.
+    std::vector<VelSubscription*> AsSender;
 };

@@ -22,8 +22,11 @@ VelDialog::~VelDialog() {
     VelDialogEvents::ReportDestroyed(this);
     if (!Parent)
         return;
+    // Children go newest first, so the entry is looked for from the back.
     auto& siblings = Parent->Children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto found = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (found != siblings.rend())
+        siblings.erase(std::next(found).base());
     Parent->ChildRemoved(this);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class VelCommand;
+struct VelSubscription;
 
 class VEL_HOST_API VelNotification : public VelBaseUnknown {
 public:
@@ -38,7 +39,7 @@ private:
     friend class VelCommand;
 
     std::string Name;
-    /// The listening commands that hold a subscription on this notification (once per
-    /// subscription).
-    std::vector<VelCommand*> Listeners;
+    /// The subscriptions made on this notification object, in no particular order (see
+    /// VelCommand).
+    std::vector<VelSubscription*> Subscriptions;
 };

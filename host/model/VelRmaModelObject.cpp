@@ -5,14 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-void RemoveOne(std::vector<VelRmaModelObject*>& list, VelRmaModelObject* object) {
-    auto found = std::find(list.begin(), list.end(), object);
-    if (found != list.end())
-        list.erase(found);
-}
-} // namespace
-
 VelRmaModelObject::VelRmaModelObject(VelRmaScene* scene, const VelString& name,
                                      VelRmaDocument* document)
     : Scene(scene), Name(name), DisplayName(name) {
@@ -21,11 +13,11 @@ VelRmaModelObject::VelRmaModelObject(VelRmaScene* scene, const VelString& name,
 
 VelRmaModelObject::~VelRmaModelObject() {
     // Whoever still links here weakly loses the link.
-    for (VelRmaModelObject* dependent : WeakLinks) {
-        if (dependent->Father == this)
-            dependent->Father = nullptr;
-        if (dependent->Document == this)
-            dependent->Document = nullptr;
+    for (const WeakLink& link : WeakLinks) {
+        if (link.AsFather)
+            link.Dependent->Father = nullptr;
+        else
+            link.Dependent->Document = nullptr;
     }
     WeakLinks.clear();
     SetFather(nullptr);
@@ -119,7 +111,7 @@ VelBaseUnknown_var VelRmaModelObject::GetContainer() {
 }
 
 void VelRmaModelObject::ListPointingSpecs(VelListPtrVelSpecPointing& records) {
-    for (VelRmaModelObject* pointing : Pointing)
+    for (VelRmaModelObject* pointing : GetPointingObjects())
         records.Append(new VelSpecPointing(pointing));
 }
 
@@ -148,36 +140,69 @@ void VelRmaModelObject::SetFather(VelRmaModelObject* father) {
     if (Father == father)
         return;
     if (Father)
-        Father->RemoveWeakLink(this);
+        Father->RemoveWeakLink(FatherLinkSlot);
     Father = father;
     if (Father)
-        Father->AddWeakLink(this);
+        Father->AddWeakLink(this, true);
 }
 
 void VelRmaModelObject::SetDocument(VelRmaModelObject* document) {
     if (Document == document)
         return;
     if (Document && Document != this)
-        Document->RemoveWeakLink(this);
+        Document->RemoveWeakLink(DocumentLinkSlot);
     Document = document;
     if (Document && Document != this)
-        Document->AddWeakLink(this);
+        Document->AddWeakLink(this, false);
 }
 
 void VelRmaModelObject::AddPointing(VelRmaModelObject* pointing) {
+    pointing->PointingSlot = Pointing.size();
     Pointing.push_back(pointing);
 }
 
 void VelRmaModelObject::RemovePointing(VelRmaModelObject* pointing) {
-    RemoveOne(Pointing, pointing);
+    std::size_t slot = pointing->PointingSlot;
+    if (slot >= Pointing.size() || Pointing[slot] != pointing) {
+        // Not where it was put: look for it (it was not listed through AddPointing here).
+        const auto found = std::find(Pointing.begin(), Pointing.end(), pointing);
+        if (found == Pointing.end())
+            return;
+        slot = static_cast<std::size_t>(found - Pointing.begin());
+    }
+    Pointing[slot] = nullptr;
+    if (++PointingHoles * 2 > Pointing.size())
+        CloseUpPointing();
 }
 
-void VelRmaModelObject::AddWeakLink(VelRmaModelObject* dependent) {
-    WeakLinks.push_back(dependent);
+void VelRmaModelObject::CloseUpPointing() const {
+    std::size_t kept = 0;
+    for (VelRmaModelObject* pointing : Pointing) {
+        if (!pointing)
+            continue;
+        pointing->PointingSlot = kept;
+        Pointing[kept++] = pointing;
+    }
+    Pointing.resize(kept);
+    PointingHoles = 0;
 }
 
-void VelRmaModelObject::RemoveWeakLink(VelRmaModelObject* dependent) {
-    RemoveOne(WeakLinks, dependent);
+const std::vector<VelRmaModelObject*>& VelRmaModelObject::GetPointingObjects() const {
+    if (PointingHoles)
+        CloseUpPointing();
+    return Pointing;
+}
+
+void VelRmaModelObject::AddWeakLink(VelRmaModelObject* dependent, bool asFather) {
+    (asFather ? dependent->FatherLinkSlot : dependent->DocumentLinkSlot) = WeakLinks.size();
+    WeakLinks.push_back({dependent, asFather});
+}
+
+void VelRmaModelObject::RemoveWeakLink(std::size_t slot) {
+    const WeakLink last = WeakLinks.back();
+    WeakLinks[slot] = last;
+    (last.AsFather ? last.Dependent->FatherLinkSlot : last.Dependent->DocumentLinkSlot) = slot;
+    WeakLinks.pop_back();
 }
 
 void VelRmaModelObject::Detach() {

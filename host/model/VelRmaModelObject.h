@@ -62,7 +62,7 @@ public:
     bool IsReadOnly() const { return ReadOnly; }
     /// The objects pointing to this one (for a shader: the parameters connected to it), in the
     /// order they began to; no references added.
-    const std::vector<VelRmaModelObject*>& GetPointingObjects() const { return Pointing; }
+    const std::vector<VelRmaModelObject*>& GetPointingObjects() const;
 
     /// Makes the object answer `iid` with `object`, after the interfaces it implements itself
     /// and before the dictionary's extensions: a host object can so carry an implementation of
@@ -112,8 +112,9 @@ private:
     void AddPointing(VelRmaModelObject* pointing);
     void RemovePointing(VelRmaModelObject* pointing);
 
-    void AddWeakLink(VelRmaModelObject* dependent);
-    void RemoveWeakLink(VelRmaModelObject* dependent);
+    // Adds or drops the weak link of `dependent` as father (`asFather`) or as document.
+    void AddWeakLink(VelRmaModelObject* dependent, bool asFather);
+    void RemoveWeakLink(std::size_t slot);
     // Called by the scene when it dies: the object belongs to no scene any more.
     void Detach();
 
@@ -124,13 +125,28 @@ private:
     // The document, kept as a model object so that the link can be cleared while it dies.
     VelRmaModelObject* Document = nullptr;
     bool ReadOnly = false;
-    std::vector<VelRmaModelObject*> Pointing;
+    // The pointing objects in the order they began to point. An object that stops leaves a hole
+    // (null) at its slot, so that stopping costs constant work whatever the list's length; the
+    // holes are closed up before the list is read, or once they are half of it.
+    mutable std::vector<VelRmaModelObject*> Pointing;
+    mutable std::size_t PointingHoles = 0;
+    // This object's slot in the Pointing list of the object it points to.
+    std::size_t PointingSlot = 0;
     struct AddedInterface {
         IID Iid;
         VelBaseUnknown* Object;
     };
     std::vector<AddedInterface> AddedInterfaces;
     // One entry per weak link held on this object (as father or as document), so that the links
-    // can be cleared when this object dies.
-    std::vector<VelRmaModelObject*> WeakLinks;
+    // can be cleared when this object dies; in no particular order. Each dependent knows the
+    // slots of its two links, so a link is dropped in constant work.
+    struct WeakLink {
+        VelRmaModelObject* Dependent;
+        bool AsFather;
+    };
+    std::vector<WeakLink> WeakLinks;
+    std::size_t FatherLinkSlot = 0;
+    std::size_t DocumentLinkSlot = 0;
+
+    void CloseUpPointing() const;
 };

@@ -146,16 +146,17 @@ VelRmaShaderObject* VelRmaParameterObject::GetShaderObject() const {
 void VelRmaParameterObject::Connect(VelRmaShaderObject* shader) {
     if (shader == Connected)
         return;
+    // The former shader's record goes first: a parameter knows its place in one list only.
+    VelRmaShaderObject* former = Connected;
+    if (former)
+        former->RemovePointing(this);
     if (shader) {
         shader->AddRef();
         shader->AddPointing(this);
     }
-    VelRmaShaderObject* former = Connected;
     Connected = shader;
-    if (former) {
-        former->RemovePointing(this);
+    if (former)
         former->Release();
-    }
 }
 
 bool VelRmaParameterObject::SetBoolean(bool value) {

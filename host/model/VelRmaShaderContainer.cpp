@@ -4,7 +4,6 @@
 #include "host/model/VelRmaShaderObject.h"
 #include "host/objects/VelMetaClass.h"
 
-#include <algorithm>
 #include <new>
 
 VelRmaShaderContainer::VelRmaShaderContainer(VelRmaScene* scene, const VelString& name,
@@ -16,6 +15,7 @@ VelRmaShaderContainer::VelRmaShaderContainer(VelRmaScene* scene, const VelString
 VelRmaShaderContainer::~VelRmaShaderContainer() {
     std::vector<VelRmaShaderObject*> shaders;
     shaders.swap(Shaders);
+    Members.clear();
     for (VelRmaShaderObject* shader : shaders)
         shader->Release();
 }
@@ -69,7 +69,7 @@ bool VelRmaShaderContainer::Append(VelRmaShaderObject* shader) {
         return false;
     if (shader->GetDocumentObject() != GetDocumentObject())
         return false;
-    if (std::find(Shaders.begin(), Shaders.end(), shader) != Shaders.end())
+    if (!Members.insert(shader).second)
         return false;
     shader->AddRef();
     Shaders.push_back(shader);

@@ -6,6 +6,7 @@
 #include "host/model/VelIRmaShaderSupport.h"
 #include "host/model/VelRmaModelObject.h"
 
+#include <unordered_set>
 #include <vector>
 
 class VelRmaMaterial;
@@ -46,4 +47,6 @@ private:
     bool Append(VelRmaShaderObject* shader);
 
     std::vector<VelRmaShaderObject*> Shaders;
+    // The same shaders, to refuse a second addition without scanning the list.
+    std::unordered_set<const VelRmaShaderObject*> Members;
 };

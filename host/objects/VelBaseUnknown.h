@@ -102,7 +102,11 @@ public:
     VelBaseUnknown& operator=(const VelBaseUnknown&) = delete;
 
 private:
+    friend class VelObjectLedger;
+
     long RefCount = 1;
+    /// The object's place in the ledger of live objects (see VelObjectLedger).
+    std::size_t LedgerSlot = 0;
     VelBaseUnknown* Impl = nullptr;
     ENUMComponentState State = ComponentState_Alive;
 };

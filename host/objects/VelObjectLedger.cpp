@@ -3,13 +3,16 @@
 #include "host/objects/VelBaseUnknown.h"
 
 #include <set>
-#include <unordered_set>
 
 namespace {
+// The live objects in no particular order. Each object knows its slot, so entering and leaving
+// are constant work that touches only the object and the end of the table.
 struct Ledger {
-    std::unordered_set<const VelBaseUnknown*> Live;
-    std::unordered_set<const VelBaseUnknown*> Forgotten;
+    std::vector<const VelBaseUnknown*> Live;
 };
+
+// The slot of an object taken off the ledger for good (Forget).
+constexpr std::size_t ForgottenSlot = static_cast<std::size_t>(-1);
 
 // Never destroyed: objects of other libraries may be destroyed after this one's statics.
 Ledger& TheLedger() {
@@ -19,19 +22,26 @@ Ledger& TheLedger() {
 } // namespace
 
 void VelObjectLedger::Enter(const VelBaseUnknown* object) {
-    TheLedger().Live.insert(object);
+    Ledger& ledger = TheLedger();
+    const_cast<VelBaseUnknown*>(object)->LedgerSlot = ledger.Live.size();
+    ledger.Live.push_back(object);
 }
 
 void VelObjectLedger::Leave(const VelBaseUnknown* object) {
+    const std::size_t slot = object->LedgerSlot;
+    if (slot == ForgottenSlot)
+        return;
     Ledger& ledger = TheLedger();
-    ledger.Live.erase(object);
-    ledger.Forgotten.erase(object);
+    const VelBaseUnknown* last = ledger.Live.back();
+    ledger.Live[slot] = last;
+    const_cast<VelBaseUnknown*>(last)->LedgerSlot = slot;
+    ledger.Live.pop_back();
+    const_cast<VelBaseUnknown*>(object)->LedgerSlot = ForgottenSlot;
 }
 
 void VelObjectLedger::Forget(const VelBaseUnknown* object) {
-    Ledger& ledger = TheLedger();
-    if (ledger.Live.erase(object))
-        ledger.Forgotten.insert(object);
+    if (object)
+        Leave(object);
 }
 
 std::size_t VelObjectLedger::LiveCount() {

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -162,6 +166,33 @@ CatalogFile ParseFile(const std::string& path) {
     return file;
 }
 
+// What tells a parsed file from an edited one.
+struct FileStamp {
+    std::uintmax_t Size = 0;
+    std::filesystem::file_time_type Modified{};
+    std::size_t Contents = 0;
+    bool operator==(const FileStamp& other) const {
+        return Size == other.Size && Modified == other.Modified && Contents == other.Contents;
+    }
+};
+
+FileStamp StampOf(const std::string& path) {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.Size = std::filesystem::file_size(path, error);
+    stamp.Modified = std::filesystem::last_write_time(path, error);
+    // Where modification times come in whole seconds (the MinGW runtime's do), a file rewritten
+    // within the same second at the same size would pass for the one parsed: its bytes tell.
+    if (stamp.Modified.time_since_epoch() % std::chrono::seconds(1) ==
+        std::filesystem::file_time_type::duration::zero()) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        stamp.Contents = std::hash<std::string>()(bytes);
+    }
+    return stamp;
+}
+
 bool IsRegularFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -193,23 +224,37 @@ struct VelCatalogStore::State {
 
     // Files by path; node-based, so the pointers held by catalogs stay valid.
     std::unordered_map<std::string, CatalogFile> Files;
+    std::unordered_map<std::string, FileStamp> Stamps;
     std::unordered_map<std::string, Catalog> Catalogs;
     std::vector<std::string> Read;
 
     std::vector<std::string> ErrorList;
     std::unordered_set<std::string> ErrorSeen;
 
+    // Everything parsed and resolved: only Reset drops it.
     void DropCache() {
         Catalogs.clear();
         Files.clear();
+        Stamps.clear();
         Read.clear();
     }
 
+    // Which files and sources make up each catalog depends on the directories, the language
+    // and the sources; a file's contents do not, so parsed files are kept.
+    void DropResolutions() { Catalogs.clear(); }
+
+    // The parsed file at `path`: parsed on first use, and again only when its size or
+    // modification time is not what it was when it was parsed.
     const CatalogFile& File(const std::string& path) {
+        const FileStamp stamp = StampOf(path);
         auto found = Files.find(path);
-        if (found != Files.end())
-            return found->second;
+        if (found != Files.end()) {
+            if (Stamps[path] == stamp)
+                return found->second;
+            Files.erase(found);
+        }
         CatalogFile& file = Files.emplace(path, ParseFile(path)).first->second;
+        Stamps[path] = stamp;
         Read.push_back(path);
         if (!file.Ok && ErrorSeen.insert(file.Error).second)
             ErrorList.push_back(file.Error);
@@ -218,11 +263,12 @@ struct VelCatalogStore::State {
 
     // The resolved catalog, or null for a name that is not a plain name.
     const Catalog* Resolve(const std::string& name) {
-        if (!IsPlainName(name))
-            return nullptr;
+        // Only plain names are ever resolved, so a resolved name needs no second check.
         auto found = Catalogs.find(name);
         if (found != Catalogs.end())
             return &found->second;
+        if (!IsPlainName(name))
+            return nullptr;
 
         Catalog catalog;
         for (int kind = 0; kind < KindCount; ++kind) {
@@ -297,7 +343,7 @@ void VelCatalogStore::SetSearchPath(std::vector<std::string> directories) {
                       directories.end());
     std::lock_guard<std::mutex> guard(Impl->Lock);
     Impl->Directories = std::move(directories);
-    Impl->DropCache();
+    Impl->DropResolutions();
 }
 
 std::vector<std::string> VelCatalogStore::SearchPath() const {
@@ -311,7 +357,7 @@ bool VelCatalogStore::SetLanguage(std::string language) {
     std::lock_guard<std::mutex> guard(Impl->Lock);
     if (language != Impl->LanguageFolder) {
         Impl->LanguageFolder = std::move(language);
-        Impl->DropCache();
+        Impl->DropResolutions();
     }
     return true;
 }
@@ -351,7 +397,7 @@ void VelCatalogStore::AddSource(std::shared_ptr<const VelCatalogSource> source) 
         return;
     std::lock_guard<std::mutex> guard(Impl->Lock);
     Impl->Sources.push_back(std::move(source));
-    Impl->Catalogs.clear();
+    Impl->DropResolutions();
 }
 
 void VelCatalogStore::RemoveSource(const VelCatalogSource* source) {
@@ -362,7 +408,7 @@ void VelCatalogStore::RemoveSource(const VelCatalogSource* source) {
     if (found == sources.end())
         return;
     sources.erase(found);
-    Impl->Catalogs.clear();
+    Impl->DropResolutions();
 }
 
 const std::string* VelCatalogStore::FindMessage(const std::string& name, const std::string& key) {

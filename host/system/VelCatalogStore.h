@@ -21,10 +21,15 @@
 // fall-back as files. So a catalog file on the search path can override or translate what a
 // source says.
 //
-// Each file is read and parsed at most once until the cache is dropped; a file that fails to
-// parse is cached as broken, reported once through Errors() and treated as absent by look-ups.
-// Files created, edited or removed after a look-up are not seen until the cache is dropped
-// (Reset, or a change of search path or language). All members may be called from any thread.
+// Caching. Each file is parsed once per process and kept, whatever the order of changes to the
+// search path, the language or the sources: such a change drops only what it can change, the
+// choice of files and source layers that make up each catalog, which is made again on the
+// catalog's next use. A file is parsed again only when that choice is made again and the file's
+// size or modification time differ from when it was parsed, or after Reset, which drops everything.
+// So files created, edited or removed after a look-up are seen after the next change of search path
+// or language (or Reset), and not before. A file that fails to parse is kept as broken, reported
+// once through Errors() and treated as absent by look-ups. All members may be called from any
+// thread.
 #pragma once
 
 #include "host/HostExport.h"
@@ -81,13 +86,15 @@ public:
     VelCatalogStore& operator=(const VelCatalogStore&) = delete;
 
     /// Replaces the directories searched, in order (first wins). Empty entries are skipped.
-    /// Drops the cache, so later look-ups read the files again.
+    /// Each catalog's files are looked for again on its next use (also when the directories are
+    /// those searched already); files parsed before are not parsed again unless they changed.
     void SetSearchPath(std::vector<std::string> directories);
     std::vector<std::string> SearchPath() const;
 
     /// Selects the language sub-folder tried first in each directory; empty selects none.
     /// Returns false and keeps the current language when `language` is not a plain name (see
-    /// IsPlainName). Drops the cache when the language changes.
+    /// IsPlainName). When the language changes, each catalog's files are looked for again on
+    /// its next use (as for SetSearchPath).
     bool SetLanguage(std::string language);
     std::string Language() const;
 
@@ -100,13 +107,14 @@ public:
     void RemoveSource(const VelCatalogSource* source);
 
     /// Resolves both files of catalog `name` and reports the result. Calling it again gives
-    /// the same answer until the cache is dropped. A name that is not a plain name gives
+    /// the same answer until the catalog is resolved again. A name that is not a plain name gives
     /// ok=false and opens no file.
     LoadResult Load(const std::string& name);
 
     /// The text of `key` in the messages of catalog `name`, or null when the catalog, the key or
     /// every file holding it is missing or malformed, or when `name` is not a plain name. The
-    /// catalog is resolved on first use. The pointer stays valid until the cache is dropped.
+    /// catalog is resolved on first use. The pointer stays valid until the file holding the text
+    /// is parsed again or the cache is dropped (Reset).
     const std::string* FindMessage(const std::string& name, const std::string& key);
     /// Same as FindMessage, for the resources of catalog `name`.
     const std::string* FindResource(const std::string& name, const std::string& key);
@@ -116,8 +124,9 @@ public:
     /// a change of search path.
     std::vector<std::string> Errors() const;
 
-    /// The paths of the files read since the cache was last dropped, in the order read.
-    /// A file appears once however often it is looked up.
+    /// The paths of the files parsed since the last Reset, in the order parsed. A file appears
+    /// once however often it is looked up, and once more each time it is parsed again because
+    /// it changed.
     std::vector<std::string> ReadFiles() const;
 
     /// Drops the cache and the errors and restores the defaults: no directory on the search

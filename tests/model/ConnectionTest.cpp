@@ -191,3 +191,38 @@ TEST_F(Connections, ParametersListHoldsOneReferencePerEntry) {
     EXPECT_EQ(0, none->Size());
     delete none;
 }
+
+namespace {
+
+// Records keep the order in which their parameters began to point, whatever leaves in between
+// (few or most of them, the first or the last) and when one moves to another shader and back.
+TEST_F(Connections, PointingRecordsKeepTheirOrderThroughDisconnections) {
+    std::vector<VelRmaParameterObject*> users;
+    for (const char* name : {"u1", "u2", "u3", "u4", "u5", "u6"})
+        users.push_back(Scene->AddParameter(Other, name, "VelRmaColor", name));
+    for (VelRmaParameterObject* user : users)
+        ASSERT_EQ(S_OK, ConnectThroughInterface(user, Feed));
+    const struct {
+        int User;               // 1-based index in users
+        VelRmaShaderObject* To; // null: disconnect
+        Names Expected;         // Feed's pointing aliases afterwards
+    } steps[] = {
+        {3, nullptr, {"u1", "u2", "u4", "u5", "u6"}},
+        {1, nullptr, {"u2", "u4", "u5", "u6"}},
+        {6, Spare, {"u2", "u4", "u5"}},
+        {5, nullptr, {"u2", "u4"}},
+        {6, Feed, {"u2", "u4", "u6"}},
+        {1, Feed, {"u2", "u4", "u6", "u1"}},
+        {4, nullptr, {"u2", "u6", "u1"}},
+        {2, nullptr, {"u6", "u1"}},
+        {3, Feed, {"u6", "u1", "u3"}},
+    };
+    for (const auto& step : steps) {
+        VelRmaParameterObject* user = users[static_cast<std::size_t>(step.User - 1)];
+        ASSERT_EQ(S_OK, ConnectThroughInterface(user, step.To));
+        EXPECT_EQ(step.Expected, PointingAliases(Feed)) << "after u" << step.User;
+    }
+    EXPECT_EQ((Names{}), PointingAliases(Spare));
+}
+
+} // namespace

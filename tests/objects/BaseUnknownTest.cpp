@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using BaseUnknown = LedgerTest;
 
 TEST_F(BaseUnknown, ObjectIsBornWithOneReferenceAndDiesAtZero) {
@@ -152,4 +154,44 @@ TEST_F(Handles, ListOfHandlesHoldsReferencesAndIsOneBased) {
     EXPECT_EQ(1, b->GetRefCount());
     a->Release();
     b->Release();
+}
+
+// The ledger keeps every live object under its class whatever the order in which objects die,
+// and an object taken off it (Forget) is not counted again, nor does its death disturb others.
+TEST_F(BaseUnknown, LedgerCountsLiveObjectsWhateverTheOrderOfDeaths) {
+    const struct {
+        const char* Label;
+        std::vector<int> Deaths; // indices of the objects below, in order of destruction
+    } orders[] = {
+        {"newest first", {5, 4, 3, 2, 1, 0}},
+        {"oldest first", {0, 1, 2, 3, 4, 5}},
+        {"from the middle out", {2, 3, 1, 4, 0, 5}},
+        {"alternating", {0, 5, 1, 4, 2, 3}},
+    };
+    for (const auto& order : orders) {
+        std::vector<TestObject*> objects;
+        for (int i = 0; i < 6; ++i)
+            objects.push_back(new TestObject(i % 2 ? "VelTestOdd" : "VelTestEven"));
+        auto* forgotten = new TestObject("VelTestForgotten");
+        VelObjectLedger::Forget(forgotten);
+        EXPECT_TRUE(VelObjectLedger::LiveObjectsOf("TestObject_VelTestForgotten").empty());
+        int even = 3, odd = 3;
+        for (int index : order.Deaths) {
+            (index % 2 ? odd : even) -= 1;
+            objects[static_cast<std::size_t>(index)]->Release();
+            if (index == 2)
+                forgotten->Release();
+            const auto live = VelObjectLedger::LiveByClass();
+            auto count = [&live](const char* name) {
+                const auto found = live.find(name);
+                return found == live.end() ? 0 : found->second;
+            };
+            EXPECT_EQ(even, count("TestObject_VelTestEven")) << order.Label;
+            EXPECT_EQ(odd, count("TestObject_VelTestOdd")) << order.Label;
+            EXPECT_EQ(0, count("TestObject_VelTestForgotten")) << order.Label;
+            EXPECT_EQ(static_cast<std::size_t>(odd),
+                      VelObjectLedger::LiveObjectsOf("TestObject_VelTestOdd").size())
+                << order.Label;
+        }
+    }
 }

@@ -14,6 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -443,6 +444,49 @@ TEST_F(StoreTest, EachFileIsReadOnceAcrossCatalogLookups) {
         EXPECT_TRUE(Store().Load("C").Ok);
     }
     EXPECT_THAT(Store().ReadFiles(), ElementsAre(first, second, resources));
+}
+
+// Search-path and language changes choose the files again but parse none twice: a host that
+// appends its own folder after loading a scene's catalogs pays nothing for it.
+TEST_F(StoreTest, EachFileIsParsedOnceWhateverTheSearchPathChanges) {
+    const std::string first = Write("dir1/C.messages.toml", "A = \"1\"\n");
+    const std::string translated = Write("dir1/de/C.messages.toml", "A = \"eins\"\n");
+    const std::string second = Write("dir2/C.messages.toml", "A = \"2\"\nB = \"2\"\n");
+    const std::string other = Write("dir2/D.resources.toml", "R = \"3\"\n");
+    const struct {
+        std::vector<std::string> Path;
+        const char* Language;
+        const char* A; // the text of C's key A
+    } steps[] = {
+        {{Dir("dir1")}, "", "1"},
+        {{Dir("dir1"), Dir("dir2")}, "", "1"},
+        {{Dir("dir2"), Dir("dir1")}, "", "2"},
+        {{Dir("dir2"), Dir("dir1")}, "de", "2"},
+        {{Dir("dir1"), Dir("dir2")}, "de", "eins"},
+        {{Dir("dir1")}, "", "1"},
+        {{Dir("dir2")}, "", "2"},
+    };
+    for (const auto& step : steps) {
+        Store().SetSearchPath(step.Path);
+        ASSERT_TRUE(Store().SetLanguage(step.Language));
+        EXPECT_EQ(Message("C", "A"), step.A);
+        Resource("D", "R");
+    }
+    EXPECT_EQ(Message("C", "B"), "2");
+    EXPECT_EQ(Resource("D", "R"), "3");
+    EXPECT_THAT(Store().ReadFiles(), UnorderedElementsAre(first, translated, second, other));
+}
+
+// A file edited on disk is parsed again once its catalog's files are chosen again.
+TEST_F(StoreTest, AnEditedFileIsParsedAgainAfterASearchPathChange) {
+    const std::string path = Write("dir1/C.messages.toml", "A = \"1\"\n");
+    Store().SetSearchPath({Dir("dir1")});
+    EXPECT_EQ(Message("C", "A"), "1");
+    Write("dir1/C.messages.toml", "A = \"one\"\n");
+    EXPECT_EQ(Message("C", "A"), "1");
+    Store().SetSearchPath({Dir("dir2"), Dir("dir1")});
+    EXPECT_EQ(Message("C", "A"), "one");
+    EXPECT_THAT(Store().ReadFiles(), ElementsAre(path, path));
 }
 
 TEST_F(StoreTest, DirectoryNamedLikeACatalogFileIsNotAFile) {

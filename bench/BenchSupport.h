@@ -1,0 +1,92 @@
+// What the benchmarks share: the module loaded once, catalog folders written to a temporary
+// place, and a dump of a widget tree that names each widget by its toolkit class, so that a tree
+// built by the module and one built directly with the toolkit can be compared.
+#pragma once
+
+#include "host/dialog/VelDialog.h"
+#include "host/dialog/VelDlgProperties.h"
+#include "host/objects/VelMetaClass.h"
+#include "host/objects/VelModuleLoader.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace VelBench {
+
+inline bool LoadModule() {
+    static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
+    return loaded;
+}
+
+/// A folder under the temporary directory, emptied when made and removed with the object.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& name)
+        : Path(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    void Write(const std::string& file, const std::string& text) const {
+        std::ofstream(Path / file, std::ios::binary) << text;
+    }
+    std::string String() const { return Path.string(); }
+    const std::filesystem::path& GetPath() const { return Path; }
+
+private:
+    std::filesystem::path Path;
+};
+
+/// The toolkit class of a widget: its own class, or the nearest metaclass base of the toolkit's
+/// framework (a module frame counts as the toolkit frame it derives).
+inline std::string ToolkitClass(const VelDialog* widget) {
+    for (const VelMetaClass* meta = widget->GetMetaObject(); meta; meta = meta->GetBase())
+        if (std::strcmp(meta->GetFramework(), VEL_DLG_FRAMEWORK) == 0)
+            return meta->GetName();
+    return widget->IsA();
+}
+
+/// The text dump of VelDialogDump, with toolkit classes instead of IsA().
+inline void ToolkitDump(const VelDialog* widget, int depth, std::string& out) {
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + ToolkitClass(widget) + " " +
+           VelDlgValue::Quote(widget->GetName().Str());
+    VelDlgProperties properties;
+    widget->DescribeProperties(properties);
+    for (const VelDlgProperties::Entry& entry : properties.GetEntries())
+        if (!entry.AtDefault)
+            out += " " + entry.Key + "=" + entry.Value.ToText();
+    out += "\n";
+    for (const VelDialog* child : widget->GetChildren())
+        ToolkitDump(child, depth + 1, out);
+}
+
+inline std::string ToolkitDump(const VelDialog* root) {
+    std::string out;
+    if (root)
+        ToolkitDump(root, 0, out);
+    return out;
+}
+
+/// The first line where two dumps differ, both versions, for an error message.
+inline std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const std::size_t lineA = a.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t start = lineA == std::string::npos ? 0 : lineA + 1;
+    auto line = [start](const std::string& text) {
+        const std::size_t end = text.find('\n', start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    };
+    return "module: " + line(a) + " | toolkit: " + line(b);
+}
+
+} // namespace VelBench

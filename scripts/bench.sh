@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (default preset: a RelWithDebInfo build) and runs them, then prints one
+# table of the speed goals, each computed from ratios measured in this one run and marked met
+# or not met (panel and dialog figures are medians of five runs). Takes a few minutes (the
+# large scenes dominate).
+#
+#   scripts/bench.sh            # build, run, print the table
+#   scripts/bench.sh --raw      # also print Google Benchmark's own report
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target velrma_bench system_tests >/dev/null
+
+# The short benchmarks run five times and are judged by their medians, which the load of a shared
+# machine disturbs less; the scene benchmarks, which take seconds each, run once.
+quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
+scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
+trap 'rm -f "$quick" "$scenes"' EXIT
+run() {
+    local out="$1"
+    shift
+    if [ "$raw" = 1 ]; then
+        build/default/bin/velrma_bench "$@" --benchmark_out="$out" --benchmark_out_format=json
+    else
+        build/default/bin/velrma_bench "$@" --benchmark_out="$out" --benchmark_out_format=json \
+            >/dev/null 2>&1
+    fi
+}
+raw=0
+[ "${1:-}" = "--raw" ] && raw=1
+run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch' \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+run "$scenes" --benchmark_filter='Scene'
+
+# Parsing each catalog file once is a behaviour, checked by its test.
+catalogs=0
+build/default/bin/system_tests --gtest_filter='StoreTest.EachFileIsParsedOnce*' \
+    >/dev/null 2>&1 || catalogs=1
+
+python3 - "$quick" "$scenes" "$catalogs" <<'PY'
+import json, sys
+
+runs = json.load(open(sys.argv[1]))["benchmarks"] + json.load(open(sys.argv[2]))["benchmarks"]
+times = {}
+for run in runs:
+    if run.get("error_occurred"):
+        print("benchmark failed:", run["name"], run.get("error_message", ""))
+        sys.exit(1)
+    if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+        continue
+    name = run.get("run_name", run["name"]).split("/min_time")[0]
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
+    times[name] = run["real_time"] * scale
+
+def t(name):
+    return times[name]
+
+rows = []
+def goal(text, value, limit, shown, less=True):
+    met = value <= limit if less else value >= limit
+    rows.append((text, shown, "met" if met else "NOT MET"))
+
+for n in (500, 2000):
+    r = t(f"PanelOpen/{n}") / t(f"BaselineOpen/{n}")
+    goal(f"panel open / baseline, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
+for n in (500, 2000):
+    r = t(f"PanelClose/{n}") / t(f"BaselineClose/{n}")
+    goal(f"panel close / baseline close, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
+for kind in ("PanelClose", "BaselineClose"):
+    for n in (500, 1000):
+        r = t(f"{kind}/{2 * n}") / t(f"{kind}/{n}")
+        goal(f"{kind} t({2 * n})/t({n}) (<= 2.3)", r, 2.3, f"{r:.2f}")
+worst = max(t(f"ConnectionDialogOnRandomContainer/{2 * v}") /
+            t(f"ConnectionDialogOnRandomContainer/{v}") for v in (100, 200, 400, 800, 1600))
+goal("connection dialog, random containers 100-3200: worst t(2V)/t(V) (<= 2.3)", worst, 2.3,
+     f"{worst:.2f}")
+speedup = t("CandidateSearchPerCandidate/60") / t("CandidateSearchOnePass/60")
+goal("cycle filter, diamond depth 60: per-candidate / one pass (>= 10)", speedup, 10,
+     f"{speedup:.1f}x", less=False)
+dialog60 = t("ConnectionDialogOnDiamondChain/60")
+rows.append(("connection dialog opened, diamond depth 60", f"{dialog60 * 1e6:.0f} us", "-"))
+for kind in ("SceneLoadParameters", "SceneTeardownParameters"):
+    r = t(f"{kind}/1000000") / t(f"{kind}/500000")
+    goal(f"{kind} t(10^6)/t(5*10^5) (<= 2.3)", r, 2.3, f"{r:.2f}")
+load = t("SceneLoadParameters/1000000")
+goal("scene load, 10^6 parameters (< 10 s)", load, 10.0, f"{load:.1f} s")
+for order, arg in (("forward", 1), ("backward", 0)):
+    for kind in ("SceneLoadChain", "SceneTeardownChain"):
+        r = t(f"{kind}/100000/{arg}") / t(f"{kind}/50000/{arg}")
+        goal(f"{kind} {order} t(10^5)/t(5*10^4) (<= 2.3)", r, 2.3, f"{r:.2f}")
+rows.append(("every catalog file parsed once (StoreTest.EachFileIsParsedOnce...)",
+             "test", "met" if sys.argv[3] == "0" else "NOT MET"))
+
+width = max(len(r[0]) for r in rows)
+print(f"{'goal'.ljust(width)}  {'measured':>10}  status")
+for text, shown, status in rows:
+    print(f"{text.ljust(width)}  {shown:>10}  {status}")
+PY
