@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 VELRMA_IMPLEMENT_EXTENSION(VelRmaShaderMappingManipulator, "VelRmaShader")
@@ -24,17 +25,40 @@ VelRmaShaderMappingManipulator::~VelRmaShaderMappingManipulator() {
 
 namespace {
 
-// The shaders whose manipulators are forwarding right now, innermost last. A shader met again
-// while it is on this list closes a cycle of connections.
-std::vector<const VelBaseUnknown*>& ForwardingShaders() {
-    static std::vector<const VelBaseUnknown*> shaders;
+// One forwarding under way: the shader whose manipulator forwards, and which operation.
+struct Forwarding {
+    const VelBaseUnknown* Shader;
+    int Operation;
+    bool operator==(const Forwarding& other) const {
+        return Shader == other.Shader && Operation == other.Operation;
+    }
+};
+
+// The forwardings under way, innermost last. The same operation met again on a shader while it
+// is on this list closes a cycle of connections.
+std::vector<Forwarding>& ForwardingShaders() {
+    // Made on first use, so that loading the module runs no initialiser of it.
+    static std::vector<Forwarding> shaders;
     return shaders;
 }
 
+// The operations' numbers for the guard.
+enum ForwardedOperation {
+    OperationHandle,
+    OperationA,
+    OperationB,
+    OperationC,
+    OperationD,
+    OperationE,
+    OperationF,
+    OperationG,
+    OperationH,
+};
+
 class ForwardingScope {
 public:
-    explicit ForwardingScope(const VelBaseUnknown* shader) {
-        ForwardingShaders().push_back(shader);
+    explicit ForwardingScope(const Forwarding& forwarding) {
+        ForwardingShaders().push_back(forwarding);
     }
     ~ForwardingScope() { ForwardingShaders().pop_back(); }
     ForwardingScope(const ForwardingScope&) = delete;
@@ -44,7 +68,6 @@ public:
 } // namespace
 
 VelIRmaMappingManipulatorMaterial* VelRmaShaderMappingManipulator::FindMappingDelegate() {
-    VelIRmaMappingManipulatorMaterial* result = nullptr;
     VelIRmaShader_var shader(this);
     if (!shader)
         return nullptr;
@@ -52,35 +75,38 @@ VelIRmaMappingManipulatorMaterial* VelRmaShaderMappingManipulator::FindMappingDe
     shader->GetParameters(parameters);
     if (!parameters)
         return nullptr;
+    // The holders give everything back also when a host error passes through; every non-null
+    // entry is released with the list, also those after the delegate.
+    VelRmaListScope parametersScope(parameters);
     const int size = parameters->Size();
     for (int i = 1; i <= size; ++i) {
         VelBaseUnknown* entry = (*parameters)[i];
         if (!entry)
             continue;
-        if (!result) {
-            VelBaseUnknown* connected = nullptr;
-            VelIRmaParameter_var parameter(entry);
-            if (parameter)
-                parameter->GetConnectedShader(connected);
-            if (connected) {
-                connected->QueryInterface(VelIRmaMappingManipulatorMaterial::ClassId(),
-                                          reinterpret_cast<void**>(&result));
-                connected->Release();
-            }
-        }
-        entry->Release();
+        VelBaseUnknown* connected = nullptr;
+        VelIRmaParameter_var parameter(entry);
+        if (parameter)
+            parameter->GetConnectedShader(connected);
+        const VelRmaReference<VelBaseUnknown> connectedReference(connected);
+        if (!connected)
+            continue;
+        VelIRmaMappingManipulatorMaterial* result = nullptr;
+        connected->QueryInterface(VelIRmaMappingManipulatorMaterial::ClassId(),
+                                  reinterpret_cast<void**>(&result));
+        // The later parameters are not asked.
+        if (result)
+            return result;
     }
-    delete parameters;
-    return result;
+    return nullptr;
 }
 
 template <class Result, class Call>
-Result VelRmaShaderMappingManipulator::Forward(Call call, Result failure) {
-    const VelBaseUnknown* shader = GetImpl(0);
+Result VelRmaShaderMappingManipulator::Forward(int operation, Call call, Result failure) {
+    const Forwarding current{GetImpl(0), operation};
     const auto& forwarding = ForwardingShaders();
-    if (std::find(forwarding.begin(), forwarding.end(), shader) != forwarding.end())
+    if (std::find(forwarding.begin(), forwarding.end(), current) != forwarding.end())
         return failure;
-    ForwardingScope scope(shader);
+    ForwardingScope scope(current);
     // Given back however the forwarded call ends.
     const VelRmaReference<VelIRmaMappingManipulatorMaterial> delegate(FindMappingDelegate());
     if (!delegate)
@@ -90,24 +116,26 @@ Result VelRmaShaderMappingManipulator::Forward(Call call, Result failure) {
 
 std::intptr_t VelRmaShaderMappingManipulator::GetMappingHandle() {
     return Forward<std::intptr_t>(
-        [](VelIRmaMappingManipulatorMaterial* d) { return d->GetMappingHandle(); }, 0);
+        OperationHandle, [](VelIRmaMappingManipulatorMaterial* d) { return d->GetMappingHandle(); },
+        0);
 }
 
-#define VELRMA_FORWARD_REQUEST(Operation)                                                          \
+#define VELRMA_FORWARD_REQUEST(Operation, Number)                                                  \
     HRESULT VelRmaShaderMappingManipulator::Operation(void* request) {                             \
         return Forward<HRESULT>(                                                                   \
+            Number,                                                                                \
             [request](VelIRmaMappingManipulatorMaterial* d) { return d->Operation(request); },     \
             E_FAIL);                                                                               \
     }
 
-VELRMA_FORWARD_REQUEST(MappingRequestA)
-VELRMA_FORWARD_REQUEST(MappingRequestB)
-VELRMA_FORWARD_REQUEST(MappingRequestC)
-VELRMA_FORWARD_REQUEST(MappingRequestD)
-VELRMA_FORWARD_REQUEST(MappingRequestE)
-VELRMA_FORWARD_REQUEST(MappingRequestF)
-VELRMA_FORWARD_REQUEST(MappingRequestG)
-VELRMA_FORWARD_REQUEST(MappingRequestH)
+VELRMA_FORWARD_REQUEST(MappingRequestA, OperationA)
+VELRMA_FORWARD_REQUEST(MappingRequestB, OperationB)
+VELRMA_FORWARD_REQUEST(MappingRequestC, OperationC)
+VELRMA_FORWARD_REQUEST(MappingRequestD, OperationD)
+VELRMA_FORWARD_REQUEST(MappingRequestE, OperationE)
+VELRMA_FORWARD_REQUEST(MappingRequestF, OperationF)
+VELRMA_FORWARD_REQUEST(MappingRequestG, OperationG)
+VELRMA_FORWARD_REQUEST(MappingRequestH, OperationH)
 
 HRESULT VelRmaShaderMappingManipulator::GetMappingTripleA(double* first, double* second,
                                                           double* third) {

@@ -48,8 +48,10 @@ private:
     // caller, or null. Every entry, connected shader and list it obtains is given back.
     VelIRmaMappingManipulatorMaterial* FindMappingDelegate();
 
-    // Runs `call` on the delegate and gives it back; `failure` without a delegate, or when the
-    // extended shader is already forwarding further up the same call chain (connections that
-    // form a cycle would otherwise forward for ever).
-    template <class Result, class Call> Result Forward(Call call, Result failure);
+    // Runs `call` (the operation numbered `operation`) on the delegate and gives it back;
+    // `failure` without a delegate, or when the extended shader's manipulator is already
+    // forwarding this same operation further up the call chain (connections that form a cycle
+    // would otherwise forward for ever). A delegate that asks an upstream shader for another
+    // operation while it answers is forwarded as any other call.
+    template <class Result, class Call> Result Forward(int operation, Call call, Result failure);
 };

@@ -5,15 +5,22 @@
 #include "host/model/VelISpecObject.h"
 #include "host/system/VelMsgCatalog.h"
 #include "host/system/VelRscCatalog.h"
+#include "module/VelRmaReference.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterDialog, TypeOfClass_Implementation,
                        VelBaseUnknown::MetaObject(), VelNullLateType)
 
 namespace {
-// The defaults passed to the catalogs: a missing key then yields the null text.
-const VelUnicodeString NullMessage(static_cast<const char*>(nullptr));
-const VelString NullResource(static_cast<const char*>(nullptr));
+// The defaults passed to the catalogs: a missing key then yields the null text. Built at each
+// look-up, so that loading the module runs no initialiser but its registrations.
+VelUnicodeString NullMessage() {
+    return VelUnicodeString(static_cast<const char*>(nullptr));
+}
+
+VelString NullResource() {
+    return VelString(static_cast<const char*>(nullptr));
+}
 
 struct UnitFactor {
     const char* Unit;
@@ -41,11 +48,12 @@ void VelRmaParameterDialog::FirstLookUp() {
     {
         VelISpecObject_var specObject(GetImpl(0));
         if (specObject) {
-            if (VelBaseUnknown* father = specObject->GetFather()) {
-                VelIRmaShader_var shader(father);
+            // Given back however the look-up ends, also when a host error passes through.
+            const VelRmaReference<VelBaseUnknown> father(specObject->GetFather());
+            if (father) {
+                VelIRmaShader_var shader(father.Get());
                 if (shader)
                     shader->GetCatalogName(CatalogName);
-                father->Release();
             }
         }
     }
@@ -62,13 +70,13 @@ VelString VelRmaParameterDialog::Key(const char* suffix) const {
 }
 
 HRESULT VelRmaParameterDialog::LookUpMessage(const VelString& key, VelUnicodeString& text) {
-    text = VelMsgCatalog::BuildMessage(CatalogName, key, nullptr, 0, NullMessage);
+    text = VelMsgCatalog::BuildMessage(CatalogName, key, nullptr, 0, NullMessage());
     return text.IsNull() ? E_FAIL : S_OK;
 }
 
 HRESULT VelRmaParameterDialog::LookUpResource(const char* suffix, VelString& text) {
     FirstLookUp();
-    return VelRscCatalog::BuildResource(CatalogName, Key(suffix), text, nullptr, 0, NullResource)
+    return VelRscCatalog::BuildResource(CatalogName, Key(suffix), text, nullptr, 0, NullResource())
                ? S_OK
                : E_FAIL;
 }

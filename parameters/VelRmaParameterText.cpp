@@ -4,6 +4,7 @@
 #include "host/system/VelString.h"
 #include "parameters/VelRmaParameterDialog.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -75,6 +76,9 @@ HRESULT VelRmaGetScalarRange(VelRmaParameterDialog& dialog, void* min, void* max
         SScanScalar(stepText.CastToCharPtr(), &increment);
     if (increment == 0.0f) {
         increment = (high - low) / 100.0f;
+        // The difference of bounds near the float limits overflows; in double it does not.
+        if (!std::isfinite(increment))
+            increment = static_cast<float>((static_cast<double>(high) - low) / 100.0);
         if (increment == 0.0f)
             increment = 1.0f;
     }
@@ -82,6 +86,8 @@ HRESULT VelRmaGetScalarRange(VelRmaParameterDialog& dialog, void* min, void* max
     dialog.ApplyUnitFactor(low);
     dialog.ApplyUnitFactor(high);
     dialog.ApplyUnitFactor(increment);
+    if (std::isinf(increment))
+        increment = std::copysign(std::numeric_limits<float>::max(), increment);
     *static_cast<float*>(min) = low;
     *static_cast<float*>(max) = high;
     *static_cast<float*>(step) = increment;

@@ -35,6 +35,8 @@ HRESULT VelRmaScanBlankSeparated(const char* text, float* components, int count)
 /// The range of a scalar or vector parameter, in model units, from the dialog's ".Min", ".Max"
 /// and ".Step" texts: min and max preset 0.0 and 1.0; a missing or zero step becomes
 /// (max - min) / 100, or 1.0 when that is zero too; then all three are multiplied by the unit
-/// factor. Missing ".Min" or ".Max": the failure of GetRangeStrings, outputs untouched. A null
-/// output: E_FAIL.
+/// factor. The step is always finite: for bounds whose difference exceeds the float range (".Min"
+/// -3.4e38, ".Max" 3.4e38) it is derived in double precision (6.8e36), and a step that the unit
+/// factor would make infinite becomes the largest float of its sign. Missing ".Min" or ".Max": the
+/// failure of GetRangeStrings, outputs untouched. A null output: E_FAIL.
 HRESULT VelRmaGetScalarRange(VelRmaParameterDialog& dialog, void* min, void* max, void* step);

@@ -22,6 +22,9 @@ packages=(
     qt6-svg-dev
     libqt6gui6           # its offscreen platform plugin: pictures and tests without a display
     fonts-dejavu-core    # a font, so offscreen pictures have text
+    librapidcheck-dev    # property tests (random sessions), with its GoogleTest integration
+    clang-14             # the fuzz preset: libFuzzer targets
+    libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
     pkgconf              # the pkg-config consumer of the installation test
     dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes
     g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)

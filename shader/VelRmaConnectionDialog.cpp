@@ -331,10 +331,7 @@ void VelRmaConnectionDialog::OKCB(VelCommand*, VelNotification* notification, vo
     if (!Parameter || !ShaderContainer || !VelRmaShaderManager::GetManager())
         return;
     // Each OK answers for itself: a shader connected by an earlier one is given back first.
-    if (Shader) {
-        Shader->Release();
-        Shader = nullptr;
-    }
+    ForgetShader();
     int index = -1;
     const int selected = Selector ? Selector->GetSelect(&index, 1) : 0;
     if (selected == 1 && index >= 0) {
@@ -357,9 +354,21 @@ void VelRmaConnectionDialog::ConnectNewShader(int index) {
     if (!Shader)
         return;
     VelIRmaShaderContainer_var container(ShaderContainer);
-    if (container)
-        container->AddShader(Shader);
-    Parameter->SetConnectedShader(Shader);
+    const bool added = container && SUCCEEDED(container->AddShader(Shader));
+    if (SUCCEEDED(Parameter->SetConnectedShader(Shader)))
+        return;
+    // The connection was refused (a read-only parameter): the new shader is not kept, neither
+    // here nor in the container.
+    if (added)
+        container->RemoveShader(Shader);
+    ForgetShader();
+}
+
+void VelRmaConnectionDialog::ForgetShader() {
+    if (Shader) {
+        Shader->Release();
+        Shader = nullptr;
+    }
 }
 
 void VelRmaConnectionDialog::ConnectExistingShader(int index) {
@@ -367,8 +376,8 @@ void VelRmaConnectionDialog::ConnectExistingShader(int index) {
     if (k < 1 || k > ExistingShaders.Size())
         return;
     ExistingShaders[k]->QueryInterface(VelIRmaShader::ClassId(), reinterpret_cast<void**>(&Shader));
-    if (Shader)
-        Parameter->SetConnectedShader(Shader);
+    if (Shader && FAILED(Parameter->SetConnectedShader(Shader)))
+        ForgetShader();
 }
 
 void VelRmaConnectionDialog::CloseCB(VelCommand*, VelNotification* notification, void*) {

@@ -44,7 +44,9 @@ public:
     /// Index 0 (and below) names the dialog's own resource file; the toolkit's chain follows.
     VelString GetResourceFilename(int index) const override;
 
-    /// The shader that OK connected, with one reference for the caller, or null.
+    /// The shader that OK connected, with one reference for the caller, or null (also when the
+    /// parameter refused the connection: then no shader is kept, and a shader OK created for it
+    /// has been taken out of the container again).
     VelIRmaShader* GetShader();
 
     /// OK is usable while a line is selected.
@@ -80,6 +82,8 @@ private:
     void ConnectNewShader(int index);
     // Connects the parameter to the existing shader of line `index`.
     void ConnectExistingShader(int index);
+    // Gives back the shader held, if any.
+    void ForgetShader();
 
     VelBaseUnknown* ShaderContainer;
     VelIRmaParameter* Parameter;

@@ -279,7 +279,10 @@ void VelRmaShaderFrame::DisconnectCB(VelCommand* sender, VelNotification*, void*
     VelIRmaParameter_var parameter(Entry(data));
     if (!parameter)
         return;
-    parameter->SetConnectedShader(nullptr);
+    // A refused disconnection (a read-only parameter) leaves the row showing the connection
+    // that is still there.
+    if (FAILED(parameter->SetConnectedShader(nullptr)))
+        return;
     ShowUnconnected(static_cast<int>(reinterpret_cast<std::intptr_t>(data)));
 }
 

@@ -48,7 +48,8 @@ public:
     /// The child button of a connected row opens the connected shader's editor; the child button
     /// of an unconnected row and the connect item open the connection dialog.
     void ConnectCB(VelCommand* sender, VelNotification* notification, void* data);
-    /// Disconnects the parameter and shows its row as unconnected.
+    /// Disconnects the parameter and shows its row as unconnected; when the parameter refuses
+    /// (read-only), the row keeps its connected look.
     void DisconnectCB(VelCommand* sender, VelNotification* notification, void* data);
     /// Opens the editor of the connected shader.
     void EditCB(VelCommand* sender, VelNotification* notification, void* data);

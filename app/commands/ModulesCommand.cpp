@@ -47,6 +47,7 @@ VelRmaCommand VelRmaAddModulesCommand(CLI::App& app, VelRmaHostOptions& options)
     command.Command
         ->add_option("--module", options.ModulePath, "Path of the module library to load")
         ->capture_default_str();
+    VelRmaAddLanguageOption(command.Command, options);
     command.Run = [&options] { return ListModules(options.ModulePath); };
     return command;
 }

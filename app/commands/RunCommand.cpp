@@ -44,7 +44,8 @@ VelRmaCommand VelRmaAddRunCommand(CLI::App& app, VelRmaHostOptions& options) {
         ->required();
     command.Command->add_option("SCRIPT", run->Script, "The script (see docs/script-language.md)")
         ->required();
-    command.Command->add_option("--save", run->Save, "Write the resulting model as a scene file");
+    command.Command->add_option("--save", run->Save, "Write the resulting model as a scene file")
+        ->check(VelRmaFileName());
     VelRmaAddHostOptions(command.Command, options);
     command.Run = [&options, run] { return Run(options, *run); };
     return command;

@@ -1,8 +1,11 @@
 #include "app/commands/VelRmaCommands.h"
 
+#include "app/script/VelRmaText.h"
 #include "host/objects/VelModuleLoader.h"
 #include "host/objects/VelObjectLedger.h"
+#include "host/system/VelCatalogStore.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -23,11 +26,60 @@ void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options) {
                      "A folder of MaterialX node-definition libraries (.mtlx files); repeatable")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false);
+    VelRmaAddLanguageOption(command, options);
+}
+
+std::string VelRmaLanguageOfLocale(const std::string& locale) {
+    const std::string language = locale.substr(0, locale.find_first_of("_.@"));
+    if (language == "C" || language == "POSIX" || !VelCatalogStore::IsPlainName(language))
+        return std::string();
+    return language;
+}
+
+std::string VelRmaEnvironmentLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return VelRmaLanguageOfLocale(value);
+    }
+    return std::string();
+}
+
+void VelRmaAddLanguageOption(CLI::App* command, VelRmaHostOptions& options) {
+    command
+        ->add_option("--language", options.Language,
+                     "Language of the catalogs: the language folder tried first (default: the "
+                     "environment's, from LC_ALL, LC_MESSAGES or LANG)")
+        ->check(
+            [](const std::string& language) {
+                return language.empty() || VelCatalogStore::IsPlainName(language)
+                           ? std::string()
+                           : "'" + language + "' cannot name a language folder";
+            },
+            "LANG");
+    command->parse_complete_callback([command, &options] {
+        if (command->count("--language") == 0)
+            options.Language = VelRmaEnvironmentLanguage();
+        else if (options.Language == "C" || options.Language == "POSIX")
+            options.Language.clear();
+        VelCatalogStore::Get().SetLanguage(options.Language);
+    });
 }
 
 int VelRmaFail(const std::string& message) {
-    std::cerr << "velrma: " << message << "\n";
+    std::cerr << "velrma: " << VelRmaShownText(message) << "\n";
     return 1;
+}
+
+int VelRmaUsageError(const std::string& message) {
+    std::cerr << "velrma: " << VelRmaShownText(message) << " (see velrma --help)\n";
+    return 2;
+}
+
+CLI::Validator VelRmaFileName() {
+    return CLI::Validator(
+        [](std::string& name) { return name.empty() ? std::string("the file name is empty") : ""; },
+        "FILE");
 }
 
 int VelRmaCheckNothingLeft(int result) {

@@ -1,5 +1,6 @@
 #include "app/gui/VelRmaMainWindow.h"
 
+#include "app/session/VelRmaParameterInfo.h"
 #include "app/session/VelRmaSession.h"
 #include "host/dialog/VelDialogEvents.h"
 #include "host/interfaces/VelIMaterialEditorDialog.h"
@@ -23,6 +24,8 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 
@@ -83,6 +86,18 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &VelRmaMainWindow::SaveAs);
     file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    UndoAction = edit->addAction(tr("&Undo"), this, &VelRmaMainWindow::Undo);
+    RedoAction = edit->addAction(tr("&Redo"), this, &VelRmaMainWindow::Redo);
+    // From the editor windows too: they are windows of their own.
+    UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    UndoAction->setShortcutContext(Qt::ApplicationShortcut);
+    RedoAction->setShortcutContext(Qt::ApplicationShortcut);
+    connect(edit, &QMenu::aboutToShow, this, &VelRmaMainWindow::UpdateEditMenu);
+    UpdateEditMenu();
+    View->SetLabelActions(
+        [this](const VelDialog* label, QMenu& menu) { AddRowActions(label, menu); });
     WindowMenu = menuBar()->addMenu(tr("&Window"));
     connect(WindowMenu, &QMenu::aboutToShow, this, &VelRmaMainWindow::FillWindowMenu);
     FillWindowMenu();
@@ -113,6 +128,7 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     setWindowModified(false);
     RefreshBrowser();
     UpdateTitle();
+    UpdateEditMenu();
     statusBar()->showMessage(tr("Double-click a shader to open its editor"));
     return true;
 }
@@ -244,9 +260,7 @@ void VelRmaMainWindow::ShowError(const QString& message) {
 
 void VelRmaMainWindow::Delivered(bool ok, const QString& message) {
     if (ok) {
-        setWindowModified(true);
-        UpdateTitle();
-        RefreshBrowser();
+        Changed();
         return;
     }
     // A refusal is a click that did not take; an action whose callback failed is an error.
@@ -269,6 +283,9 @@ void VelRmaMainWindow::FillWindowMenu() {
     WindowMenu->addSeparator();
     int number = 0;
     for (QWidget* window : View->Windows()) {
+        // Undo and redo reach every editor window, also while the main window is hidden.
+        window->addAction(UndoAction);
+        window->addAction(RedoAction);
         if (!window->isVisible())
             continue;
         ++number;
@@ -287,4 +304,103 @@ void VelRmaMainWindow::FillWindowMenu() {
 void VelRmaMainWindow::UpdateTitle() {
     const QString scene = ScenePath.isEmpty() ? tr("no scene") : QFileInfo(ScenePath).fileName();
     setWindowTitle(QStringLiteral("%1[*] - velrma").arg(scene));
+}
+
+void VelRmaMainWindow::Changed() {
+    setWindowModified(true);
+    UpdateTitle();
+    RefreshBrowser();
+    UpdateEditMenu();
+}
+
+void VelRmaMainWindow::UpdateEditMenu() {
+    const VelRmaChangeHistory* history = Session ? &Session->GetScene().GetHistory() : nullptr;
+    UndoAction->setEnabled(history && history->GetUndoCount() > 0);
+    RedoAction->setEnabled(history && history->GetRedoCount() > 0);
+}
+
+bool VelRmaMainWindow::Undo() {
+    return UndoOrRedo(true);
+}
+
+bool VelRmaMainWindow::Redo() {
+    return UndoOrRedo(false);
+}
+
+bool VelRmaMainWindow::UndoOrRedo(bool undo) {
+    std::string problem;
+    if (!Session) {
+        statusBar()->showMessage(tr("no scene is loaded"), 8000);
+        return false;
+    }
+    if (!Session->UndoStep(undo, problem)) {
+        std::cerr << "velrma: " << problem << "\n";
+        statusBar()->showMessage(QString::fromStdString(problem), 8000);
+        UpdateEditMenu();
+        return false;
+    }
+    Changed();
+    statusBar()->showMessage(undo ? tr("Undone") : tr("Redone"), 3000);
+    return true;
+}
+
+namespace {
+
+// The shader of `window`'s panel and parameter `position` of it, or null.
+VelRmaParameterObject* RowParameter(VelRmaEditorWindow* window, int position) {
+    auto* shader = dynamic_cast<VelRmaShaderObject*>(
+        VelRmaModelObject::FromObject(window ? window->GetEditedObject() : nullptr));
+    if (!shader || position < 1 ||
+        position > static_cast<int>(shader->GetParameterObjects().size()))
+        return nullptr;
+    return shader->GetParameterObjects()[static_cast<std::size_t>(position - 1)];
+}
+
+} // namespace
+
+void VelRmaMainWindow::AddRowActions(const VelDialog* label, QMenu& menu) {
+    if (!Session || !label)
+        return;
+    // The row labels of a shader panel: "parameterLabel" and the parameter's position.
+    const std::string prefix = "parameterLabel";
+    const std::string& name = label->GetName().Str();
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size())
+        return;
+    const int position = std::atoi(name.c_str() + prefix.size());
+    for (VelRmaEditorWindow* window : Session->GetWindows().GetWindows()) {
+        if (!window->GetPanel() || label->GetParent() != window->GetPanel())
+            continue;
+        VelRmaParameterObject* parameter = RowParameter(window, position);
+        if (!parameter)
+            return;
+        VelRmaParameterValue value;
+        QAction* reset = menu.addAction(tr("Reset to default"));
+        reset->setEnabled(VelRmaModuleDefault(*parameter, value) &&
+                          !parameter->IsReadOnlyThroughFathers());
+        // Once the menu is done (the reset rebuilds the panel the menu was opened on), and looked
+        // up again then: the window may be gone.
+        connect(
+            reset, &QAction::triggered, this,
+            [this, window, position] { ResetRow(window, position); }, Qt::QueuedConnection);
+        return;
+    }
+}
+
+bool VelRmaMainWindow::ResetRow(VelRmaEditorWindow* window, int position) {
+    if (!Session)
+        return false;
+    const auto& windows = Session->GetWindows().GetWindows();
+    if (std::find(windows.begin(), windows.end(), window) == windows.end())
+        return false;
+    VelRmaParameterObject* parameter = RowParameter(window, position);
+    std::string problem;
+    if (!parameter || !Session->ResetToDefault(*parameter, problem)) {
+        if (!problem.empty()) {
+            std::cerr << "velrma: " << problem << "\n";
+            statusBar()->showMessage(QString::fromStdString(problem), 8000);
+        }
+        return false;
+    }
+    Changed();
+    return true;
 }

@@ -1,7 +1,10 @@
 // VelRmaMainWindow: the main window of the interactive host (`velrma gui`): a browser of the
-// scene's documents, materials and shaders, the File menu (Open, Save, Save As, Quit) and the
-// Window menu (the open editors). Editors are opened the way a host opens them (the shader
-// manager's EditShader) and shown by a VelQtView, one Qt window per toolkit window.
+// scene's documents, materials and shaders, the File menu (Open, Save, Save As, Quit), the Edit
+// menu (Undo, Ctrl+Z; Redo, Ctrl+Shift+Z; both also from every editor window) and the Window menu
+// (the open editors). A right click on a row's label in an editor offers "Reset to default": the
+// default the module's parameter dialog gives, as one undoable step. Editors are opened the way a
+// host opens them (the shader manager's EditShader) and shown by a VelQtView, one Qt window per
+// toolkit window.
 //
 // Unsaved changes. Every action a person delivers to an editor marks the scene as changed; Open
 // and Quit then ask whether to save, discard or cancel. Save writes the scene file atomically
@@ -19,10 +22,13 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
+class VelDialog;
 class VelQtView;
+class VelRmaEditorWindow;
 class VelRmaSession;
 class VelRmaShaderObject;
 
@@ -64,6 +70,18 @@ public slots:
     void Open();
     bool Save();
     bool SaveAs();
+    /// Takes back the last step of the scene's history (Edit > Undo); false, with the reason in
+    /// the status bar, when there is none or it cannot be taken back.
+    bool Undo();
+    /// Makes the last undone step again (Edit > Redo).
+    bool Redo();
+    /// Sets parameter `position` (1-based) of the shader edited in `window` to its default.
+    bool ResetRow(VelRmaEditorWindow* window, int position);
+
+public:
+    /// The actions of the Edit menu.
+    QAction* GetUndoAction() const { return UndoAction; }
+    QAction* GetRedoAction() const { return RedoAction; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +93,11 @@ private:
     void FillWindowMenu();
     void Delivered(bool ok, const QString& message);
     void UpdateTitle();
+    void UpdateEditMenu();
+    // A step was made, taken back or made again: the scene changed.
+    void Changed();
+    bool UndoOrRedo(bool undo);
+    void AddRowActions(const VelDialog* label, QMenu& menu);
 
     std::string ModulePath;
     std::vector<std::string> Libraries;
@@ -83,5 +106,7 @@ private:
     QString ScenePath;
     QTreeWidget* Browser = nullptr;
     QMenu* WindowMenu = nullptr;
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
     bool Interactive = true;
 };

@@ -1,5 +1,7 @@
 #include "app/materialx/VelMtlxDocument.h"
 
+#include "app/script/VelRmaText.h"
+
 #include "app/scene/VelRmaSceneFile.h"
 #include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaMaterial.h"
@@ -135,12 +137,17 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
         !VelMtlxParse(document->Text, document->Xml, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
-        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message))
+        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
+        // Messages quote the document's names and values: one line, whatever they hold.
+        message = VelRmaShownText(message);
         return nullptr;
+    }
     auto made = std::make_unique<VelRmaScene>();
     try {
-        if (!document->Build(*made, message))
+        if (!document->Build(*made, message)) {
+            message = VelRmaShownText(message);
             return nullptr;
+        }
     } catch (const std::bad_alloc&) {
         message = path + ": cannot be loaded: out of memory";
         return nullptr;
@@ -487,7 +494,8 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
     std::set<std::string> taken;
     // Shaders made in the document since it was read become nodes at the end.
     for (VelRmaShaderObject* shader : Scene->GetShaders(Document)) {
-        if (ByShader.count(shader))
+        // A shader made for a connection that failed or was taken back is no part of it.
+        if (ByShader.count(shader) || Scene->IsDiscarded(shader))
             continue;
         const VelMtlxDefinition* def = Definition(shader->GetLibraryType().Str());
         if (!def)

@@ -1,8 +1,11 @@
 #include "app/materialx/VelMtlxXml.h"
 
+#include "app/script/VelRmaText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,33 +38,72 @@ std::string VelMtlxText::Place(const pugi::xml_node& node) const {
 }
 
 bool VelMtlxReadFile(const std::string& path, VelMtlxText& text, std::string& message) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        message = path + ": cannot be read: it is a folder";
-        return false;
-    }
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        message = path + ": cannot be read: " + std::generic_category().message(errno);
-        return false;
-    }
-    std::string content;
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        content.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        message = path + ": cannot be read: " + std::generic_category().message(errno);
+    // Only regular files: a FIFO, a device or a folder is refused without being read.
+    std::string content, why;
+    if (!VelRmaReadFile(path, content, why)) {
+        message = path + ": cannot be read: " + why;
         return false;
     }
     text = VelMtlxText(path, std::move(content));
     return true;
 }
 
+namespace {
+
+// Whether `value`, as written in the file, holds a character reference to NUL ("&#0;",
+// "&#x00;").
+bool HasNulReference(const char* value) {
+    for (const char* at = std::strstr(value, "&#"); at; at = std::strstr(at + 2, "&#")) {
+        const char* digits = at + 2;
+        if (*digits == 'x' || *digits == 'X')
+            ++digits;
+        const char* end = digits;
+        while (*end == '0')
+            ++end;
+        if (end > digits && *end == ';')
+            return true;
+    }
+    return false;
+}
+
+// The offset of the first NUL of `text`: a NUL byte anywhere, or a character reference to it in
+// an attribute value or a text (comments, CDATA and processing instructions hold no references);
+// npos when there is none. XML allows neither, and the parser keeps texts as C strings, so a NUL
+// would cut a text short and the document could not be written back as it was read. The
+// references are found in a second reading that leaves them unexpanded.
+std::size_t NulAt(const std::string& text) {
+    const std::size_t byte = text.find('\0');
+    if (byte != std::string::npos)
+        return byte;
+    if (text.find("&#") == std::string::npos)
+        return std::string::npos;
+    pugi::xml_document raw;
+    if (!raw.load_buffer(text.data(), text.size(), VelMtlxParseOptions & ~pugi::parse_escapes,
+                         pugi::encoding_utf8))
+        return std::string::npos; // the parse proper reports the problem
+    struct Finder : pugi::xml_tree_walker {
+        std::size_t Found = std::string::npos;
+        bool for_each(pugi::xml_node& node) override {
+            bool nul = node.type() == pugi::node_pcdata && HasNulReference(node.value());
+            for (const pugi::xml_attribute& attribute : node.attributes())
+                nul = nul || HasNulReference(attribute.value());
+            if (nul)
+                Found = static_cast<std::size_t>(node.offset_debug());
+            return !nul;
+        }
+    } finder;
+    raw.traverse(finder);
+    return finder.Found;
+}
+
+} // namespace
+
 bool VelMtlxParse(const VelMtlxText& text, pugi::xml_document& document, std::string& message) {
+    const std::size_t nul = NulAt(text.Text);
+    if (nul != std::string::npos) {
+        message = text.Place(nul) + ": malformed XML: a NUL character, which XML does not allow";
+        return false;
+    }
     const pugi::xml_parse_result parsed = document.load_buffer(
         text.Text.data(), text.Text.size(), VelMtlxParseOptions, pugi::encoding_utf8);
     if (!parsed) {

@@ -35,7 +35,8 @@ private:
     mutable std::vector<std::size_t> LineStarts;
 };
 
-/// Reads the file at `path` into `text`; false with `message` ("PATH: cannot be read: why").
+/// Reads the file at `path` into `text`; false with `message` ("PATH: cannot be read: why"). Only a
+/// regular file is read (VelRmaReadFile): a folder, FIFO or device is refused without being read.
 bool VelMtlxReadFile(const std::string& path, VelMtlxText& text, std::string& message);
 /// Parses `text` into `document` with VelMtlxParseOptions and checks that its root element is
 /// <materialx>; false with `message` "PATH:LINE:COLUMN: malformed XML: what" or "PATH:LINE:COLUMN:

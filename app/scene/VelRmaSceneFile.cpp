@@ -3,6 +3,7 @@
 #include "app/scene/VelPositionedJson.h"
 #include "app/scene/VelRmaSceneReader.h"
 #include "app/scene/VelRmaSceneWriter.h"
+#include "app/script/VelRmaText.h"
 #include "host/system/VelCatalogStore.h"
 
 #include <atomic>
@@ -37,33 +38,61 @@ fs::path AbsoluteFolder(const fs::path& folder) {
     return Normal(error ? folder : absolute);
 }
 
+const char* NotAFile(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "it is a folder";
+    case fs::file_type::fifo:
+        return "it is a FIFO";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "it is a device";
+    default:
+        return "it is not a regular file";
+    }
+}
+
+// The file that saving to `path` replaces or creates: `path` itself, or the file a symbolic link
+// leads to. False with `why` when it is nothing a save may replace: an empty path, a link that
+// leads to no file, a folder, a device node, a FIFO or a socket, so that nothing but a regular
+// file is ever turned into one.
+bool SaveTarget(const std::string& path, fs::path& target, std::string& why) {
+    if (path.empty()) {
+        why = "the file name is empty";
+        return false;
+    }
+    target = fs::path(path);
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        const fs::path resolved = fs::canonical(target, error);
+        if (error) {
+            why = "it is a symbolic link that leads to no file";
+            return false;
+        }
+        target = resolved;
+    }
+    if (!target.has_filename()) {
+        why = "the path names no file";
+        return false;
+    }
+    const fs::file_status existing = fs::status(target, error);
+    if (!error && existing.type() != fs::file_type::regular &&
+        existing.type() != fs::file_type::not_found) {
+        why = NotAFile(existing.type());
+        return false;
+    }
+    return true;
+}
+
 std::string SystemError() {
     return std::generic_category().message(errno);
 }
 
 bool ReadFile(const std::string& path, std::string& text, std::string& why) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        why = "cannot be read: it is a folder";
-        return false;
-    }
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        why = "cannot be read: " + SystemError();
-        return false;
-    }
-    char buffer[65536];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        why = "cannot be read: " + SystemError();
-        return false;
-    }
-    return true;
+    if (VelRmaReadFile(path, text, why))
+        return true;
+    why = "cannot be read: " + why;
+    return false;
 }
 
 std::string Located(const std::string& path, const VelPositionedJson& json, std::size_t offset,
@@ -206,16 +235,10 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
         return result;
     };
     try {
-        fs::path target(path);
-        std::error_code error;
-        // Through a symbolic link: the file it names is replaced, not the link.
-        if (fs::is_symlink(target, error)) {
-            const fs::path resolved = fs::canonical(target, error);
-            if (!error)
-                target = resolved;
-        }
-        if (!target.has_filename())
-            return fail("the path names no file");
+        fs::path target;
+        std::string refused;
+        if (!SaveTarget(path, target, refused))
+            return fail(refused);
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
         const fs::path absoluteFolder = AbsoluteFolder(folder);
 
@@ -283,18 +306,12 @@ VelRmaSceneSaveResult VelRmaSceneFile::WriteAtomically(const std::string& path,
         return result;
     };
     try {
-        fs::path target(path);
-        std::error_code error;
-        // Through a symbolic link: the file it names is replaced, not the link.
-        if (fs::is_symlink(target, error)) {
-            const fs::path resolved = fs::canonical(target, error);
-            if (!error)
-                target = resolved;
-        }
-        if (!target.has_filename())
-            return fail("the path names no file");
-        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        fs::path target;
         std::string why;
+        if (!SaveTarget(path, target, why))
+            return fail(why);
+        std::error_code error;
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
         const fs::path temporary = WriteTemporary(folder, target.filename().string(), text, why);
         if (temporary.empty())
             return fail(why);

@@ -37,7 +37,8 @@ struct VelRmaSceneCatalogPath {
 struct VelRmaSceneLoadResult {
     bool Ok = false;
     /// Empty on success; otherwise "FILE:LINE:COLUMN: what is wrong" (for a file that cannot be
-    /// read, or a scene that is not empty, "FILE: what is wrong").
+    /// read, or a scene that is not empty, "FILE: what is wrong"). Only a regular file is read
+    /// (see VelRmaReadFile): "FILE: cannot be read: it is a FIFO".
     std::string Message;
     /// The scene's catalog search path (on success).
     VelRmaSceneCatalogPath CatalogPath;
@@ -83,8 +84,11 @@ public:
     /// over `path`. Refused, before anything is written, when the scene could not be loaded back
     /// as it is (a connection cycle, a connection the shader's output cannot feed, a number that
     /// is not finite, a text that is not UTF-8, an empty name, two parameters of one shader
-    /// with one name...). On any failure an existing file at `path` is left as it was and the
-    /// temporary file is removed.
+    /// with one name...). Only a regular file is replaced: when `path` is a symbolic link to
+    /// one, the link is kept and the file it leads to is replaced; an empty `path`, a link that
+    /// leads to no file, and a folder, FIFO, device node or socket at `path` are refused.
+    /// On any failure an existing file at `path` is left as it was and the temporary file is
+    /// removed.
     /// `libraries`, when not empty, are written as the file's "libraries" entry (relative entries
     /// rewritten as those of the catalog path) instead of the types that come from them.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
@@ -93,7 +97,8 @@ public:
 
     /// Writes `text` to `path` as Save writes a scene: in full to a temporary file in the folder
     /// of `path` (through a symbolic link, the file it names), flushed and given the permissions
-    /// of the file it replaces, then renamed over it. On any failure an existing file is left as
-    /// it was and the temporary file is removed. Other formats (MaterialX) save through it.
+    /// of the file it replaces, then renamed over it. Refused as Save refuses what is not a
+    /// regular file. On any failure an existing file is left as it was and the temporary file is
+    /// removed. Other formats (MaterialX) save through it.
     static VelRmaSceneSaveResult WriteAtomically(const std::string& path, const std::string& text);
 };

@@ -4,6 +4,7 @@
 // lists and makes the connections, which may name shaders defined anywhere in the file. The
 // first problem met stops it.
 #include "app/scene/VelRmaSceneReader.h"
+#include "app/script/VelRmaText.h"
 
 #include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaMaterial.h"
@@ -62,8 +63,9 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
+// A name as messages show it: on one line, whatever it holds.
 std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
+    return "'" + VelRmaShownText(text) + "'";
 }
 
 std::string OneLine(std::string text) {
@@ -158,6 +160,9 @@ std::string VelRmaSceneReader::String(const Node& object, const char* key, const
     const std::string& text = value.Value->get_ref<const std::string&>();
     if (text.empty() && !allowEmpty)
         Fail(At(value), Quoted(key) + " of " + what + " must not be empty");
+    // The model's names and texts end at a NUL: a name holding one could never be found again.
+    if (text.find('\0') != std::string::npos)
+        Fail(At(value), Quoted(key) + " of " + what + " must not hold a NUL character");
     return text;
 }
 
@@ -251,6 +256,8 @@ VelRmaParameterValue VelRmaSceneReader::Value(const Node& node, const std::strin
     if (type == "VelRmaString" || type == "VelRmaTexture") {
         if (!value.is_string())
             Fail(At(node), whose + " must be a string (" + type + ")");
+        if (value.get_ref<const std::string&>().find('\0') != std::string::npos)
+            Fail(At(node), whose + " must not hold a NUL character");
         return VelRmaParameterValue::OfText(VelString(value.get_ref<const std::string&>()));
     }
     Fail(At(node), what + " is of type VelRmaVoid, which has no value");
@@ -302,8 +309,10 @@ VelRmaSceneCatalogPath VelRmaSceneReader::ReadCatalogPath(bool checkFolders) {
         path.Entries.push_back(".");
     for (std::size_t i = 0; i < entries.Value->size(); ++i) {
         const Node entry = Element(entries, i);
-        if (!entry.Value->is_string() || entry.Value->get_ref<const std::string&>().empty())
-            Fail(At(entry), "an entry of 'catalogPath' must be a folder name (a non-empty string)");
+        if (!entry.Value->is_string() || entry.Value->get_ref<const std::string&>().empty() ||
+            entry.Value->get_ref<const std::string&>().find('\0') != std::string::npos)
+            Fail(At(entry), "an entry of 'catalogPath' must be a folder name (a non-empty string "
+                            "without a NUL character)");
         path.Entries.push_back(entry.Value->get<std::string>());
     }
     if (checkFolders) {

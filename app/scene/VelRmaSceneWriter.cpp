@@ -129,8 +129,11 @@ private:
 bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error,
                  const std::vector<std::string>& libraries) {
     AssignIds();
+    // A shader the manager made for a connection that failed or was taken back is no part of
+    // the scene.
     for (VelRmaShaderObject* shader : Scene.GetShaders())
-        Owned[shader->GetFatherObject()].push_back(shader);
+        if (!Scene.IsDiscarded(shader))
+            Owned[shader->GetFatherObject()].push_back(shader);
 
     Json root = Json::object();
     root["version"] = 1;

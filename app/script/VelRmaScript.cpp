@@ -1,6 +1,7 @@
 #include "app/script/VelRmaScript.h"
 
-#include <fstream>
+#include "app/script/VelRmaText.h"
+
 #include <sstream>
 
 namespace {
@@ -42,6 +43,9 @@ const CommandForm Commands[] = {
     {"expect-windows", 1, 1, "expect-windows COUNT"},
     {"expect-missing", 1, 1, "expect-missing PATH"},
     {"refused", 1, -1, "refused ACTION [ARGUMENT]..."},
+    {"undo", 0, 1, "undo [COUNT]"},
+    {"redo", 0, 1, "redo [COUNT]"},
+    {"reset", 2, 2, "reset SHADER PARAMETER"},
 };
 
 const CommandForm* FindForm(const std::string& name) {
@@ -131,6 +135,10 @@ VelRmaScriptParseResult VelRmaParseScript(const std::string& text, const std::st
         ++number;
         std::vector<std::string> words;
         std::string problem;
+        // A NUL would end the word wherever the word is used as a C string: "Surface\0junk"
+        // must not open Surface.
+        if (line.find('\0') != std::string::npos)
+            return fail("a NUL character (byte 0) in the line");
         if (!SplitWords(line, words, problem))
             return fail(problem);
         if (words.empty())
@@ -153,6 +161,13 @@ VelRmaScriptParseResult VelRmaParseScript(const std::string& text, const std::st
             if (!problem.empty())
                 return fail(problem);
         }
+        if (command.Name == "expect" || command.Name == "expect-value") {
+            const std::size_t depth = VelRmaJsonDepth(command.Arguments[2]);
+            if (depth > VelRmaMaxValueDepth)
+                return fail("the value is nested " + std::to_string(depth) + " deep; at most " +
+                            std::to_string(VelRmaMaxValueDepth) +
+                            " levels of arrays and objects are allowed");
+        }
         result.Script.Commands.push_back(std::move(command));
     }
     result.Ok = true;
@@ -160,13 +175,11 @@ VelRmaScriptParseResult VelRmaParseScript(const std::string& text, const std::st
 }
 
 VelRmaScriptParseResult VelRmaParseScriptFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string text, why;
+    if (!VelRmaReadFile(path, text, why)) {
         VelRmaScriptParseResult result;
-        result.Message = path + ": cannot read the script";
+        result.Message = path + ": cannot read the script: " + why;
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return VelRmaParseScript(text.str(), path);
+    return VelRmaParseScript(text, path);
 }

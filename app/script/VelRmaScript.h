@@ -8,8 +8,10 @@
 // A line is split into words at blanks; a word in double quotes may hold blanks (inside it, a
 // backslash before a quote or a backslash stands for that character). '#' outside quotes starts a
 // comment. Parsing checks every command's name and number of arguments before anything runs, so a
-// script with a mistake on line 40 does not play its first 39 lines. docs/script-language.md
-// describes each command.
+// script with a mistake on line 40 does not play its first 39 lines; so does a NUL character in
+// a line, and a check's value nested deeper than VelRmaMaxValueDepth (app/script/VelRmaText.h).
+// Any other byte is allowed: texts that are not UTF-8 are passed on as they are and shown escaped
+// in messages. docs/script-language.md describes each command.
 #pragma once
 
 #include <string>
@@ -33,7 +35,8 @@ struct VelRmaScriptParseResult {
     VelRmaScript Script;
 };
 
-/// Reads and checks the script file `path`.
+/// Reads and checks the script file `path`. Only a regular file is read (VelRmaReadFile): a
+/// folder, FIFO or device gives "PATH: cannot read the script: it is a folder".
 VelRmaScriptParseResult VelRmaParseScriptFile(const std::string& path);
 /// Checks the script text `text`; `path` only names it in messages.
 VelRmaScriptParseResult VelRmaParseScript(const std::string& text, const std::string& path);

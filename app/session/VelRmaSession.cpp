@@ -1,5 +1,8 @@
 #include "app/session/VelRmaSession.h"
 
+#include "app/script/VelRmaText.h"
+#include "app/session/VelRmaParameterInfo.h"
+
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogDump.h"
 #include "host/dialog/VelDialogEvents.h"
@@ -63,7 +66,11 @@ bool Same(const nlohmann::json& expected, const nlohmann::json& actual) {
 
 // A check's value: JSON when the word is JSON (numbers, true, false, null, [arrays]), else the
 // word itself as a text, so that `expect label title Roughness` and `"Two words"` read naturally.
+// Values nested deeper than the scripts allow stay texts, so that no check recurses through
+// them (the script reader refuses them before this).
 nlohmann::json ParseValue(const std::string& text) {
+    if (VelRmaJsonDepth(text) > VelRmaMaxValueDepth)
+        return text;
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded())
         return text;
@@ -71,10 +78,8 @@ nlohmann::json ParseValue(const std::string& text) {
 }
 
 bool ParseNumber(const std::string& text, double& value, std::string& problem) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value)) {
-        problem = "'" + text + "' is not a number";
+    if (!VelRmaReadNumber(text, value) || !std::isfinite(value)) {
+        problem = VelRmaQuotedText(text) + " is not a number";
         return false;
     }
     return true;
@@ -85,7 +90,7 @@ bool ParseInteger(const std::string& text, int& value, std::string& problem) {
     if (!ParseNumber(text, number, problem))
         return false;
     if (number != std::floor(number) || std::fabs(number) > 1e9) {
-        problem = "'" + text + "' is not a whole number";
+        problem = VelRmaQuotedText(text) + " is not a whole number";
         return false;
     }
     value = static_cast<int>(number);
@@ -93,18 +98,7 @@ bool ParseInteger(const std::string& text, int& value, std::string& problem) {
 }
 
 std::string ValueText(const nlohmann::json& value) {
-    if (value.is_number_float()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", value.get<double>());
-        return text;
-    }
-    if (value.is_array()) {
-        std::string text = "[";
-        for (std::size_t i = 0; i < value.size(); ++i)
-            text += (i ? ", " : "") + ValueText(value[i]);
-        return text + "]";
-    }
-    return value.dump();
+    return VelRmaValueText(value);
 }
 
 } // namespace
@@ -183,6 +177,8 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
         search.push_back(ModuleCatalogs);
         VelCatalogStore::Get().SetSearchPath(search);
     }
+    // Loading is no change a person could take back.
+    Scene->GetHistory().Clear();
     Manager = std::make_unique<VelRmaShaderManager>(*Scene);
     VelRmaShaderManager::Install(Manager.get());
     Windows = std::make_unique<VelRmaEditorWindows>(Manager.get());
@@ -277,6 +273,21 @@ bool VelRmaSession::Action(const std::string& name, const std::vector<std::strin
     std::string path;
     if (!Resolve(arguments[0], root, path, problem))
         return false;
+    // A window the action opens (a panel opening a further editor) becomes the current one, as
+    // a person sees it come up in front, also when another was picked with "window N".
+    const int windowsBefore = Windows ? Windows->GetWindowCount() : 0;
+    const VelRmaEditorWindow* lastBefore = Windows ? Windows->GetLastWindow() : nullptr;
+    struct FollowNewWindow {
+        VelRmaSession& Session;
+        int Before;
+        const VelRmaEditorWindow* LastBefore;
+        ~FollowNewWindow() {
+            if (Session.Windows && Session.Windows->GetWindowCount() > 0 &&
+                Session.Windows->GetLastWindow() != LastBefore &&
+                Session.Windows->GetWindowCount() >= Before)
+                Session.Current = 0;
+        }
+    } follow{*this, windowsBefore, lastBefore};
     VelUserInputResult done;
     if (name == "toggle") {
         done = VelUserInput::ToggleCheckButton(root, path);
@@ -423,6 +434,74 @@ bool VelRmaSession::ExpectConnection(const std::vector<std::string>& arguments,
     return true;
 }
 
+bool VelRmaSession::UndoRedo(bool undo, const std::vector<std::string>& arguments,
+                             std::string& problem) {
+    int count = 1;
+    if (!arguments.empty() && (!ParseInteger(arguments[0], count, problem) || count < 1)) {
+        if (problem.empty())
+            problem = "the count must be 1 or more, not " + arguments[0];
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        if (!UndoStep(undo, problem))
+            return false;
+    return true;
+}
+
+bool VelRmaSession::UndoStep(bool undo, std::string& problem) {
+    VelRmaChangeHistory& history = Scene->GetHistory();
+    // As a person's own action: the panels follow once it is done.
+    VelDialogEvents::DispatchScope action;
+    if ((undo ? history.GetUndoCount() : history.GetRedoCount()) == 0) {
+        problem = undo ? "nothing to undo" : "nothing to redo";
+        return false;
+    }
+    if (FAILED(undo ? history.Undo() : history.Redo())) {
+        problem = std::string("the last ") + (undo ? "change" : "undone change") + " cannot be " +
+                  (undo ? "taken back" : "made again") +
+                  " (a parameter of it is read-only now); nothing changed";
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::Reset(const std::vector<std::string>& arguments, std::string& problem) {
+    return ResetToDefault(arguments[0], arguments[1], problem);
+}
+
+bool VelRmaSession::ResetToDefault(const std::string& shaderName, const std::string& parameterName,
+                                   std::string& problem) {
+    VelRmaShaderObject* shader = FindShader(shaderName);
+    if (!shader) {
+        problem = "no shader named '" + shaderName + "'";
+        return false;
+    }
+    VelRmaParameterObject* parameter = shader->FindParameter(parameterName.c_str());
+    if (!parameter) {
+        problem = "shader '" + shaderName + "' has no parameter '" + parameterName + "'";
+        return false;
+    }
+    return ResetToDefault(*parameter, problem);
+}
+
+bool VelRmaSession::ResetToDefault(VelRmaParameterObject& parameter, std::string& problem) {
+    const VelRmaShaderObject* shader = parameter.GetShaderObject();
+    const std::string name = (shader ? shader->GetDisplayName().Str() + "." : std::string()) +
+                             parameter.GetObjectName().Str();
+    VelRmaParameterValue value;
+    if (!VelRmaModuleDefault(parameter, value)) {
+        problem = name + " has no default value";
+        return false;
+    }
+    VelDialogEvents::DispatchScope action;
+    if (FAILED(static_cast<VelIRmaParameter&>(parameter).SetValue(
+            VelRmaValueBuffer(parameter.GetTypeName().Str(), value)))) {
+        problem = name + " cannot be changed (it is read-only)";
+        return false;
+    }
+    return true;
+}
+
 void VelRmaSession::PrintModel(const VelRmaShaderObject& shader) const {
     Out << "shader " << shader.GetDisplayName().Str() << " (catalog " << shader.GetCatalog().Str()
         << ", output " << (shader.GetOutputType().IsEmpty() ? "any" : shader.GetOutputType().Str())
@@ -562,6 +641,10 @@ bool VelRmaSession::Execute(const VelRmaScriptCommand& command, std::string& pro
         }
         return true;
     }
+    if (name == "undo" || name == "redo")
+        return UndoRedo(name == "undo", arguments, problem);
+    if (name == "reset")
+        return Reset(arguments, problem);
     if (name == "refused") {
         const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
         std::string refusal;
@@ -583,8 +666,9 @@ bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
     for (const VelRmaScriptCommand& command : script.Commands) {
         std::string problem;
         if (!Execute(command, problem)) {
-            message = script.Path + ":" + std::to_string(command.Line) + ": " + command.Name +
-                      ": " + problem;
+            // One line of UTF-8, whatever the script's words hold.
+            message = VelRmaShownText(script.Path + ":" + std::to_string(command.Line) + ": " +
+                                      command.Name + ": " + problem);
             return false;
         }
     }

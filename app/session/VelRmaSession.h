@@ -30,6 +30,7 @@
 #include <vector>
 
 class VelDialog;
+class VelRmaParameterObject;
 class VelRmaShaderObject;
 
 class VelRmaSession {
@@ -68,6 +69,21 @@ public:
 
     VelRmaScene& GetScene() { return *Scene; }
     VelRmaEditorWindows& GetWindows() { return *Windows; }
+    /// Takes back (`undo`) or makes again the last step of the scene's history, as one action of
+    /// its own (panels follow when it is done); false with `problem` when there is none or it
+    /// cannot be made (nothing changed then).
+    bool UndoStep(bool undo, std::string& problem);
+    /// Sets `parameter` of `shader` (names as scripts give them) to the default the module's
+    /// parameter dialog answers, as one action; false with `problem` otherwise.
+    bool ResetToDefault(const std::string& shader, const std::string& parameter,
+                        std::string& problem);
+    /// The same for a parameter of the session's scene.
+    bool ResetToDefault(VelRmaParameterObject& parameter, std::string& problem);
+
+    /// The shader manager installed by LoadScene, or null before.
+    VelRmaShaderManager* GetManager() const { return Manager.get(); }
+    /// The shader named `name` (its display name, else its own name), or null.
+    VelRmaShaderObject* FindShader(const std::string& name) const;
 
 private:
     // One command; false with `problem` set when it failed.
@@ -77,13 +93,15 @@ private:
     bool Expect(const std::vector<std::string>& arguments, std::string& problem);
     bool ExpectValue(const std::vector<std::string>& arguments, std::string& problem);
     bool ExpectConnection(const std::vector<std::string>& arguments, std::string& problem);
+    // undo and redo COUNT times, each step as one action of its own.
+    bool UndoRedo(bool undo, const std::vector<std::string>& arguments, std::string& problem);
+    bool Reset(const std::vector<std::string>& arguments, std::string& problem);
 
     // The widget root a script path is relative to, and the path below it: "N:" picks window N;
     // a leading '/' starts at the window itself, otherwise at its panel.
     bool Resolve(const std::string& path, VelDialog*& root, std::string& below,
                  std::string& problem) const;
     VelRmaEditorWindow* CurrentWindow() const;
-    VelRmaShaderObject* FindShader(const std::string& name) const;
     void PrintModel(const VelRmaShaderObject& shader) const;
 
     std::ostream& Out;

@@ -23,6 +23,10 @@ struct EventState {
     std::vector<Registration> Observers;
     /// The live widgets without parent, so that a new observer can learn the class names.
     std::vector<VelDialog*> Roots;
+    std::vector<VelDialogActionListener*> ActionListeners;
+    const VelDialog* ActionWidget = nullptr;
+    // True between the OnActionBegun and the OnActionEnded of one outermost action.
+    bool InAction = false;
 };
 
 // Never destroyed: widgets of other libraries may be destroyed after this library's statics.
@@ -64,15 +68,60 @@ void VelDialogEvents::LearnClassNames(VelDialog* widget) {
         LearnClassNames(child);
 }
 
-VelDialogEvents::DispatchScope::DispatchScope() {
-    ++State().Depth;
+VelDialogActionListener::~VelDialogActionListener() {
+    VelDialogEvents::RemoveActionListener(this);
+}
+
+VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget) {
+    EventState& state = State();
+    const bool outermost = !IsDispatching() && !state.InAction;
+    ++state.Depth;
+    if (!outermost)
+        return;
+    state.InAction = true;
+    state.ActionWidget = widget;
+    const std::vector<VelDialogActionListener*> listeners = state.ActionListeners;
+    for (VelDialogActionListener* listener : listeners)
+        if (std::find(state.ActionListeners.begin(), state.ActionListeners.end(), listener) !=
+            state.ActionListeners.end())
+            listener->OnActionBegun();
 }
 
 VelDialogEvents::DispatchScope::~DispatchScope() {
-    if (--State().Depth > 0 || State().Deliveries > 0)
+    EventState& state = State();
+    if (--state.Depth > 0 || state.Deliveries > 0)
         return;
     FlushDelayedDestructions();
+    if (state.InAction) {
+        state.InAction = false;
+        state.ActionWidget = nullptr;
+        // The listeners may act as a person's program would (rebuild panels): inside a scope of
+        // their own, which is no user action.
+        ++state.Depth;
+        const std::vector<VelDialogActionListener*> listeners = state.ActionListeners;
+        for (VelDialogActionListener* listener : listeners)
+            if (std::find(state.ActionListeners.begin(), state.ActionListeners.end(), listener) !=
+                state.ActionListeners.end())
+                listener->OnActionEnded();
+        --state.Depth;
+        FlushDelayedDestructions();
+    }
     FlushObservations();
+}
+
+const VelDialog* VelDialogEvents::GetActionWidget() {
+    return State().ActionWidget;
+}
+
+void VelDialogEvents::AddActionListener(VelDialogActionListener* listener) {
+    auto& listeners = State().ActionListeners;
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void VelDialogEvents::RemoveActionListener(VelDialogActionListener* listener) {
+    auto& listeners = State().ActionListeners;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
 VelDialogEvents::DeliveryScope::DeliveryScope() {

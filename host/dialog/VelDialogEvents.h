@@ -7,6 +7,12 @@
 // delivery is running, the widgets whose delayed destruction was requested meanwhile are
 // destroyed, in request order, and the creations still unreported are reported to the observers.
 //
+// Actions. A VelDialogActionListener is told when the outermost user action begins and when it
+// has ended: after its queued destructions have been carried out, outside any callback. That is
+// where a host does what must wait for the person's action to be over (closing an undo step,
+// bringing panels up to date with the model). Each dispatch scope may name the widget the person
+// acted on; GetActionWidget gives the outermost one's while it runs.
+//
 // Delayed destruction. VelDialog::RequestDelayedDestruction queues a widget; it is never
 // destroyed inside a callback, nor inside the call that requested it. A request made outside any
 // user action (for example by a callback of a notification that a program raised) waits for the
@@ -25,12 +31,25 @@ class VelDialog;
 class VelDialogObserver;
 class VelNotification;
 
+/// Told of the outermost user actions (see the top of this file). Listeners are not owned.
+class VEL_HOST_API VelDialogActionListener {
+public:
+    virtual ~VelDialogActionListener();
+    /// The outermost user action begins (nothing of it has run yet).
+    virtual void OnActionBegun() {}
+    /// The outermost user action has ended and its queued destructions are done. A listener may
+    /// build and destroy widgets here; the creations are reported once every listener has run.
+    /// It must not throw.
+    virtual void OnActionEnded() {}
+};
+
 class VEL_HOST_API VelDialogEvents {
 public:
     /// Marks the dispatch of one user action for as long as it lives.
     class VEL_HOST_API DispatchScope {
     public:
-        DispatchScope();
+        /// `widget` is what the person acted on (null: not a widget, say a script's own step).
+        explicit DispatchScope(const VelDialog* widget = nullptr);
         /// The end of the outermost scope carries out the queued destructions, then reports the
         /// pending creations.
         ~DispatchScope();
@@ -49,6 +68,14 @@ public:
 
     /// True while a user action or a notification delivery is under way.
     static bool IsDispatching();
+    /// The widget the outermost user action under way was given, or null (no action, or one
+    /// that named none). Only the identity may be used: the widget may be gone already.
+    static const VelDialog* GetActionWidget();
+
+    /// Registers `listener` (again: no change); it is told of the actions that begin afterwards.
+    static void AddActionListener(VelDialogActionListener* listener);
+    /// Unregisters `listener`; safe from inside its own OnActionEnded.
+    static void RemoveActionListener(VelDialogActionListener* listener);
 
     /// Destroys the queued widgets now. Does nothing while a user action or a delivery runs
     /// (they go when it ends).

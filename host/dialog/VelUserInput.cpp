@@ -54,10 +54,10 @@ Widget* Reach(const char* action, VelDialog* root, const std::string& path, cons
 // Runs what the person does inside one dispatch; the queued destructions are carried out when it
 // ends, also when a callback throws.
 template <class Action>
-VelUserInputResult Dispatch(const char* action, Action&& doIt,
+VelUserInputResult Dispatch(const char* action, const VelDialog* widget, Action&& doIt,
                             const std::string& remark = std::string()) {
     try {
-        VelDialogEvents::DispatchScope dispatch;
+        VelDialogEvents::DispatchScope dispatch(widget);
         doIt();
     } catch (const std::exception& error) {
         return VelUserInputResult::Refused(std::string(action) +
@@ -97,7 +97,7 @@ VelUserInputResult VelUserInput::ToggleCheckButton(VelDialog* root, const std::s
     auto* button = Reach<VelDlgCheckButton>(action, root, path, "a check button", result);
     if (!button)
         return result;
-    return Dispatch(action, [button] {
+    return Dispatch(action, button, [button] {
         button->State = button->State == VelDlgChecked ? VelDlgUnchecked : VelDlgChecked;
         button->ReportChange("state");
         button->SendNotification(button, button->GetChkBModifyNotification());
@@ -124,7 +124,7 @@ VelUserInputResult VelUserInput::TypeText(VelDialog* root, const std::string& pa
     auto* editor = Reach<VelDlgEditor>(action, root, path, "an editor", result);
     if (!editor)
         return result;
-    return Dispatch(action, [editor, &text] {
+    return Dispatch(action, editor, [editor, &text] {
         editor->Text = VelUnicodeString(text);
         editor->ReportChange("text");
         editor->SendNotification(editor, editor->GetEditModifyNotification());
@@ -140,7 +140,7 @@ VelUserInputResult VelUserInput::TypeSpinnerValue(VelDialog* root, const std::st
         return result;
     if (std::isnan(value))
         return Refuse(action, "a person cannot type NaN into " + Describe(spinner));
-    return Dispatch(action, [spinner, value] {
+    return Dispatch(action, spinner, [spinner, value] {
         spinner->Field.Value = spinner->Field.Clamp(value);
         spinner->ReportChange("value");
         spinner->SendNotification(spinner, spinner->GetSpinnerModifyNotification());
@@ -167,7 +167,7 @@ VelUserInputResult VelUserInput::SpinSpinner(VelDialog* root, const std::string&
     auto* spinner = Reach<VelDlgSpinner>(action, root, path, "a spinner", result);
     if (!spinner)
         return result;
-    return Dispatch(action, [spinner, steps] {
+    return Dispatch(action, spinner, [spinner, steps] {
         const double direction = steps < 0 ? -1.0 : 1.0;
         for (int click = 0; click < std::abs(steps); ++click) {
             VelDlgNumberField& field = spinner->Field;
@@ -192,7 +192,7 @@ VelUserInputResult VelUserInput::DragSlider(VelDialog* root, const std::string& 
         return Refuse(action, "a drag of " + Describe(slider) + " needs at least one position");
     if (std::any_of(positions.begin(), positions.end(), [](double p) { return std::isnan(p); }))
         return Refuse(action, "a person cannot drag " + Describe(slider) + " to NaN");
-    return Dispatch(action, [slider, &positions] {
+    return Dispatch(action, slider, [slider, &positions] {
         for (double position : positions) {
             slider->Field.Value = slider->Field.Clamp(position);
             slider->ReportChange("value");
@@ -214,7 +214,7 @@ VelUserInputResult VelUserInput::PickColor(VelDialog* root, const std::string& p
     for (const VelRmaColor& color : colors)
         if (std::isnan(color.Red) || std::isnan(color.Green) || std::isnan(color.Blue))
             return Refuse(action, "a person cannot pick a NaN component on " + Describe(slider));
-    return Dispatch(action, [slider, &colors] {
+    return Dispatch(action, slider, [slider, &colors] {
         for (const VelRmaColor& color : colors) {
             slider->Color = {ClampedComponent(color.Red), ClampedComponent(color.Green),
                              ClampedComponent(color.Blue)};
@@ -236,7 +236,7 @@ VelUserInputResult VelUserInput::ChooseComboLine(VelDialog* root, const std::str
         return Refuse(action, "line " + std::to_string(line) + " is not a line of " +
                                   Describe(combo) + ", which has " +
                                   std::to_string(combo->GetLineCount()) + " lines");
-    return Dispatch(action, [combo, line] {
+    return Dispatch(action, combo, [combo, line] {
         combo->Selected = line;
         combo->ReportChange("selected");
         combo->SendNotification(combo, combo->GetComboSelectNotification());
@@ -260,7 +260,7 @@ VelUserInputResult VelUserInput::SelectListLines(VelDialog* root, const std::str
                                       std::to_string(list->GetLineCount()) + " lines");
     if (selected.size() > 1 && !list->AllowsSeveralLines())
         return Refuse(action, Describe(list) + " lets a person select one line only");
-    return Dispatch(action, [list, &selected] {
+    return Dispatch(action, list, [list, &selected] {
         list->Selected = selected;
         list->ReportChange("selected");
         list->SendNotification(list, list->GetListSelectNotification());
@@ -274,7 +274,7 @@ VelUserInputResult VelUserInput::ChooseImage(VelDialog* root, const std::string&
     auto* selector = Reach<VelRmaImageSelector>(action, root, path, "an image selector", result);
     if (!selector)
         return result;
-    return Dispatch(action, [selector, &name] {
+    return Dispatch(action, selector, [selector, &name] {
         selector->ImageName = VelUnicodeString(name);
         selector->ReportChange("imageName");
         selector->SendNotification(selector, selector->GetEditModifyNotification());
@@ -287,7 +287,7 @@ VelUserInputResult VelUserInput::PressPushButton(VelDialog* root, const std::str
     auto* button = Reach<VelDlgPushButton>(action, root, path, "a push button", result);
     if (!button)
         return result;
-    return Dispatch(action, [button] {
+    return Dispatch(action, button, [button] {
         button->SendNotification(button, button->GetPushBActivateNotification());
     });
 }
@@ -298,7 +298,7 @@ VelUserInputResult VelUserInput::ActivateMenuItem(VelDialog* root, const std::st
     auto* item = Reach<VelDlgPushItem>(action, root, path, "a menu item", result);
     if (!item)
         return result;
-    return Dispatch(action,
+    return Dispatch(action, item,
                     [item] { item->SendNotification(item, item->GetMenuIActivateNotification()); });
 }
 
@@ -310,7 +310,7 @@ VelUserInputResult VelUserInput::PressOK(VelDialog* root, const std::string& pat
         return result;
     if (dialog->GetOKSensitivity() == VelDlgInsensitive)
         return Refuse(action, "the OK button of " + Describe(dialog) + " is insensitive");
-    return Dispatch(action,
+    return Dispatch(action, dialog,
                     [dialog] { dialog->SendNotification(dialog, dialog->GetDiaOKNotification()); });
 }
 
@@ -320,8 +320,9 @@ VelUserInputResult VelUserInput::PressCancel(VelDialog* root, const std::string&
     auto* dialog = Reach<VelDlgDialog>(action, root, path, "a dialog", result);
     if (!dialog)
         return result;
-    return Dispatch(
-        action, [dialog] { dialog->SendNotification(dialog, dialog->GetDiaCANCELNotification()); });
+    return Dispatch(action, dialog, [dialog] {
+        dialog->SendNotification(dialog, dialog->GetDiaCANCELNotification());
+    });
 }
 
 VelUserInputResult VelUserInput::CloseWindow(VelDialog* root, const std::string& path) {
@@ -330,6 +331,7 @@ VelUserInputResult VelUserInput::CloseWindow(VelDialog* root, const std::string&
     auto* window = Reach<VelDlgWindow>(action, root, path, "a window", result);
     if (!window)
         return result;
-    return Dispatch(
-        action, [window] { window->SendNotification(window, window->GetWindCloseNotification()); });
+    return Dispatch(action, window, [window] {
+        window->SendNotification(window, window->GetWindCloseNotification());
+    });
 }

@@ -1,6 +1,8 @@
 #include "host/editor/VelRmaEditorWindows.h"
 
 #include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelDlgDialog.h"
+#include "host/model/VelRmaScene.h"
 
 #include <algorithm>
 
@@ -42,8 +44,11 @@ void VelRmaEditorWindow::CloseCB(VelCommand*, VelNotification*, void*) {
 }
 
 VelRmaEditorWindows::VelRmaEditorWindows(VelRmaShaderManager* manager) : Manager(manager) {
-    if (Manager)
-        Manager->SetEditorService(this);
+    if (!Manager)
+        return;
+    Manager->SetEditorService(this);
+    Manager->GetScene().GetHistory().AddListener(this);
+    VelDialogEvents::AddActionListener(this);
 }
 
 VelRmaEditorWindows::~VelRmaEditorWindows() {
@@ -54,8 +59,11 @@ VelRmaEditorWindows::~VelRmaEditorWindows() {
         window->Service = nullptr;
         delete window;
     }
-    if (Manager)
+    if (Manager) {
+        VelDialogEvents::RemoveActionListener(this);
+        Manager->GetScene().GetHistory().RemoveListener(this);
         Manager->SetEditorService(nullptr);
+    }
 }
 
 HRESULT VelRmaEditorWindows::OpenEditor(const VelHandle<VelIMaterialEditorDialog>& editor) {
@@ -129,4 +137,95 @@ void VelRmaEditorWindows::CloseAll() {
 
 void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
     Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
+}
+
+void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
+    const VelRmaShaderObject* shown = change.GetShownShader();
+    if (!shown)
+        return;
+    for (VelRmaEditorWindow* window : Windows) {
+        if (!window->Edits(shown))
+            continue;
+        // The value the person just set in this window shows there already.
+        if (cause == Recorded && change.Kind == VelRmaChange::Value && window == ActingWindow)
+            continue;
+        window->Stale = true;
+    }
+}
+
+void VelRmaEditorWindows::OnChangesEnded() {
+    if (!VelDialogEvents::IsDispatching())
+        RebuildStale();
+}
+
+void VelRmaEditorWindows::OnActionBegun() {
+    ActingWindow = nullptr;
+    const VelDialog* top = VelDialogEvents::GetActionWidget();
+    while (top && top->GetParent())
+        top = top->GetParent();
+    for (VelRmaEditorWindow* window : Windows)
+        if (window == top)
+            ActingWindow = window;
+}
+
+void VelRmaEditorWindows::OnActionEnded() {
+    ActingWindow = nullptr;
+    RebuildStale();
+}
+
+namespace {
+
+// Whether a dialog under `widget` is shown (a person may be choosing in it).
+bool HasOpenDialog(const VelDialog* widget) {
+    if (!widget)
+        return false;
+    for (const VelDialog* child : widget->GetChildren()) {
+        if (dynamic_cast<const VelDlgDialog*>(child) && child->GetVisibility() != VelDlgHidden)
+            return true;
+        if (HasOpenDialog(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void VelRmaEditorWindows::RebuildStale() {
+    const std::vector<VelRmaEditorWindow*> windows = Windows;
+    for (VelRmaEditorWindow* window : windows)
+        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale &&
+            !HasOpenDialog(window->GetPanel()))
+            RebuildPanel(window);
+}
+
+bool VelRmaEditorWindows::RebuildPanel(VelRmaEditorWindow* window) {
+    if (!window || std::find(Windows.begin(), Windows.end(), window) == Windows.end())
+        return false;
+    window->Stale = false;
+    if (!window->Editor || !window->InnerFrame)
+        return false;
+    VelDlgFrame* former = window->GetPanel();
+    VelDlgFrame* panel = nullptr;
+    try {
+        panel = window->Editor->CreateEditorFrame(window->InnerFrame);
+    } catch (...) {
+        // Whatever was built before the error goes; the former panel stays.
+        panel = nullptr;
+    }
+    const auto& children = window->InnerFrame->GetChildren();
+    if (!panel || panel == former ||
+        std::find(children.begin(), children.end(), panel) == children.end()) {
+        // Anything half built beside the former panel goes.
+        std::vector<VelDialog*> extra;
+        for (VelDialog* child : children)
+            if (child != former)
+                extra.push_back(child);
+        for (VelDialog* child : extra)
+            delete child;
+        return false;
+    }
+    window->Panel = panel;
+    delete former;
+    ++RebuildCount;
+    return true;
 }

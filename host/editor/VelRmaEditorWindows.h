@@ -23,13 +23,38 @@
 // returned (RequestDelayedDestruction). A window destroyed by any other means leaves the list as
 // well. Destroying the service closes every window still open.
 //
+// Panels follow the model. With a manager, the service listens to its scene's change history
+// (VelRmaChangeHistory) and brings open panels up to date after a change: every window whose
+// edited shader a change concerns (a value or a connection of one of its parameters, the shader
+// placed in a container) gets its panel built again through the same editor's
+// CreateEditorFrame, in the same "editorFrame". The rebuild happens once the outermost user
+// action has ended (VelDialogEvents action listener: after its delayed destructions, outside
+// every callback, never inside the module), once per window however many changes it saw; a
+// change made outside any user action (an undo, a redo or a program's own change, each complete)
+// rebuilds at once when no dispatch is running, else (inside a notification a program raised) at
+// the end of the next user action. The
+// window itself stays: the same widget, the same place in the list (so the same number in a
+// script), the same caption; which window a host treats as current is untouched. The new panel
+// is built before the old one is destroyed, so a panel that cannot be built again (null, or an
+// error raised while it is built) leaves the old one in place. A panel with a dialog of its own
+// open (a connection dialog a person is choosing in) is not rebuilt under that person: it is
+// rebuilt once an action ends with no such dialog shown.
+//
+// A change that the panel already shows is not rebuilt for: a value written by the person's
+// action in that very window (the value just typed or dragged shows already). The same value
+// changed through another window, any connection change (the module's rows keep the look they
+// were built with), and every undo and redo rebuild the panel. A window opened after a change
+// is built from the model as it then is and is not rebuilt for that change.
+//
 // Everything here belongs to the user-interface thread.
 #pragma once
 
 #include "host/HostExport.h"
+#include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDlgFrame.h"
 #include "host/dialog/VelDlgWindow.h"
 #include "host/interfaces/VelIMaterialEditorDialog.h"
+#include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaShaderManager.h"
 
 #include <string>
@@ -71,12 +96,17 @@ private:
     VelDlgFrame* EditorFrame = nullptr;
     VelDlgFrame* InnerFrame = nullptr;
     VelDlgFrame* Panel = nullptr;
+    // A change concerns the panel: it is built again after the action.
+    bool Stale = false;
 };
 
-class VEL_HOST_API VelRmaEditorWindows : public VelRmaEditorService {
+class VEL_HOST_API VelRmaEditorWindows : public VelRmaEditorService,
+                                         private VelRmaChangeListener,
+                                         private VelDialogActionListener {
 public:
-    /// A service without windows. With a manager, it is that manager's editor service until it
-    /// is destroyed.
+    /// A service without windows. With a manager, it is that manager's editor service and
+    /// follows the changes of the manager's scene until it is destroyed, which must happen
+    /// before that scene is.
     explicit VelRmaEditorWindows(VelRmaShaderManager* manager = nullptr);
     /// Closes every window still open (at once) and leaves the manager it was given.
     ~VelRmaEditorWindows() override;
@@ -107,11 +137,27 @@ public:
     /// Closes every open window, the last opened first.
     void CloseAll();
 
+    /// Builds the panel of `window` again now (see the top of this file); false, and the old
+    /// panel kept, when the window is not open here or no new panel could be built.
+    bool RebuildPanel(VelRmaEditorWindow* window);
+    /// How many panels were built again since the service was made.
+    int GetRebuildCount() const { return RebuildCount; }
+
 private:
     friend class VelRmaEditorWindow;
     // Takes a window off the list (it is closing or being destroyed).
     void Forget(VelRmaEditorWindow* window);
 
+    void OnModelChanged(const VelRmaChange& change, ChangeCause cause) override;
+    void OnChangesEnded() override;
+    void OnActionBegun() override;
+    void OnActionEnded() override;
+    // Rebuilds the stale panels, in opening order.
+    void RebuildStale();
+
     VelRmaShaderManager* Manager;
     std::vector<VelRmaEditorWindow*> Windows;
+    // The window the person acts in during the user action under way, or null.
+    VelRmaEditorWindow* ActingWindow = nullptr;
+    int RebuildCount = 0;
 };

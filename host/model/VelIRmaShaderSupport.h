@@ -32,6 +32,10 @@ public:
     /// A new list (the caller deletes it) of the container's shaders in the order they were
     /// added, one reference per entry for the caller; S_OK.
     virtual HRESULT GetShaders(VelListPtrVelBaseUnknown*& shaders) = 0;
+    /// Takes `shader` out of the container (its reference is given back); a shader whose father
+    /// was the container has none afterwards. A shader the container does not hold, or null:
+    /// E_FAIL, no change. Read-only marks do not refuse it.
+    virtual HRESULT RemoveShader(VelIRmaShader* shader) = 0;
 
     static VelMetaClass* MetaObject();
     static const IID& ClassId() { return IID_VelIRmaShaderContainer; }

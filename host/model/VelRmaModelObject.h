@@ -101,6 +101,7 @@ private:
     friend class VelRmaShaderContainer;
     friend class VelRmaShaderObject;
     friend class VelRmaParameterObject;
+    friend class VelRmaChangeHistory;
 
     /// Moves the weak father link (null clears it).
     void SetFather(VelRmaModelObject* father);

@@ -1,5 +1,7 @@
 #include "host/model/VelRmaParameterObject.h"
 
+#include "host/model/VelRmaChangeHistory.h"
+#include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderObject.h"
 #include "host/objects/VelMetaClass.h"
 
@@ -101,6 +103,10 @@ HRESULT VelRmaParameterObject::GetValue(void* value) {
 HRESULT VelRmaParameterObject::SetValue(const void* value) {
     if (!value || IsOfType("VelRmaVoid") || IsReadOnlyThroughFathers())
         return E_FAIL;
+    VelRmaChange change;
+    change.Kind = VelRmaChange::Value;
+    change.Parameter = this;
+    change.Before = Value;
     if (IsOfType("VelRmaBoolean"))
         Value.Boolean = *static_cast<const unsigned char*>(value) ? 1 : 0;
     else if (IsOfType("VelRmaInteger"))
@@ -113,20 +119,26 @@ HRESULT VelRmaParameterObject::SetValue(const void* value) {
         std::memcpy(Value.Numbers, value, 3 * sizeof(float));
     else
         Value.Text = *static_cast<const VelString*>(value);
+    change.After = Value;
+    if (VelRmaScene* scene = GetScene())
+        scene->GetHistory().Record(change);
     return S_OK;
 }
 
 HRESULT VelRmaParameterObject::SetConnectedShader(VelIRmaShader* shader) {
     if (IsReadOnlyThroughFathers())
         return E_FAIL;
-    if (!shader) {
-        Connect(nullptr);
-        return S_OK;
-    }
     auto* target = dynamic_cast<VelRmaShaderObject*>(shader);
-    if (!target || !GetScene() || target->GetScene() != GetScene())
+    if (shader && (!target || !GetScene() || target->GetScene() != GetScene()))
         return E_FAIL;
+    VelRmaChange change;
+    change.Kind = VelRmaChange::Connection;
+    change.Parameter = this;
+    change.ShaderBefore = Connected;
+    change.ShaderAfter = target;
     Connect(target);
+    if (VelRmaScene* scene = GetScene())
+        scene->GetHistory().Record(change);
     return S_OK;
 }
 

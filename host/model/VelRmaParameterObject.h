@@ -13,6 +13,10 @@
 // Read-only: SetValue and SetConnectedShader refuse (E_FAIL, no change) while the parameter or
 // one of its fathers is marked read-only (VelRmaScene::SetReadOnly, CanRenderingPropBeModified).
 // The typed setters below and VelRmaScene::Connect are for setting a scene up and ignore marks.
+//
+// SetValue and SetConnectedShader record what they change in the scene's history
+// (VelRmaChangeHistory: undo, redo, and the editor windows that follow the model); the set-up
+// calls record nothing.
 #pragma once
 
 #include "host/HostExport.h"
@@ -82,6 +86,7 @@ protected:
 
 private:
     friend class VelRmaScene;
+    friend class VelRmaChangeHistory;
     VelRmaParameterObject(VelRmaScene* scene, const VelString& name, const VelString& type,
                           VelRmaShaderObject* shader);
     ~VelRmaParameterObject() override;

@@ -196,6 +196,11 @@ bool VelRmaScene::SetReadOnly(VelBaseUnknown* object, bool readOnly) {
     return true;
 }
 
+bool VelRmaScene::IsDiscarded(const VelRmaShaderObject* shader) const {
+    return shader && !shader->GetFatherObject() && shader->GetPointingObjects().empty() &&
+           std::find(Created.begin(), Created.end(), shader) != Created.end();
+}
+
 bool VelRmaScene::Contains(const VelBaseUnknown* object) const {
     VelRmaModelObject* model = VelRmaModelObject::FromObject(const_cast<VelBaseUnknown*>(object));
     return model && model->GetScene() == this;

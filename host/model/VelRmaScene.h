@@ -19,11 +19,17 @@
 // references, so a scene with cycles leaves nothing alive unless someone else still holds a
 // reference.
 //
+// Changes made through the model's own operations (VelIRmaParameter::SetValue and
+// SetConnectedShader, VelIRmaShaderContainer::AddShader and RemoveShader) are recorded in the
+// scene's history (GetHistory: undo and redo, see VelRmaChangeHistory); the builder calls here
+// are not.
+//
 // A builder call that is refused (a null or foreign argument, an unknown type, an object of the
 // wrong kind) or that runs out of memory answers null (or false) and leaves the scene as it was.
 #pragma once
 
 #include "host/HostExport.h"
+#include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
@@ -101,6 +107,14 @@ public:
     VelRmaShaderObject* FindShader(const VelString& displayName,
                                    const VelRmaDocument* document = nullptr) const;
 
+    /// The record of the changes made through the model's operations (undo, redo).
+    VelRmaChangeHistory& GetHistory() { return History; }
+
+    /// Whether `shader` is a shader the shader manager created (CreateShader) that is placed
+    /// nowhere now: no father and no parameter connected to it (a connection that failed, or
+    /// one taken back). Such a shader is not part of the scene a person sees or saves.
+    bool IsDiscarded(const VelRmaShaderObject* shader) const;
+
     VelRmaShaderTypeLibrary& GetShaderTypeLibrary() { return Library; }
     const VelRmaShaderTypeLibrary& GetShaderTypeLibrary() const { return Library; }
 
@@ -121,6 +135,10 @@ private:
     VelString UniqueShaderName(const VelString& label, const VelRmaDocument* document) const;
 
     VelRmaShaderTypeLibrary Library;
+    VelRmaChangeHistory History;
+    // The shaders made by the shader manager.
+    std::vector<const VelRmaShaderObject*> Created;
+    friend class VelRmaShaderManager;
     // Every object made, each with the scene's reference, in the order of creation.
     std::vector<VelRmaModelObject*> Objects;
     std::vector<VelRmaDocument*> Documents;

@@ -49,6 +49,7 @@ HRESULT VelRmaShaderManager::CreateShader(const VelBaseUnknown_var& container,
     VelRmaShaderObject* made = Scene.AddShaderOfType(typeName, document);
     if (!made)
         return E_FAIL;
+    Scene.Created.push_back(made);
     made->AddRef();
     shader = made;
     return S_OK;

@@ -185,6 +185,7 @@ struct VelQtView::Impl {
     };
 
     VelQtView* Q = nullptr;
+    VelQtView::LabelActions LabelActions;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::vector<Item*> TopLevels;
     std::vector<QPointer<QObject>> Graveyard;
@@ -481,10 +482,27 @@ struct VelQtView::Impl {
             item.Grid = MakeGrid(item.Outer, 0);
             break;
         }
-        case Kind::Label:
-            item.Label = new QLabel(parent);
-            item.Outer = item.Label;
+        case Kind::Label: {
+            QLabel* label = item.Label = new QLabel(parent);
+            item.Outer = label;
+            label->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(label, &QWidget::customContextMenuRequested, label,
+                             [this, widget, label](const QPoint& at) {
+                                 if (!LabelActions || !label->isEnabled())
+                                     return;
+                                 // Owned by the window: an action chosen may rebuild the panel,
+                                 // and the label with it.
+                                 auto* menu = new QMenu(label->window());
+                                 menu->setObjectName(QStringLiteral("labelActions"));
+                                 menu->setAttribute(Qt::WA_DeleteOnClose);
+                                 LabelActions(widget, *menu);
+                                 if (menu->isEmpty())
+                                     delete menu;
+                                 else
+                                     menu->popup(label->mapToGlobal(at));
+                             });
             break;
+        }
         case Kind::Check:
             item.Check = new QCheckBox(parent);
             // Only the box and its text take clicks, not the empty width beside them.
@@ -1191,4 +1209,8 @@ QString VelQtView::GetImageFolder() const {
 
 QString VelQtView::GetResourceFolder() const {
     return D->ResourceFolder;
+}
+
+void VelQtView::SetLabelActions(LabelActions actions) {
+    D->LabelActions = std::move(actions);
 }

@@ -34,6 +34,8 @@
 //   image selectors   the file name (commit on Enter/focus-out), a browse button (file dialog)
 //                     and a thumbnail when the named file exists (relative names are read in
 //                     the image folder, see SetImageFolder).
+//                     A right click on a label opens a menu of the host's own actions for
+//                     it (SetLabelActions), when the host offers some.
 //   push buttons      a tool button with the title or the icons (normal, pressed, selected,
 //                     insensitive states); a contextual menu under the button opens on a right
 //                     click and from the button's menu arrow.
@@ -59,11 +61,13 @@
 
 #include "host/dialog/VelDialogObserver.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
+class QMenu;
 class QWidget;
 class VelDialog;
 
@@ -99,6 +103,13 @@ public:
     QString GetImageFolder() const;
     /// The resource folder in use (icons and their catalog).
     QString GetResourceFolder() const;
+
+    /// Asked when a person right-clicks a shown, enabled label: `actions` adds to the menu what
+    /// the host offers for that label (a panel row's "Reset to default", say); an empty menu is
+    /// not shown. The menu, named "labelActions", belongs to the label's window (not the label,
+    /// which an action may rebuild) and goes when it closes. Null: no menu.
+    using LabelActions = std::function<void(const VelDialog* label, QMenu& menu)>;
+    void SetLabelActions(LabelActions actions);
 
 signals:
     /// A person's action reached the toolkit; `ok` is false when it was refused or failed, with

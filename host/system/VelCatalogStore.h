@@ -12,7 +12,10 @@
 // Strings are kept as written, integers are rendered in decimal, floats in their shortest
 // round-trip form ("0.5", "1", "1e+300"), booleans as "true" or "false". Arrays, arrays of
 // tables, dates and times are not catalog values: such a file is malformed, as is a file where
-// two spellings flatten to the same key.
+// two spellings flatten to the same key. So is a file whose keys and values nest more than
+// MaxNesting levels deep (each part of a dotted key, in a [table] header or before '=', each
+// inline table and each array is one level): it is refused before it is parsed, with the line and
+// column where the limit is passed, so that a key of 100,000 parts cannot exhaust the stack.
 //
 // Besides files, catalogs can come from in-memory sources (VelCatalogSource), which the host
 // makes from other material descriptions (a node-definition library, say). A source is searched
@@ -137,6 +140,9 @@ public:
     /// no "..", no ':' (so no drive form such as "C:"), and no NUL or other control character.
     /// Anything else finds nothing and opens no file.
     static bool IsPlainName(const std::string& name);
+
+    /// The deepest nesting of keys and values a catalog file may have (see the top of this file).
+    static constexpr std::size_t MaxNesting = 128;
 
     /// `text` with each placeholder "{i}" (i in decimal, 1 <= i <= parameters.size()) replaced
     /// by parameters[i - 1]. Any other brace text, "{0}" and placeholders beyond the parameters

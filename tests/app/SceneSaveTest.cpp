@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "missing/scene.json",
                    {"cannot create a temporary file in", "No such file or directory"},
                    nullptr},
-        FailedSave{"OverAFolder", nullptr, "folder.json", {"cannot replace the file"}, nullptr},
+        FailedSave{"OverAFolder", nullptr, "folder.json", {"it is a folder"}, nullptr},
         FailedSave{"WhenWritingFails",
                    nullptr,
                    nullptr,

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -441,3 +443,64 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{"LengthModifierFallsBack", "%ld", 2, VelDlgUnit_None, "2"},
         FormatRow{"NoConversionFallsBack", "value", 2, VelDlgUnit_None, "2"}),
     CaseLabel());
+
+namespace {
+
+// Writes down what it is told, with the widget of the action and whether a destruction waits.
+class ActionRecorder : public VelDialogActionListener {
+public:
+    ActionRecorder() { VelDialogEvents::AddActionListener(this); }
+    void OnActionBegun() override {
+        Heard.push_back("begun");
+        Widgets.push_back(VelDialogEvents::GetActionWidget());
+    }
+    void OnActionEnded() override {
+        Heard.push_back(VelDialogEvents::GetQueuedDestructionCount() ? "ended, destruction waits"
+                                                                     : "ended");
+        if (OnEnded)
+            OnEnded();
+    }
+    std::vector<std::string> Heard;
+    std::vector<const VelDialog*> Widgets;
+    std::function<void()> OnEnded;
+};
+
+} // namespace
+
+using ActionListeners = UserInputTest;
+
+// Listeners hear of the outermost action only, after its queued destructions; they may build and
+// destroy widgets then, and a listener gone is told nothing more.
+TEST_F(ActionListeners, AreToldOfTheOutermostActionOnceItsDestructionsAreDone) {
+    auto* doomed = new VelDlgFrame(Root, "doomed", 0);
+    Root->AddAnalyseNotificationCB(
+        Button, Button->GetPushBActivateNotification(),
+        [this, doomed](VelCommand*, VelNotification*, void*) {
+            doomed->RequestDelayedDestruction();
+            // An action inside the action: no listener hears of it.
+            VelUserInput::ToggleCheckButton(Root, "panel/check");
+        },
+        nullptr);
+    VelDlgFrame* built = nullptr;
+    {
+        ActionRecorder recorder;
+        recorder.OnEnded = [&] {
+            EXPECT_EQ(nullptr, VelDialogPath::Find(Root, "doomed"));
+            EXPECT_EQ(nullptr, VelDialogEvents::GetActionWidget());
+            if (!built)
+                built = new VelDlgFrame(Root, "built", 0);
+        };
+        ASSERT_TRUE(VelUserInput::PressPushButton(Root, "panel/button"));
+        EXPECT_EQ((std::vector<std::string>{"begun", "ended"}), recorder.Heard);
+        EXPECT_EQ((std::vector<const VelDialog*>{Button}), recorder.Widgets);
+        EXPECT_EQ(built, VelDialogPath::Find(Root, "built"));
+        {
+            VelDialogEvents::DispatchScope programStep;
+            VelUserInput::ToggleCheckButton(Root, "panel/check");
+        }
+        EXPECT_EQ(4u, recorder.Heard.size()) << "a scope of the program's own is one action";
+        EXPECT_EQ(nullptr, recorder.Widgets.back());
+    }
+    // The recorder unregistered itself when it went.
+    EXPECT_TRUE(VelUserInput::ToggleCheckButton(Root, "panel/check"));
+}

@@ -81,6 +81,14 @@ const ScalarRow Rows[] = {
      VelDlgUnit_None, 0.0f, 10.0f, -2.0f, 6.0f, nullptr, 7.0, 7.0f},
     {"ZeroStepIsNoStep", "Min = \"0\"\nMax = \"10\"\nStep = \"0\"", 6.0f, "scalarSpinner",
      VelDlgUnit_None, 0.0f, 10.0f, 10.0f / 100.0f, 6.0f, nullptr, NoInput, 0.0f},
+    // Bounds at the float limits: the derived step is computed where it cannot overflow.
+    {"FloatLimitsGiveAFiniteStep", "Min = \"-3.4e38\"\nMax = \"3.4e38\"", 1.0f, "scalarSpinner",
+     VelDlgUnit_None, -3.4e38f, 3.4e38f,
+     static_cast<float>(2.0 * static_cast<double>(3.4e38f) / 100.0), 1.0f, nullptr, 2.0, 2.0f},
+    // A step that the unit factor would make infinite is the largest float instead.
+    {"HugeStepInKilometresStaysFinite", "Unit = \"km\"\nMin = \"0\"\nMax = \"1\"\nStep = \"1e38\"",
+     250000.0f, "scalarSpinner", VelDlgUnit_Kilometer, 0.0f, 1.0f * 1e6f * Metres,
+     std::numeric_limits<float>::max() * Metres, 250000.0f * Metres, nullptr, NoInput, 0.0f},
     {"DegreesOnASlider", "Widget = \"slider\"\nUnit = \"Deg\"\nMin = \"-90\"\nMax = \"90\"", -1.0f,
      "scalarSlider", VelDlgUnit_Degree, -90.0f * Degrees, 90.0f * Degrees,
      180.0f / 100.0f * Degrees, -1.0f, nullptr, 0.25, 0.25f},

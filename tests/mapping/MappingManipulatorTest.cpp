@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,14 +120,25 @@ VelBaseUnknown* Unknown(VelRmaShaderObject& shader) {
 }
 
 void ExpectNeutralAnswers(Manipulator* mapping) {
-    double a = 0, b = 0, c = 0;
-    EXPECT_EQ(S_OK, mapping->GetMappingTripleA(&a, &b, &c));
-    EXPECT_EQ(3.0, a + b + c);
-    EXPECT_EQ(S_OK, mapping->GetMappingTripleB(&a, &b, &c));
-    EXPECT_EQ(3.0, a + b + c);
+    // Each output is preset to something else, so that every component is seen written.
+    using Triple = HRESULT (Manipulator::*)(double*, double*, double*);
+    for (Triple triple : {&Manipulator::GetMappingTripleA, &Manipulator::GetMappingTripleB}) {
+        double a = -2.0, b = 0.5, c = 7.0;
+        EXPECT_EQ(S_OK, (mapping->*triple)(&a, &b, &c));
+        EXPECT_EQ(1.0, a);
+        EXPECT_EQ(1.0, b);
+        EXPECT_EQ(1.0, c);
+    }
     double n = 0;
     EXPECT_EQ(S_OK, mapping->GetMappingNumberA(&n));
     EXPECT_EQ(1.0, n);
+    n = -3.0;
+    EXPECT_EQ(S_OK, mapping->GetMappingNumberB(&n));
+    EXPECT_EQ(1.0, n);
+    n = -3.0;
+    EXPECT_EQ(S_OK, mapping->GetMappingNumberC(&n));
+    const double zero = 0.0;
+    EXPECT_EQ(0, std::memcmp(&n, &zero, sizeof n)) << "all 64 bits zero";
     unsigned char flag = 9;
     EXPECT_EQ(S_OK, mapping->GetMappingFlag(&flag));
     EXPECT_EQ(0, flag);
@@ -220,6 +233,56 @@ TEST_F(MappingManipulator, CyclicConnectionsEndTheSearch) {
         for (auto operation : Requests)
             EXPECT_EQ(E_FAIL, (mapping.Get()->*operation)(&request));
         ExpectNeutralAnswers(mapping);
+    }
+    EXPECT_EQ(before, Counts());
+}
+
+namespace {
+
+// A host shader's own mapping whose request A runs a hook first (calls back upstream).
+class HookedMapping : public RecordingMapping {
+public:
+    using RecordingMapping::RecordingMapping;
+    HRESULT MappingRequestA(void* r) override {
+        const HRESULT recorded = RecordingMapping::MappingRequestA(r);
+        return Hook ? Hook() : recorded;
+    }
+    std::function<HRESULT()> Hook;
+};
+
+} // namespace
+
+// The guard stops only the same operation coming back to the same shader's manipulator: a
+// delegate may ask an upstream shader for another operation while it answers.
+TEST_F(MappingManipulator, ADelegateAskingUpstreamForAnotherOperationIsForwarded) {
+    VelRmaShaderObject* top = Shader("Top", 1);
+    VelRmaShaderObject* middle = Shader("Middle", 1);
+    VelRmaShaderObject* leaf = Shader("Leaf");
+    auto* hooked = new HookedMapping(5, S_OK);
+    Mappings.push_back(hooked);
+    leaf->SetOwnInterface(IID_VelIRmaMappingManipulatorMaterial, hooked);
+    Connect(top, 1, middle);
+    Connect(middle, 1, leaf);
+    const auto before = Counts();
+    {
+        VelIRmaMappingManipulatorMaterial_var mapping(Unknown(*top));
+        int request = 0;
+        HRESULT other = S_FALSE, same = S_FALSE;
+        std::intptr_t handle = -1;
+        hooked->Hook = [&] {
+            other = mapping->MappingRequestB(&request);
+            handle = mapping->GetMappingHandle();
+            same = mapping->MappingRequestA(&request);
+            return S_OK;
+        };
+        EXPECT_EQ(S_OK, mapping->MappingRequestA(&request));
+        EXPECT_EQ(S_OK, other) << "another operation, forwarded down to the leaf again";
+        EXPECT_EQ(5, handle);
+        EXPECT_EQ(E_FAIL, same) << "the same operation re-entering the same manipulator";
+        EXPECT_EQ((std::vector<std::string>{"A", "B", "Handle"}), hooked->Calls);
+        hooked->Hook = nullptr;
+        // Once the outer call is over, the operation is forwarded again.
+        EXPECT_EQ(S_OK, mapping->MappingRequestA(&request));
     }
     EXPECT_EQ(before, Counts());
 }

@@ -536,6 +536,12 @@ TEST_F(Materialx, BadDocumentsGetOneMessageAndLoadNothing) {
                   "  </surfacematerial>\n"),
          "material.mtlx:4:5: input 'surfaceshader' of material 'M' names node 'none', which "
          "does not exist"},
+        // A NUL would cut the parser's texts short, so the document could not be written back.
+        {"nul", Document("  <vel_diffuse name=\"d\" type=\"BSDF\">&#x0;</vel_diffuse>\n"),
+         "nul.mtlx:3:37: malformed XML: a NUL character, which XML does not allow"},
+        // A line break quoted from the document stays on the message's one line.
+        {"lineBreak", Document("  <vel_diffuse name=\"x\" type=\"E\nDF\" />\n"),
+         "no definition of category 'vel_diffuse' yields 'E\\nDF'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

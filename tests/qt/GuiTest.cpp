@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,3 +147,96 @@ TEST_F(GuiTest, WindowMenuListsTheOpenEditors) {
 }
 
 } // namespace
+
+namespace {
+
+// The toolkit widget at `path` under the panel of the window opened last, and its Qt widget.
+QWidget* QtWidget(VelRmaMainWindow& window, const std::string& path) {
+    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    return window.GetView().WidgetFor(VelDialogPath::Find(panel, path));
+}
+
+bool Value(VelRmaMainWindow& window, const char* shader, const char* parameter, bool expected) {
+    const VelRmaScriptParseResult check = VelRmaParseScript(
+        std::string("expect-value ") + shader + " " + parameter + (expected ? " true" : " false"),
+        "check");
+    std::string problem;
+    return check.Ok && window.GetSession()->Run(check.Script, problem);
+}
+
+} // namespace
+
+// Ctrl+Z and Ctrl+Shift+Z work from an editor window, the Edit menu follows the history, and
+// the rebuilt panel is what the view shows.
+TEST_F(GuiTest, UndoAndRedoFromTheKeyboardAndTheEditMenu) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    EXPECT_FALSE(window.GetUndoAction()->isEnabled());
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z), window.GetUndoAction()->shortcut());
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), window.GetRedoAction()->shortcut());
+    QStringList menus;
+    for (QAction* action : window.menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ((QStringList{"&File", "&Edit", "&Window"}), menus);
+
+    QWidget* check = QtWidget(window, "frame[1]/booleanCheck");
+    ASSERT_NE(nullptr, check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(Value(window, "Surface", "glossy", false));
+    EXPECT_TRUE(window.GetUndoAction()->isEnabled());
+
+    QWidget* editor = window.GetView().Windows().back();
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Value(window, "Surface", "glossy", true));
+    auto* box = qobject_cast<QCheckBox*>(QtWidget(window, "frame[1]/booleanCheck"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->isChecked()) << "the view shows the rebuilt panel";
+    EXPECT_TRUE(window.GetRedoAction()->isEnabled());
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Value(window, "Surface", "glossy", false));
+    // Nothing more to redo: refused, nothing changed.
+    EXPECT_FALSE(window.Redo());
+    EXPECT_TRUE(window.Undo());
+    EXPECT_TRUE(Value(window, "Surface", "glossy", true));
+}
+
+// A right click on a row's label offers "Reset to default", which writes the module's default.
+TEST_F(GuiTest, ResetToDefaultFromARowsLabel) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    QApplication::processEvents();
+    auto* label = qobject_cast<QLabel*>(QtWidget(window, "parameterLabel2"));
+    ASSERT_NE(nullptr, label);
+    emit label->customContextMenuRequested(QPoint(2, 2));
+    QMenu* menu = label->window()->findChild<QMenu*>("labelActions");
+    ASSERT_NE(nullptr, menu);
+    ASSERT_EQ(1, menu->actions().size());
+    QAction* reset = menu->actions().front();
+    EXPECT_EQ("Reset to default", reset->text().toStdString());
+    EXPECT_TRUE(reset->isEnabled());
+    reset->trigger();
+    menu->close();
+    QApplication::processEvents();
+    const VelRmaScriptParseResult check =
+        VelRmaParseScript("expect-value Surface roughness 0.5\nundo\n"
+                          "expect-value Surface roughness 0.3\n",
+                          "check");
+    ASSERT_TRUE(check.Ok);
+    EXPECT_TRUE(window.GetSession()->Run(check.Script, message)) << message;
+    EXPECT_TRUE(window.HasUnsavedChanges());
+
+    // Labels that are no rows get no menu.
+    auto* caption = qobject_cast<QLabel*>(QtWidget(window, "blankLabel2"));
+    ASSERT_NE(nullptr, caption);
+    emit caption->customContextMenuRequested(QPoint(2, 2));
+    EXPECT_EQ(nullptr, caption->window()->findChild<QMenu*>("labelActions"));
+}

@@ -156,6 +156,7 @@ TEST_P(MalformedTest, ReportedWithPathLineAndColumnThenAbsent) {
     EXPECT_FALSE(loaded.Ok);
     EXPECT_THAT(loaded.Message, StartsWith(where));
     EXPECT_THAT(loaded.Message, HasSubstr(c.What));
+    EXPECT_EQ(loaded.Message.find('\n'), std::string::npos) << loaded.Message;
 
     // The whole file is treated as absent, even its well-formed keys.
     EXPECT_EQ(Message("C", "Good"), "<null>");
@@ -180,6 +181,8 @@ const MalformedCase MalformedCases[] = {
     {"DuplicateQuotedThenTable", "\"a.b\" = 1\n[a]\nb = 2\n", 3, 1, "duplicate key 'a.b'"},
     {"DuplicateTableThenQuoted", "[a]\n\"b.c\" = 1\n[a.b]\nc = 2\n", 4, 1, "duplicate key 'a.b.c'"},
     {"DuplicateDottedThenQuoted", "x.y = 1\n\"x.y\" = 2\n", 2, 1, "duplicate key 'x.y'"},
+    // The parser quotes what it saw, here a line break: the message stays on one line.
+    {"LineBreakInTheDescription", "Min  =n\n\n", 1, 8, "saw 'n\\n'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Catalog, MalformedTest, ::testing::ValuesIn(MalformedCases), CaseLabel());
@@ -569,3 +572,60 @@ TEST_F(StoreTest, SourcesAnswerAfterFilesWithLanguageFallBack) {
 }
 
 } // namespace
+
+// Keys and values nested beyond the limit are refused before parsing, with the place where the
+// limit is passed; up to the limit they load. The texts are long enough to exhaust the stack of
+// any recursive reader.
+std::string Repeated(const std::string& part, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+struct NestingCase {
+    const char* Label;
+    std::string Content;
+    int Line;
+    int Column;
+};
+
+VEL_PRINT_CASE_AS_LABEL(NestingCase)
+
+class NestingTest : public CatalogFixture, public ::testing::WithParamInterface<NestingCase> {};
+
+TEST_P(NestingTest, IsRefusedWithPathLineAndColumn) {
+    UseDir("cat");
+    const NestingCase& c = GetParam();
+    const std::string path = Write("cat/C.messages.toml", c.Content);
+    const VelCatalogStore::LoadResult loaded = Store().Load("C");
+    EXPECT_FALSE(loaded.Ok);
+    EXPECT_THAT(loaded.Message, StartsWith(path + ":" + std::to_string(c.Line) + ":" +
+                                           std::to_string(c.Column) + ": "));
+    EXPECT_THAT(loaded.Message, HasSubstr("nested more than 128 levels deep"));
+    EXPECT_EQ(loaded.Message.find('\n'), std::string::npos);
+}
+
+// In "k.k.k...", the dot that starts part 129 is the 128th, at column 256.
+const NestingCase NestingCases[] = {
+    {"DottedKeyOf30000Parts", "k" + Repeated(".k", 29999) + " = 1\n", 1, 256},
+    {"DottedKeyOf100000Parts", "k" + Repeated(".k", 99999) + " = 1\n", 1, 256},
+    {"HeaderOf30000Parts", "[k" + Repeated(".k", 29999) + "]\nv = 1\n", 1, 257},
+    {"QuotedParts", "\"a.b\"" + Repeated(".'k'", 200) + " = 1\n", 1, 6 + 4 * 127},
+    {"HeaderThenKey", "[k" + Repeated(".k", 99) + "]\nk" + Repeated(".k", 40) + " = 1\n", 2, 56},
+    {"InlineTables", "a = " + Repeated("{b = ", 200) + "1" + Repeated("}", 200) + "\n", 1,
+     5 + 5 * 128},
+    {"ArraysInATable", "a = [" + Repeated("[", 300) + Repeated("]", 301) + "\n", 1, 5 + 128},
+};
+
+INSTANTIATE_TEST_SUITE_P(Catalog, NestingTest, ::testing::ValuesIn(NestingCases), CaseLabel());
+
+TEST_F(StoreTest, KeysUpToTheNestingLimitLoad) {
+    UseDir("cat");
+    const std::string key = "k" + Repeated(".k", 127);
+    Write("cat/C.messages.toml", "flat = { a = { b = \"x\" } }\n[" + key.substr(0, 99) + "]\n" +
+                                     key.substr(100) + " = \"deep\"\n");
+    ASSERT_TRUE(Store().Load("C").Ok) << Store().Load("C").Message;
+    EXPECT_EQ(Message("C", key), "deep");
+    EXPECT_EQ(Message("C", "flat.a.b"), "x");
+}

@@ -1,0 +1,183 @@
+// Editor windows that follow the model: panels built again by the module after a person's action,
+// an undo, or a program's change, once the action is over, keeping their windows.
+#include "host/dialog/VelDialogEvents.h"
+#include "host/dialog/VelDialogObserver.h"
+#include "host/dialog/VelDlgPushItem.h"
+#include "host/dialog/VelDlgSpinner.h"
+#include "host/dialog/VelUserInput.h"
+#include "host/objects/VelObjectLedger.h"
+#include "tests/shader/ShaderEditorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counts the shader panels built while it watches.
+class BuildWatcher : public VelDialogObserver {
+public:
+    BuildWatcher() { VelDialogEvents::AddObserver(this); }
+    ~BuildWatcher() override { VelDialogEvents::RemoveObserver(this); }
+    void OnWidget(const VelDialogEvent& event) override {
+        if (event.Kind == VelDialogEvent::Created && event.ClassName == "VelRmaShaderFrame")
+            ++Panels;
+    }
+    int Panels = 0;
+};
+
+class PanelsFollow : public ShaderEditorTest {
+protected:
+    void SetUp() override {
+        ShaderEditorTest::SetUp();
+        AddType("Wood", "Wood", "VelRmaColor");
+        Glossy = AddShader("Glossy");
+        Rough = AddParameter(Glossy, "roughness", "VelRmaScalar");
+        Tint = AddParameter(Glossy, "tint", "VelRmaColor");
+    }
+
+    static std::string Menu(int row, const char* item) {
+        return PanelPath + "/parameterButton" + std::to_string(row) + "/connectionMenu" +
+               std::to_string(row) + "/" + item;
+    }
+    static int Sensitivity(VelDialog* window, const std::string& path) {
+        VelDialog* widget = VelDialogPath::Find(window, path);
+        return widget ? widget->GetSensitivity() : -1;
+    }
+
+    VelRmaShaderObject* Glossy = nullptr;
+    VelRmaParameterObject* Rough = nullptr;
+    VelRmaParameterObject* Tint = nullptr;
+};
+
+TEST_F(PanelsFollow, AConnectionThroughTheDialogShowsAtOnce) {
+    VelRmaEditorWindow* window = Open(Glossy);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(VelDlgInsensitive, Sensitivity(window, Menu(2, "disconnectItem")));
+    ASSERT_DONE(VelUserInput::PressPushButton(window, PanelPath + "/parameterButton2"));
+    ASSERT_DONE(VelUserInput::SelectListLines(window, DialogPath + "/shaderSelector", {0}));
+    ASSERT_DONE(VelUserInput::PressOK(window, DialogPath));
+
+    ASSERT_EQ(2, Windows->GetWindowCount());
+    EXPECT_EQ(window, Windows->GetWindows()[0]) << "the same window, in the same place";
+    EXPECT_EQ("Glossy", Text(window->GetTitle()));
+    ASSERT_TRUE(Tint->GetConnectedShaderObject());
+    EXPECT_EQ(VelDlgSensitive, Sensitivity(window, Menu(2, "disconnectItem")));
+    EXPECT_EQ(VelDlgSensitive, Sensitivity(window, Menu(2, "editItem")));
+    EXPECT_FALSE(Panel(window, "connectionDialog"));
+    // The Wood window was opened after the change: it is not rebuilt for it.
+    EXPECT_EQ(1, Windows->GetRebuildCount());
+}
+
+TEST_F(PanelsFollow, AnEditShowsInTheOtherWindowsOnTheShaderOnly) {
+    VelRmaEditorWindow* first = Open(Glossy);
+    VelRmaEditorWindow* second = Open(Glossy);
+    VelRmaShaderObject* other = AddShader("Other");
+    AddParameter(other, "roughness", "VelRmaScalar");
+    VelRmaEditorWindow* third = Open(other);
+    ASSERT_TRUE(first && second && third);
+    VelDlgFrame* firstPanel = first->GetPanel();
+    VelDlgFrame* secondPanel = second->GetPanel();
+    VelDlgFrame* thirdPanel = third->GetPanel();
+
+    BuildWatcher watcher;
+    ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
+    EXPECT_FLOAT_EQ(0.5f, Rough->GetScalar());
+    EXPECT_EQ(firstPanel, first->GetPanel()) << "the value typed there shows already";
+    EXPECT_NE(secondPanel, second->GetPanel());
+    EXPECT_EQ(thirdPanel, third->GetPanel());
+    EXPECT_EQ(1, watcher.Panels);
+    auto* spinner = PanelAs<VelDlgSpinner>(second, "frame/scalarSpinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_DOUBLE_EQ(0.5, spinner->GetValue());
+    EXPECT_EQ((std::vector<VelRmaEditorWindow*>{first, second, third}), Windows->GetWindows());
+}
+
+TEST_F(PanelsFollow, UndoAndProgramChangesRebuildEveryWindowOnTheShader) {
+    VelRmaEditorWindow* first = Open(Glossy);
+    VelRmaEditorWindow* second = Open(Glossy);
+    ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
+    VelDlgFrame* firstPanel = first->GetPanel();
+    VelDlgFrame* secondPanel = second->GetPanel();
+    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    EXPECT_NE(firstPanel, first->GetPanel());
+    EXPECT_NE(secondPanel, second->GetPanel());
+    EXPECT_DOUBLE_EQ(0.0, PanelAs<VelDlgSpinner>(first, "frame/scalarSpinner")->GetValue());
+
+    // A program's change, outside any user action: at once.
+    const int before = Windows->GetRebuildCount();
+    const float value = 0.25f;
+    ASSERT_EQ(S_OK, static_cast<VelIRmaParameter*>(Rough)->SetValue(&value));
+    EXPECT_EQ(before + 2, Windows->GetRebuildCount());
+    EXPECT_DOUBLE_EQ(0.25, PanelAs<VelDlgSpinner>(second, "frame/scalarSpinner")->GetValue());
+
+    // Inside an action: once, when it ends, however many changes it made.
+    {
+        VelDialogEvents::DispatchScope action;
+        for (float v : {0.1f, 0.2f, 0.3f})
+            static_cast<VelIRmaParameter*>(Rough)->SetValue(&v);
+        Scene->Connect(Tint, nullptr);
+        EXPECT_EQ(before + 2, Windows->GetRebuildCount()) << "not inside the action";
+    }
+    EXPECT_EQ(before + 4, Windows->GetRebuildCount());
+}
+
+TEST_F(PanelsFollow, ARefusedDisconnectionKeepsTheConnectedLookAndChangesNothing) {
+    VelRmaShaderObject* wood = AddShader("Oak", "VelRmaColor");
+    Connect(Tint, wood);
+    Scene->SetReadOnly(Tint, true);
+    VelRmaEditorWindow* window = Open(Glossy);
+    ASSERT_TRUE(window);
+    VelDlgFrame* panel = window->GetPanel();
+    ASSERT_DONE(VelUserInput::ActivateMenuItem(window, Menu(2, "disconnectItem")));
+    EXPECT_EQ(wood, Tint->GetConnectedShaderObject());
+    EXPECT_EQ(panel, window->GetPanel()) << "nothing changed: no rebuild";
+    EXPECT_EQ(VelDlgSensitive, Sensitivity(window, Menu(2, "disconnectItem")));
+    EXPECT_EQ(VelDlgSensitive, Sensitivity(window, Menu(2, "editItem")));
+    EXPECT_EQ(VelDlgInsensitive, Sensitivity(window, PanelPath + "/frame[2]"));
+    EXPECT_EQ(0, Scene->GetHistory().GetUndoCount());
+}
+
+TEST_F(PanelsFollow, ARefusedConnectionKeepsNoShaderAndOpensNoEditor) {
+    Scene->SetReadOnly(Tint, true);
+    VelRmaEditorWindow* window = Open(Glossy);
+    ASSERT_TRUE(window);
+    const std::size_t shaders = Container->GetShaderObjects().size();
+    ASSERT_DONE(VelUserInput::PressPushButton(window, PanelPath + "/parameterButton2"));
+    ASSERT_DONE(VelUserInput::SelectListLines(window, DialogPath + "/shaderSelector", {0}));
+    ASSERT_DONE(VelUserInput::PressOK(window, DialogPath));
+    EXPECT_EQ(nullptr, Tint->GetConnectedShaderObject());
+    EXPECT_EQ(1, Windows->GetWindowCount());
+    EXPECT_EQ(shaders, Container->GetShaderObjects().size());
+    EXPECT_EQ(0, Scene->GetHistory().GetUndoCount());
+    // The shader the dialog made is placed nowhere: no part of the scene.
+    const auto all = Scene->GetShaders();
+    ASSERT_EQ("Wood", all.back()->GetLibraryType().Str());
+    EXPECT_TRUE(Scene->IsDiscarded(all.back()));
+    EXPECT_EQ(1, all.back()->GetRefCount()) << "only the scene holds it";
+}
+
+} // namespace
+
+namespace {
+
+// A person choosing in a connection dialog keeps it: that panel waits until the dialog is gone.
+TEST_F(PanelsFollow, APanelWithAnOpenDialogWaitsForIt) {
+    VelRmaEditorWindow* first = Open(Glossy);
+    VelRmaEditorWindow* second = Open(Glossy);
+    ASSERT_TRUE(first && second);
+    ASSERT_DONE(VelUserInput::PressPushButton(second, PanelPath + "/parameterButton2"));
+    VelDialog* dialog = Panel(second, "connectionDialog");
+    ASSERT_TRUE(dialog);
+    VelDlgFrame* secondPanel = second->GetPanel();
+    ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
+    EXPECT_EQ(secondPanel, second->GetPanel());
+    EXPECT_EQ(dialog, Panel(second, "connectionDialog"));
+    ASSERT_DONE(VelUserInput::PressCancel(second, DialogPath));
+    EXPECT_NE(secondPanel, second->GetPanel()) << "rebuilt once the dialog went";
+    EXPECT_FALSE(Panel(second, "connectionDialog"));
+    EXPECT_DOUBLE_EQ(0.5, PanelAs<VelDlgSpinner>(second, "frame/scalarSpinner")->GetValue());
+}
+
+} // namespace
