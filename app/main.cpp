@@ -21,8 +21,10 @@
 int main(int argc, char** argv) {
     CLI::App app{"velrma: the reference host of the rendering-material UI module"};
     app.require_subcommand(1);
+    // Options are "--name" everywhere: on Windows too, a word starting with '/' is a path.
+    app.allow_windows_style_options(false);
     VelRmaHostOptions options;
-    options.ModulePath = VELRMA_DEFAULT_MODULE;
+    options.ModulePath = VelRmaDefaultModulePath();
 
     const std::vector<VelRmaCommand> commands = {
         VelRmaAddModulesCommand(app, options),    VelRmaAddShowCommand(app, options),

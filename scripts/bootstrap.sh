@@ -25,6 +25,11 @@ packages=(
     librapidcheck-dev    # property tests (random sessions), with its GoogleTest integration
     clang-14             # the fuzz preset: libFuzzer targets
     libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
+    pkgconf              # the pkg-config consumer of the installation test
+    dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes
+    g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)
+    googletest           # GoogleTest sources, built with the MinGW compiler for Windows
+    wine64               # runs the Windows build's tests
 )
 
 sudo=""

@@ -1,11 +1,22 @@
 #include "app/commands/VelRmaCommands.h"
 
 #include "app/script/VelRmaText.h"
+#include "host/objects/VelModuleLoader.h"
 #include "host/objects/VelObjectLedger.h"
 #include "host/system/VelCatalogStore.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+
+std::string VelRmaDefaultModulePath() {
+    // The build tree has the layout of an installation, so one relative path serves both.
+    const std::filesystem::path relative = std::filesystem::u8path(VELRMA_MODULE_FROM_PROGRAM);
+    const std::string folder = VelModuleLoader::ProgramFolder();
+    if (folder.empty())
+        return relative.u8string();
+    return (std::filesystem::u8path(folder) / relative).lexically_normal().u8string();
+}
 
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options) {
     command->add_option("--module", options.ModulePath, "Path of the module library to load")

@@ -25,6 +25,10 @@ struct VelRmaHostOptions {
     std::vector<std::string> Libraries;
 };
 
+/// The module velrma loads unless --module names another: the one installed with it (in the
+/// build tree, the one built with it), found relative to the velrma program's own file.
+std::string VelRmaDefaultModulePath();
+
 /// Adds the options of VelRmaHostOptions to `command`.
 void VelRmaAddHostOptions(CLI::App* command, VelRmaHostOptions& options);
 /// Adds `--language LANG` to `command`. Once the command line is parsed, the language chosen

@@ -10,13 +10,19 @@
 // Everything the session prints goes to the stream it was given and is deterministic.
 #pragma once
 
-#include "app/materialx/VelMtlxDocument.h"
-#include "app/materialx/VelMtlxLibrary.h"
 #include "app/scene/VelRmaSceneFile.h"
 #include "app/script/VelRmaScript.h"
 #include "host/editor/VelRmaEditorWindows.h"
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
+
+// MaterialX is an option of the build (VEL_MATERIALX); without it, stand-ins refuse its files.
+#if VEL_MATERIALX
+#include "app/materialx/VelMtlxDocument.h"
+#include "app/materialx/VelMtlxLibrary.h"
+#else
+#include "app/materialx/VelMtlxAbsent.h"
+#endif
 
 #include <memory>
 #include <ostream>

@@ -7,6 +7,12 @@
 #include <unordered_map>
 #include <utility>
 
+struct VelTieCallContextMaker {
+    static VelTieCallContext* Make(const VelMetaClass* adapterMeta) {
+        return ::new VelTieCallContext(adapterMeta);
+    }
+};
+
 namespace {
 
 // What the object modeler knows of one constructed adapter.
@@ -117,7 +123,7 @@ VelBaseUnknown* Tie_Construct(VelBaseUnknown* adapter, VelMetaClass* adapterMeta
     VelTieCallContext*& record = state.Contexts[adapterMeta];
     if (!record) {
         // Kept for the life of the process, like the adapter class's metaclass.
-        record = ::new VelTieCallContext(adapterMeta);
+        record = VelTieCallContextMaker::Make(adapterMeta);
         VelObjectLedger::Forget(record);
     }
     return record;

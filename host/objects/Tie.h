@@ -124,10 +124,8 @@ public:
     static VelMetaClass* MetaObject();
 
 private:
-    friend VelBaseUnknown* Tie_Construct(VelBaseUnknown*, VelMetaClass*, VelBaseUnknown**, int,
-                                         VelBaseUnknown*, const GUID&, ENUMTypeOfClass,
-                                         VelBaseUnknown*, VelCreationFunction, VelBaseUnknown*,
-                                         VelBaseUnknown**);
+    // Tie_Construct makes the records (through this helper of Tie.cpp).
+    friend struct VelTieCallContextMaker;
     friend struct Tie_StackCtx;
     explicit VelTieCallContext(const VelMetaClass* adapterMeta) : AdapterMeta(adapterMeta) {}
 

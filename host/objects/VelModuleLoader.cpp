@@ -2,9 +2,9 @@
 
 #include "host/objects/VelComponentDictionary.h"
 #include "host/objects/VelMetaClass.h"
+#include "host/objects/VelModuleLoaderSystem.h"
 
-#include <dlfcn.h>
-
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -27,10 +27,20 @@ std::string VelModuleLoader::ModuleName(const std::string& path) {
 }
 
 std::string VelModuleLoader::SymbolName(const void* code) {
-    Dl_info info{};
-    if (!code || !dladdr(code, &info) || !info.dli_sname || info.dli_saddr != code)
-        return "";
-    return info.dli_sname;
+    return code ? VelSystemLoader::ExportedName(code) : std::string();
+}
+
+void* VelModuleLoader::Symbol(const VelLoadedModule& module, const std::string& name) {
+    return module.Handle ? VelSystemLoader::Find(module.Handle, name) : nullptr;
+}
+
+std::string VelModuleLoader::FileName(const std::string& name) {
+    return VelSystemLoader::Prefix + name + VelSystemLoader::Suffix;
+}
+
+std::string VelModuleLoader::ProgramFolder() {
+    const std::string program = VelSystemLoader::RunningProgram();
+    return program.empty() ? program : std::filesystem::u8path(program).parent_path().u8string();
 }
 
 VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
@@ -46,12 +56,11 @@ VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
     const std::size_t errorsBefore = dictionary.Errors().size();
     const std::size_t modelerErrorsBefore = VelObjectModelerErrors().size();
     dictionary.SetLoadingModule(path);
-    dlerror();
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    void* handle = VelSystemLoader::Open(path, reason);
     dictionary.SetLoadingModule("");
     if (!handle) {
-        const char* reason = dlerror();
-        result.Message = "cannot load module " + path + ": " + (reason ? reason : "unknown error");
+        result.Message = "cannot load module " + path + ": " + reason;
         return result;
     }
 
@@ -60,11 +69,11 @@ VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
     auto fail = [&](const std::string& message) {
         // Withdrawn explicitly too: a library that the system cannot unload keeps its statics.
         dictionary.WithdrawModule(path);
-        dlclose(handle);
+        VelSystemLoader::Close(handle);
         result.Message = message;
         return result;
     };
-    void* markerSymbol = dlsym(handle, marker.c_str());
+    void* markerSymbol = VelSystemLoader::Find(handle, marker);
     if (!markerSymbol)
         return fail(path + " is not a module: it does not export " + marker);
     const int answer = reinterpret_cast<int (*)()>(markerSymbol)();

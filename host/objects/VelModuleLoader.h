@@ -4,13 +4,18 @@
 // A module file is named lib<Name>.so (<Name>.dll on Windows) and exports the marker function
 // ORVANTEK_ZEB2_INTERNAL_<Name>, which returns 1. Load checks one thing at a time and stops at
 // the first failure, with a message that names the path:
-//   "cannot load module PATH: <the loader's own message>"
+//   "cannot load module PATH: <the loader's own message>" (dlerror(), or on Windows the text
+//   that FormatMessage gives for LoadLibraryW's error)
 //   "PATH is not a module: it does not export ORVANTEK_ZEB2_INTERNAL_<Name>"
 //   "PATH is not a module: ORVANTEK_ZEB2_INTERNAL_<Name> returned N, not 1"
 //   "module PATH failed to register: <each registration error>" (refused dictionary entries,
 //   and metaclasses that clash with classes of the same name made before)
 // A library that fails a check after it was opened is closed again, which withdraws whatever it
 // registered. Loading a path that is already loaded returns the loaded module.
+//
+// Paths are UTF-8 (on Windows they are converted to UTF-16 for LoadLibraryW). The system calls
+// are behind VelModuleLoaderSystem.h, the one place of the platform layer that knows which
+// system loader it runs on.
 #pragma once
 
 #include "host/HostExport.h"
@@ -42,4 +47,11 @@ public:
     static std::string ModuleName(const std::string& path);
     /// The exported symbol that `code` is the start of, or "" when it is not one.
     static std::string SymbolName(const void* code);
+    /// The address of the symbol `name` exported by `module`, or null when it exports none.
+    static void* Symbol(const VelLoadedModule& module, const std::string& name);
+    /// The file name of the module called `name` on this system: "lib<name>.so", or
+    /// "<name>.dll" on Windows.
+    static std::string FileName(const std::string& name);
+    /// The folder of the running program's file, or "" when the system does not tell.
+    static std::string ProgramFolder();
 };

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -351,8 +354,9 @@ CatalogFile ParseFile(const std::string& path) {
 struct FileStamp {
     std::uintmax_t Size = 0;
     std::filesystem::file_time_type Modified{};
+    std::size_t Contents = 0;
     bool operator==(const FileStamp& other) const {
-        return Size == other.Size && Modified == other.Modified;
+        return Size == other.Size && Modified == other.Modified && Contents == other.Contents;
     }
 };
 
@@ -361,6 +365,15 @@ FileStamp StampOf(const std::string& path) {
     FileStamp stamp;
     stamp.Size = std::filesystem::file_size(path, error);
     stamp.Modified = std::filesystem::last_write_time(path, error);
+    // Where modification times come in whole seconds (the MinGW runtime's do), a file rewritten
+    // within the same second at the same size would pass for the one parsed: its bytes tell.
+    if (stamp.Modified.time_since_epoch() % std::chrono::seconds(1) ==
+        std::filesystem::file_time_type::duration::zero()) {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        stamp.Contents = std::hash<std::string>()(bytes);
+    }
     return stamp;
 }
 

@@ -3,6 +3,8 @@
 #include "tests/app/SceneFileFixture.h"
 #include "tests/system/CaseTable.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,16 @@ VEL_PRINT_CASE_AS_LABEL(BadScene)
 
 class SceneErrors : public SceneFileTest, public ::testing::WithParamInterface<BadScene> {};
 
+// The path that follows "$FOLDER" is spelt with the system's separator, as the loader spells it.
 std::string Replaced(std::string text, const std::string& folder) {
     for (std::size_t at = text.find("$FOLDER"); at != std::string::npos;
-         at = text.find("$FOLDER", at + folder.size()))
+         at = text.find("$FOLDER", at + folder.size())) {
         text.replace(at, 7, folder);
+        const std::size_t end = std::min(text.find_first_of(" )'", at), text.size());
+        for (std::size_t i = at + folder.size(); i < end; ++i)
+            if (text[i] == '/')
+                text[i] = static_cast<char>(std::filesystem::path::preferred_separator);
+    }
     return text;
 }
 

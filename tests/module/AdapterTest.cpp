@@ -5,8 +5,6 @@
 #include "host/objects/VelAllocationFaults.h"
 #include "tests/module/ModuleFixture.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -282,11 +280,11 @@ TEST_F(Adapters, AllocationFailuresLeaveNothingBehind) {
 }
 
 TEST_F(Adapters, CallContextIsRestoredWhenTheCallLeavesByAnException) {
-    const VelModuleLoadResult fixture =
-        VelModuleLoader::Load(std::string(VEL_FIXTURE_DIR) + "/libVelFixtureGood.so");
+    const VelModuleLoadResult fixture = VelModuleLoader::Load(
+        std::string(VEL_FIXTURE_DIR) + "/" + VelModuleLoader::FileName("VelFixtureGood"));
     ASSERT_TRUE(fixture) << fixture.Message;
     auto contextSeen = reinterpret_cast<VelTieCallContext* (*)()>(
-        dlsym(fixture.Module->Handle, "VelFixtureContextSeen"));
+        VelModuleLoader::Symbol(*fixture.Module, "VelFixtureContextSeen"));
     ASSERT_NE(nullptr, contextSeen);
 
     auto* thing = new TestObject("VelFixtureThing");

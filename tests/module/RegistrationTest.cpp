@@ -4,8 +4,6 @@
 #include "host/objects/VelComponentDictionary.h"
 #include "tests/module/ModuleFixture.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,8 +40,8 @@ TEST_F(Registrations, LoadingMakesTheTenRegistrationsInOrder) {
         EXPECT_EQ(Expected[i].interfaceName, entries[i].InterfaceName);
         EXPECT_EQ(std::string("CreateTIE") + Expected[i].interfaceName + Expected[i].className,
                   entries[i].FactoryName);
-        EXPECT_EQ(entries[i].Factory, reinterpret_cast<VelExtensionFactory>(
-                                          dlsym(Module->Handle, entries[i].FactoryName.c_str())));
+        EXPECT_EQ(entries[i].Factory, reinterpret_cast<VelExtensionFactory>(VelModuleLoader::Symbol(
+                                          *Module, entries[i].FactoryName.c_str())));
     }
     EXPECT_TRUE(VelComponentDictionary::Get().Errors().empty());
 }
@@ -67,7 +65,7 @@ TEST_F(Registrations, ExtensionMetaclassesFollowTheTable) {
 
 TEST_F(Registrations, MarkerAnswersOne) {
     auto marker = reinterpret_cast<int (*)()>(
-        dlsym(Module->Handle, "ORVANTEK_ZEB2_INTERNAL_VelRmaManagerView"));
+        VelModuleLoader::Symbol(*Module, "ORVANTEK_ZEB2_INTERNAL_VelRmaManagerView"));
     ASSERT_NE(nullptr, marker);
     EXPECT_EQ(1, marker());
     EXPECT_EQ(1, marker());

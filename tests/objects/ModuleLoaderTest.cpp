@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 const std::string FixtureDir = VEL_FIXTURE_DIR;
 
 std::string Fixture(const char* name) {
-    return FixtureDir + "/lib" + name + ".so";
+    return FixtureDir + "/" + VelModuleLoader::FileName(name);
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -24,11 +26,11 @@ TEST_F(ModuleLoader, FailuresNameThePathAndTheReason) {
         std::string path;
         std::vector<std::string> expected;
     } cases[] = {
-        {FixtureDir + "/libVelFixtureMissing.so",
-         {"cannot load module " + FixtureDir + "/libVelFixtureMissing.so: ",
-          "No such file or directory"}},
+        // The system loader's own words for a missing file and for one that is no library.
+        {Fixture("VelFixtureMissing"),
+         {"cannot load module " + Fixture("VelFixtureMissing") + ": ", VEL_LOADER_MISSING_TEXT}},
         {Fixture("VelFixtureBroken"),
-         {"cannot load module " + Fixture("VelFixtureBroken") + ": ", "invalid ELF header"}},
+         {"cannot load module " + Fixture("VelFixtureBroken") + ": ", VEL_LOADER_BROKEN_TEXT}},
         {Fixture("VelFixtureNoMarker"),
          {Fixture("VelFixtureNoMarker") +
           " is not a module: it does not export ORVANTEK_ZEB2_INTERNAL_VelFixtureNoMarker"}},
@@ -86,6 +88,7 @@ TEST_F(ModuleLoader, DuplicateRegistrationFailsTheLoadAndWithdrawsItsEntries) {
 }
 
 TEST(ModuleName, IsTheFileNameWithoutPrefixAndExtension) {
+    EXPECT_EQ("VelFixtureGood", VelModuleLoader::ModuleName(Fixture("VelFixtureGood")));
     struct Case {
         const char* path;
         const char* name;
@@ -97,4 +100,17 @@ TEST(ModuleName, IsTheFileNameWithoutPrefixAndExtension) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.name, VelModuleLoader::ModuleName(c.path)) << c.path;
+}
+
+TEST(ModuleFiles, AreNamedAsTheSystemNamesLibrariesAndFoundBesideThePrograms) {
+    // The fixtures are built with the system's own library names.
+    EXPECT_TRUE(std::filesystem::is_regular_file(Fixture("VelFixtureGood")))
+        << Fixture("VelFixtureGood");
+    EXPECT_EQ("VelFixtureGood",
+              VelModuleLoader::ModuleName(VelModuleLoader::FileName("VelFixtureGood")));
+    // The running program is a file of the folder ProgramFolder names.
+    const std::filesystem::path folder = std::filesystem::u8path(VelModuleLoader::ProgramFolder());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / VEL_TEST_PROGRAM_NAME)) << folder;
 }

@@ -32,7 +32,8 @@ protected:
     /// Writes `content` to `relative` under the test directory, creating the folders, and
     /// returns the full path as the store spells it.
     std::string Write(const std::string& relative, const std::string& content) {
-        const std::filesystem::path path = Root / relative;
+        // In the system's own spelling (backslashes on Windows), as the store reports paths.
+        const std::filesystem::path path = (Root / relative).make_preferred();
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
@@ -40,7 +41,7 @@ protected:
 
     /// The full path of a directory under the test directory, created if needed.
     std::string Dir(const std::string& relative) {
-        const std::filesystem::path path = Root / relative;
+        const std::filesystem::path path = (Root / relative).make_preferred();
         std::filesystem::create_directories(path);
         return path.string();
     }

@@ -357,8 +357,10 @@ TEST_P(PathNameTest, FindsNothingAndOpensNoFile) {
         Write(std::string("search/a/b") + kind, "Key = \"sub\"\n");
         Write(std::string("search/..") + kind, "Key = \"dots\"\n");
         Write(std::string("search/a..b") + kind, "Key = \"dots\"\n");
-        Write(std::string("search/C:x") + kind, "Key = \"drive\"\n");
-        Write(std::string("search/C:") + kind, "Key = \"drive\"\n");
+        // Where "C:" starts a path (Windows), no file can have that name.
+        for (const char* drive : {"C:x", "C:"})
+            if (!std::filesystem::path(drive).has_root_name())
+                Write(std::string("search/") + drive + kind, "Key = \"drive\"\n");
         Write(std::string("search/a\\b") + kind, "Key = \"backslash\"\n");
     }
 
