@@ -356,13 +356,6 @@ public:
 
     int WindowCount() const { return Session.GetWindows().GetWindowCount(); }
 
-    // Whether window `window` may show older values: its shader was changed through another
-    // window, which this host does not refresh.
-    bool MayBeStale(int window) const {
-        return Stale.count(
-                   Session.GetWindows().GetWindows()[static_cast<std::size_t>(window - 1)]) > 0;
-    }
-
     VelRmaShaderObject* ShaderOf(int window) const {
         const VelRmaEditorWindow* w =
             Session.GetWindows().GetWindows()[static_cast<std::size_t>(window - 1)];
@@ -417,12 +410,6 @@ public:
         }
         VelRmaShaderObject* shader = ShaderOf(window);
         RC_ASSERT(shader != nullptr);
-        if (action.What == Kind::Edit || action.What == Kind::Connect ||
-            action.What == Kind::Disconnect)
-            for (int w = 1; w <= WindowCount(); ++w)
-                if (w != window && ShaderOf(w) == shader)
-                    Stale.insert(
-                        Session.GetWindows().GetWindows()[static_cast<std::size_t>(w - 1)]);
         const auto& parameters = shader->GetParameterObjects();
         if (parameters.empty())
             return;
@@ -510,7 +497,6 @@ private:
     VelRmaSession& Session;
     std::string Folder;
     std::vector<std::string>& Log;
-    std::set<const VelRmaEditorWindow*> Stale;
 };
 
 bool Near(double expected, double actual) {
@@ -570,13 +556,11 @@ void CheckLedger(const VelRmaScene& scene) {
     }
 }
 
-// Every panel shows the values of its shader, unless the shader was changed through another
-// window (which may show an older value until the host refreshes it).
+// Every panel shows the values of its shader, also when the shader was changed through another
+// window: the host rebuilds the panels after each action.
 void CheckPanels(Player& player) {
     for (int w = 1; w <= player.WindowCount(); ++w) {
         const VelRmaShaderObject* shader = player.ShaderOf(w);
-        if (player.MayBeStale(w))
-            continue;
         VelDialog* panel = player.Find(w, "");
         RC_ASSERT(panel != nullptr);
         const Json dump = Json::parse(VelDialogDump::Json(panel, -1));
