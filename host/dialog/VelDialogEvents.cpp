@@ -5,6 +5,7 @@
 #include "host/dialog/VelDialogObserver.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -19,7 +20,9 @@ struct EventState {
     int Deliveries = 0;
     bool Destroying = false;
     std::vector<VelDialog*> DestructionQueue;
-    std::vector<VelDialog*> PendingCreations;
+    // Taken from the front as they are reported: a deque, so that a panel of many widgets is
+    // reported in linear time.
+    std::deque<VelDialog*> PendingCreations;
     std::vector<Registration> Observers;
     /// The live widgets without parent, so that a new observer can learn the class names.
     std::vector<VelDialog*> Roots;
@@ -186,7 +189,7 @@ void VelDialogEvents::FlushObservations() {
     EventState& state = State();
     while (!state.PendingCreations.empty()) {
         VelDialog* widget = state.PendingCreations.front();
-        state.PendingCreations.erase(state.PendingCreations.begin());
+        state.PendingCreations.pop_front();
         widget->SetReportedClassFromIsA();
         Deliver({VelDialogEvent::Created, widget, widget->ReportedClass, widget->GetPath(), ""});
     }
