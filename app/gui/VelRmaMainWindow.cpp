@@ -147,7 +147,10 @@ bool VelRmaMainWindow::OpenShader(VelRmaShaderObject* shader, std::string& messa
         message = "no scene is loaded";
         return false;
     }
-    VelIMaterialEditorDialog_var editor(static_cast<VelIRmaShader*>(shader));
+    // Through a reference: the shader is known here, and a pointer conversion's null branch
+    // makes the optimiser warn.
+    VelIRmaShader& asShader = *shader;
+    VelIMaterialEditorDialog_var editor(&asShader);
     if (!editor) {
         message = "shader '" + shader->GetObjectName().Str() +
                   "' offers no material editor (is the module loaded?)";
