@@ -159,7 +159,7 @@ struct VelQtView::Impl {
         // The constraints the widget was placed by (Placed and IsSet), to skip placing again.
         VelDlgGridConstraints PlacedAt;
         bool Sized = false;
-        // Parts, by kind.
+        // The Qt widgets that present it, by kind.
         QLabel* Label = nullptr;
         QCheckBox* Check = nullptr;
         QComboBox* Combo = nullptr;

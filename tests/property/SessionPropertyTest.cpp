@@ -53,7 +53,7 @@ const char* const Images[] = {"oak.jpg", "checker.png", "a b.tif"};
 
 // --- Generated scenes ------------------------------------------------------------------------
 
-struct ParameterSpec {
+struct ParameterRecipe {
     std::string Type;
     std::string Widget; // the ".Widget" resource, "" for none
     int Number = 0;     // a value, read by type
@@ -61,17 +61,17 @@ struct ParameterSpec {
     int Connect = -1; // the index of the shader it is connected to, -1 for none
 };
 
-struct ShaderSpec {
+struct ShaderRecipe {
     std::string Output;
     bool ReadOnly = false;
     int Owner = 0; // 0, 1: material 1 or 2's container; 2: the document; 3: the previous shader's
                    // first parameter (a chain)
-    std::vector<ParameterSpec> Parameters;
+    std::vector<ParameterRecipe> Parameters;
 };
 
-struct SceneSpec {
+struct SceneRecipe {
     bool MaterialReadOnly = false;
-    std::vector<ShaderSpec> Shaders;
+    std::vector<ShaderRecipe> Shaders;
     std::vector<std::string> TypeOutputs; // the shader-type library
 };
 
@@ -79,7 +79,7 @@ std::string ShaderName(std::size_t i) {
     return "S" + std::to_string(i);
 }
 
-Json ValueOf(const ParameterSpec& p) {
+Json ValueOf(const ParameterRecipe& p) {
     const int n = p.Number;
     if (p.Type == "VelRmaBoolean")
         return n % 2 == 0;
@@ -98,22 +98,22 @@ Json ValueOf(const ParameterSpec& p) {
     return nullptr;
 }
 
-rc::Gen<SceneSpec> GenScene() {
+rc::Gen<SceneRecipe> GenScene() {
     return rc::gen::exec([] {
-        SceneSpec scene;
+        SceneRecipe scene;
         scene.MaterialReadOnly = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
         // Larger sizes (RC_PARAMS max_size) give more shaders and longer chains.
         const int shaders =
             *rc::gen::withSize([](int size) { return rc::gen::inRange(1, 3 + size / 16); });
         for (int i = 0; i < shaders; ++i) {
-            ShaderSpec shader;
+            ShaderRecipe shader;
             shader.Output = *rc::gen::elementOf(
                 std::vector<std::string>(std::begin(OutputTypes), std::end(OutputTypes)));
             shader.ReadOnly = *rc::gen::weightedElement<bool>({{9, false}, {1, true}});
             shader.Owner = i == 0 ? 0 : *rc::gen::inRange(0, 4);
             const int parameters = *rc::gen::inRange(0, 6);
             for (int k = 0; k < parameters; ++k) {
-                ParameterSpec p;
+                ParameterRecipe p;
                 p.Type = *rc::gen::elementOf(
                     std::vector<std::string>(std::begin(ParameterTypes), std::end(ParameterTypes)));
                 if (p.Type == "VelRmaScalar")
@@ -131,7 +131,7 @@ rc::Gen<SceneSpec> GenScene() {
         }
         // Connections only go to later shaders, so the scene has no cycle; shaders may be shared.
         for (std::size_t i = 0; i < scene.Shaders.size(); ++i) {
-            for (ParameterSpec& p : scene.Shaders[i].Parameters) {
+            for (ParameterRecipe& p : scene.Shaders[i].Parameters) {
                 std::vector<int> feeders;
                 for (std::size_t j = i + 1; j < scene.Shaders.size(); ++j)
                     if (VelRmaShaderTypeLibrary::CanFeed(scene.Shaders[j].Output, p.Type))
@@ -140,7 +140,7 @@ rc::Gen<SceneSpec> GenScene() {
                     p.Connect = *rc::gen::elementOf(feeders);
             }
             if (i + 1 < scene.Shaders.size() && scene.Shaders[i + 1].Owner == 3) {
-                ParameterSpec& first = scene.Shaders[i].Parameters.front();
+                ParameterRecipe& first = scene.Shaders[i].Parameters.front();
                 if (VelRmaShaderTypeLibrary::CanFeed(scene.Shaders[i + 1].Output, first.Type))
                     first.Connect = static_cast<int>(i + 1);
             }
@@ -153,11 +153,11 @@ rc::Gen<SceneSpec> GenScene() {
     });
 }
 
-Json ShaderJson(const SceneSpec& spec, std::size_t i, std::vector<Json>& chained) {
-    const ShaderSpec& shader = spec.Shaders[i];
+Json ShaderJson(const SceneRecipe& recipe, std::size_t i, std::vector<Json>& chained) {
+    const ShaderRecipe& shader = recipe.Shaders[i];
     Json parameters = Json::array();
     for (std::size_t k = 0; k < shader.Parameters.size(); ++k) {
-        const ParameterSpec& p = shader.Parameters[k];
+        const ParameterRecipe& p = shader.Parameters[k];
         Json parameter = {{"name", "p" + std::to_string(k + 1)}, {"type", p.Type}};
         if (p.Type != "VelRmaVoid")
             parameter["value"] = ValueOf(p);
@@ -178,29 +178,29 @@ Json ShaderJson(const SceneSpec& spec, std::size_t i, std::vector<Json>& chained
     return json;
 }
 
-// The scene file of `spec`.
-Json SceneJson(const SceneSpec& spec) {
+// The scene file of `recipe`.
+Json SceneJson(const SceneRecipe& recipe) {
     // Shaders owned by a parameter are written inside it: from the last one back.
-    std::vector<Json> chained(spec.Shaders.size());
+    std::vector<Json> chained(recipe.Shaders.size());
     std::vector<Json> owned[3];
-    for (std::size_t i = spec.Shaders.size(); i-- > 0;) {
-        Json shader = ShaderJson(spec, i, chained);
-        if (spec.Shaders[i].Owner == 3)
+    for (std::size_t i = recipe.Shaders.size(); i-- > 0;) {
+        Json shader = ShaderJson(recipe, i, chained);
+        if (recipe.Shaders[i].Owner == 3)
             chained[i - 1] = shader;
         else
-            owned[spec.Shaders[i].Owner].insert(owned[spec.Shaders[i].Owner].begin(), shader);
+            owned[recipe.Shaders[i].Owner].insert(owned[recipe.Shaders[i].Owner].begin(), shader);
     }
     Json materials = Json::array();
     for (int m = 0; m < 2; ++m) {
         Json material = {{"name", "M" + std::to_string(m + 1)}, {"shaders", owned[m]}};
-        if (m == 1 && spec.MaterialReadOnly)
+        if (m == 1 && recipe.MaterialReadOnly)
             material["readOnly"] = true;
         materials.push_back(material);
     }
     Json types = Json::array();
-    for (std::size_t t = 0; t < spec.TypeOutputs.size(); ++t)
+    for (std::size_t t = 0; t < recipe.TypeOutputs.size(); ++t)
         types.push_back({{"name", "T" + std::to_string(t + 1)},
-                         {"outputType", spec.TypeOutputs[t]},
+                         {"outputType", recipe.TypeOutputs[t]},
                          {"parameters", Json::array({{{"name", "q"}, {"type", "VelRmaScalar"}}})}});
     const Json scene = {
         {"catalogPath", {"."}},
@@ -210,13 +210,13 @@ Json SceneJson(const SceneSpec& spec) {
 }
 
 // The scene file and its catalogs, written into `folder`.
-std::string WriteScene(const SceneSpec& spec, const fs::path& folder) {
-    const Json scene = SceneJson(spec);
-    for (std::size_t i = 0; i < spec.Shaders.size(); ++i) {
+std::string WriteScene(const SceneRecipe& recipe, const fs::path& folder) {
+    const Json scene = SceneJson(recipe);
+    for (std::size_t i = 0; i < recipe.Shaders.size(); ++i) {
         std::ofstream messages(folder / ("C" + std::to_string(i) + ".messages.toml"));
         std::ofstream resources(folder / ("C" + std::to_string(i) + ".resources.toml"));
-        for (std::size_t k = 0; k < spec.Shaders[i].Parameters.size(); ++k) {
-            const ParameterSpec& p = spec.Shaders[i].Parameters[k];
+        for (std::size_t k = 0; k < recipe.Shaders[i].Parameters.size(); ++k) {
+            const ParameterRecipe& p = recipe.Shaders[i].Parameters[k];
             messages << "[p" << k + 1 << "]\nLabel = \"Parameter " << k + 1 << "\"\n";
             if (p.Widget == "combo")
                 messages
@@ -309,8 +309,8 @@ void showValue(const Action& action, std::ostream& out) {
         << (action.Confirm ? ", ok)" : ", cancel)");
 }
 
-void showValue(const SceneSpec& spec, std::ostream& out) {
-    out << SceneJson(spec).dump(1);
+void showValue(const SceneRecipe& recipe, std::ostream& out) {
+    out << SceneJson(recipe).dump(1);
 }
 
 } // namespace
@@ -769,12 +769,12 @@ struct TempFolder {
 } // namespace
 
 RC_GTEST_PROP(RandomSessions, KeepModelPanelsAndFileInStep, ()) {
-    const SceneSpec spec = *GenScene();
+    const SceneRecipe recipe = *GenScene();
     const std::vector<Action> actions =
         *rc::gen::scale(0.5, rc::gen::arbitrary<std::vector<Action>>());
     const std::size_t aliveBefore = VelObjectLedger::LiveCount();
     TempFolder folder;
-    const std::string path = WriteScene(spec, folder.Path);
+    const std::string path = WriteScene(recipe, folder.Path);
     std::vector<std::string> log;
     try {
         std::ostringstream out;
