@@ -15,6 +15,7 @@
 // key). Warnings exit 0, errors 1.
 #include "app/commands/VelRmaCommands.h"
 
+#include "app/script/VelRmaText.h"
 #include "app/session/VelRmaSession.h"
 #include "host/model/VelRmaModelFunctions.h"
 #include "host/model/VelRmaParameterObject.h"
@@ -74,31 +75,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
-std::size_t Distance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // The closest of `candidates` to `word`, when it is close enough to be a slip.
 std::optional<std::string> Closest(const std::string& word,
                                    const std::vector<std::string>& candidates) {
     std::optional<std::string> best;
     std::size_t bestDistance = std::max<std::size_t>(2, word.size() / 3) + 1;
     for (const std::string& candidate : candidates) {
-        const std::size_t distance = Distance(word, candidate);
+        const std::size_t distance = VelRmaEditDistance(word, candidate, true);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = candidate;

@@ -38,20 +38,6 @@ fs::path AbsoluteFolder(const fs::path& folder) {
     return Normal(error ? folder : absolute);
 }
 
-const char* NotAFile(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::directory:
-        return "it is a folder";
-    case fs::file_type::fifo:
-        return "it is a FIFO";
-    case fs::file_type::block:
-    case fs::file_type::character:
-        return "it is a device";
-    default:
-        return "it is not a regular file";
-    }
-}
-
 // The file that saving to `path` replaces or creates: `path` itself, or the file a symbolic link
 // leads to. False with `why` when it is nothing a save may replace: an empty path, a link that
 // leads to no file, a folder, a device node, a FIFO or a socket, so that nothing but a regular
@@ -78,7 +64,7 @@ bool SaveTarget(const std::string& path, fs::path& target, std::string& why) {
     const fs::file_status existing = fs::status(target, error);
     if (!error && existing.type() != fs::file_type::regular &&
         existing.type() != fs::file_type::not_found) {
-        why = NotAFile(existing.type());
+        why = VelRmaNotARegularFile(existing.type());
         return false;
     }
     return true;

@@ -47,22 +47,6 @@ const char* const ParameterTypes =
 
 constexpr int SupportedVersion = 1;
 
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // A name as messages show it: on one line, whatever it holds.
 std::string Quoted(const std::string& text) {
     return "'" + VelRmaShownText(text) + "'";
@@ -143,7 +127,7 @@ void VelRmaSceneReader::CheckKeys(const Node& object, const std::vector<const ch
         const char* closest = nullptr;
         std::size_t best = 3;
         for (const char* known : keys) {
-            const std::size_t distance = EditDistance(key, known);
+            const std::size_t distance = VelRmaEditDistance(key, known);
             if (distance < best) {
                 best = distance;
                 closest = known;

@@ -1,5 +1,7 @@
 #include "app/script/VelRmaText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -258,27 +260,51 @@ bool VelRmaReadNumber(std::string_view text, double& value) {
     return true;
 }
 
+std::size_t VelRmaEditDistance(const std::string& a, const std::string& b, bool ignoreCase) {
+    const auto same = [ignoreCase](char x, char y) {
+        if (!ignoreCase)
+            return x == y;
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+const char* VelRmaNotARegularFile(std::filesystem::file_type type) {
+    namespace fs = std::filesystem;
+    switch (type) {
+    case fs::file_type::directory:
+        return "it is a folder";
+    case fs::file_type::fifo:
+        return "it is a FIFO";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "it is a device";
+    default:
+        return "it is not a regular file";
+    }
+}
+
 bool VelRmaReadFile(const std::string& path, std::string& text, std::string& why,
                     std::size_t limit) {
-    const auto kind = [](auto mode) -> const char* {
-        namespace fs = std::filesystem;
-        switch (mode) {
-        case fs::file_type::directory:
-            return "it is a folder";
-        case fs::file_type::fifo:
-            return "it is a FIFO";
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return "it is a device";
-        default:
-            return "it is not a regular file";
-        }
-    };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!error && status.type() != std::filesystem::file_type::regular &&
         status.type() != std::filesystem::file_type::not_found) {
-        why = kind(status.type());
+        why = VelRmaNotARegularFile(status.type());
         return false;
     }
 #if defined(__unix__) || defined(__APPLE__)

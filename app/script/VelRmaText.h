@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,14 @@ constexpr std::size_t VelRmaMaxValueDepth = 64;
 /// locale. False, with `value` untouched, for anything else and for a number too large for a
 /// double ("1e400"); a number too small for one reads as zero or a subnormal value.
 bool VelRmaReadNumber(std::string_view text, double& value);
+
+/// The edit distance (insertions, deletions, replacements) between `a` and `b`, byte by byte;
+/// with `ignoreCase`, ASCII letters that differ only in case count as the same.
+std::size_t VelRmaEditDistance(const std::string& a, const std::string& b, bool ignoreCase = false);
+
+/// Why a file of `type` (one that exists) is not read or replaced: "it is a folder", "it is a
+/// FIFO", "it is a device", or "it is not a regular file".
+const char* VelRmaNotARegularFile(std::filesystem::file_type type);
 
 /// Reads the whole file at `path` into `text`. Only a regular file (or a symbolic link to one) is
 /// read: a folder, a FIFO, a device node or a socket is refused without being opened for
