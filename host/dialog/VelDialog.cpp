@@ -83,7 +83,9 @@ void VelDialog::SetShortHelp(const VelUnicodeString& help) {
 
 void VelDialog::SetIconName(const VelString& normal, const VelString& pressed,
                             const VelString& selected, const VelString& insensitive, int mode) {
-    Icons = {true, normal, pressed, selected, insensitive, mode};
+    if (!Icons)
+        Icons = std::make_unique<VelDlgIconNames>();
+    *Icons = {true, normal, pressed, selected, insensitive, mode};
     ReportChange("icons");
 }
 
@@ -101,6 +103,11 @@ void VelDialog::SetGridConstraints(int row, int column, int rowSpan, int columnS
                                    unsigned int justification) {
     Grid = {true, row, column, rowSpan, columnSpan, justification};
     ReportChange("grid");
+}
+
+const VelDlgIconNames& VelDialog::GetIconNames() const {
+    static const VelDlgIconNames none;
+    return Icons ? *Icons : none;
 }
 
 VelString VelDialog::GetResourceFilename(int index) const {
@@ -149,7 +156,7 @@ void VelDialog::DescribeProperties(VelDlgProperties& properties) const {
     properties.Add("style", VelDlgValue::MakeFlags(Style), Style == 0);
     properties.Add("title", VelDlgValue::MakeText(Title), Title.IsNull());
     properties.Add("shortHelp", VelDlgValue::MakeText(ShortHelp), ShortHelp.IsNull());
-    properties.Add("icons", IconsValue(Icons), !Icons.IsSet);
+    properties.Add("icons", IconsValue(GetIconNames()), !Icons);
     properties.Add("sensitivity", VelDlgValue::MakeInteger(static_cast<long long>(Sensitivity)),
                    Sensitivity == VelDlgSensitive);
     properties.Add("visibility", VelDlgValue::MakeInteger(static_cast<long long>(Visibility)),

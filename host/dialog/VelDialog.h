@@ -24,6 +24,7 @@
 #include "host/system/VelUnicodeString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ public:
     /// as given.
     void SetIconName(const VelString& normal, const VelString& pressed, const VelString& selected,
                      const VelString& insensitive, int mode);
-    const VelDlgIconNames& GetIconNames() const { return Icons; }
+    const VelDlgIconNames& GetIconNames() const;
 
     /// 8 makes the widget sensitive, 16 insensitive. Children keep their own values, but an
     /// insensitive widget makes everything under it unusable. Not virtual: classes that pass the
@@ -142,12 +143,14 @@ private:
     std::vector<VelDialog*> Children;
     VelUnicodeString Title{static_cast<const char*>(nullptr)};
     VelUnicodeString ShortHelp{static_cast<const char*>(nullptr)};
-    VelDlgIconNames Icons;
+    /// Few widgets have icons, so they are held apart (null until SetIconName).
+    std::unique_ptr<VelDlgIconNames> Icons;
     unsigned long Sensitivity = VelDlgSensitive;
     unsigned long Visibility = VelDlgShown;
     VelDlgGridConstraints Grid;
     VelMetaClass* ToolkitClass;
-    /// The class name reported to observers: the toolkit class, then IsA() once known.
-    std::string ReportedClass;
+    /// The class name reported to observers: the toolkit class, then IsA() once known. Both are
+    /// metaclass names, which live as long as the process.
+    const char* ReportedClass = "";
     bool Destroying = false;
 };
