@@ -36,9 +36,71 @@ struct CatalogLayer {
     const CatalogFile* File = nullptr; // null for a source's layer
 };
 
-// The layers found for one catalog, per kind, in look-up order.
+// The texts of one kind of a resolved catalog, its layers merged (the first layer holding a key
+// wins), in one open-addressed table: panels look up several keys per row, and a look-up here
+// touches one slot and one text instead of walking each layer's nodes.
+class MergedTexts {
+public:
+    using Entry = std::pair<const std::string, std::string>;
+
+    void Build(const std::vector<CatalogLayer>& layers) {
+        std::size_t total = 0;
+        for (const CatalogLayer& layer : layers)
+            total += layer.Values->size();
+        std::size_t capacity = 8;
+        while (capacity < 2 * total)
+            capacity *= 2;
+        Slots.assign(capacity, Slot{});
+        Mask = capacity - 1;
+        for (const CatalogLayer& layer : layers)
+            for (const Entry& entry : *layer.Values)
+                Insert(entry);
+    }
+
+    const std::string* Find(std::string_view key) const {
+        if (Entries.empty())
+            return nullptr;
+        const std::size_t hash = std::hash<std::string_view>()(key);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t at = hash & Mask;; at = (at + 1) & Mask) {
+            const Slot& slot = Slots[at];
+            if (slot.Entry == 0)
+                return nullptr;
+            if (slot.Tag == tag && Entries[slot.Entry - 1]->first == key)
+                return &Entries[slot.Entry - 1]->second;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t Tag = 0;
+        std::uint32_t Entry = 0; // 1-based index into Entries; 0 marks an empty slot
+    };
+
+    void Insert(const Entry& entry) {
+        const std::size_t hash = std::hash<std::string_view>()(entry.first);
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t at = hash & Mask;; at = (at + 1) & Mask) {
+            Slot& slot = Slots[at];
+            if (slot.Entry == 0) {
+                Entries.push_back(&entry);
+                slot = {tag, static_cast<std::uint32_t>(Entries.size())};
+                return;
+            }
+            if (slot.Tag == tag && Entries[slot.Entry - 1]->first == entry.first)
+                return;
+        }
+    }
+
+    std::vector<Slot> Slots;
+    std::size_t Mask = 0;
+    std::vector<const Entry*> Entries;
+};
+
+// The layers found for one catalog, per kind, in look-up order, and their merged texts.
 struct Catalog {
     std::vector<CatalogLayer> Layers[KindCount];
+    MergedTexts Texts[KindCount];
 };
 
 // A flattened leaf of a TOML document, with the position of its key for ordering and duplicate
@@ -410,6 +472,10 @@ struct VelCatalogStore::State {
     std::unordered_map<std::string, CatalogFile> Files;
     std::unordered_map<std::string, FileStamp> Stamps;
     std::unordered_map<std::string, Catalog> Catalogs;
+    // The catalog Find answered from last (node-based map: the pointer stays valid until the
+    // resolutions are dropped).
+    const Catalog* LastCatalog = nullptr;
+    std::string LastName;
     std::vector<std::string> Read;
 
     std::vector<std::string> ErrorList;
@@ -418,6 +484,7 @@ struct VelCatalogStore::State {
     // Everything parsed and resolved: only Reset drops it.
     void DropCache() {
         Catalogs.clear();
+        LastCatalog = nullptr;
         Files.clear();
         Stamps.clear();
         Read.clear();
@@ -425,7 +492,10 @@ struct VelCatalogStore::State {
 
     // Which files and sources make up each catalog depends on the directories, the language
     // and the sources; a file's contents do not, so parsed files are kept.
-    void DropResolutions() { Catalogs.clear(); }
+    void DropResolutions() {
+        Catalogs.clear();
+        LastCatalog = nullptr;
+    }
 
     // The parsed file at `path`: parsed on first use, and again only when its size or
     // modification time is not what it was when it was parsed.
@@ -483,19 +553,21 @@ struct VelCatalogStore::State {
                 }
             }
         }
+        for (int kind = 0; kind < KindCount; ++kind)
+            catalog.Texts[kind].Build(catalog.Layers[kind]);
         return &Catalogs.emplace(name, std::move(catalog)).first->second;
     }
 
     const std::string* Find(const std::string& name, Kind kind, const std::string& key) {
-        const Catalog* catalog = Resolve(name);
-        if (!catalog)
-            return nullptr;
-        for (const CatalogLayer& layer : catalog->Layers[kind]) {
-            auto found = layer.Values->find(key);
-            if (found != layer.Values->end())
-                return &found->second;
+        // A panel asks one catalog many times in a row: the last one is kept at hand.
+        if (!LastCatalog || name != LastName) {
+            const Catalog* catalog = Resolve(name);
+            if (!catalog)
+                return nullptr;
+            LastCatalog = catalog;
+            LastName = name;
         }
-        return nullptr;
+        return LastCatalog->Texts[kind].Find(key);
     }
 
     std::string SearchPathText() const {

@@ -11,6 +11,8 @@ VelUnicodeString VelMsgCatalog::BuildMessage(const VelString& catalogName, const
     const std::string* text = VelCatalogStore::Get().FindMessage(catalogName.Str(), key.Str());
     if (!text)
         return defaultText;
+    if (!parameters || parameterCount <= 0)
+        return VelUnicodeString(*text);
     std::vector<std::string_view> values;
     if (parameters && parameterCount > 0) {
         values.reserve(static_cast<std::size_t>(parameterCount));

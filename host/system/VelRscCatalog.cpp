@@ -13,6 +13,10 @@ int VelRscCatalog::BuildResource(const VelString& catalogName, const VelString& 
         output = defaultValue;
         return 0;
     }
+    if (!parameters || parameterCount <= 0) {
+        output = *value;
+        return 1;
+    }
     std::vector<std::string_view> values;
     if (parameters && parameterCount > 0) {
         values.reserve(static_cast<std::size_t>(parameterCount));
