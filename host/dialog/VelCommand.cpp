@@ -2,8 +2,10 @@
 
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelNotification.h"
+#include "host/objects/VelObjectMemory.h"
 
 #include <algorithm>
+#include <new>
 
 VEL_DLG_DEFINE_CLASS(VelCommand, VelBaseUnknown, VEL_DLG_FRAMEWORK)
 
@@ -18,6 +20,17 @@ struct VelSubscription {
     VelSubscription* Next = nullptr;
     std::size_t SenderSlot = 0;
     std::size_t NotificationSlot = 0;
+
+    // Made and destroyed with the widgets, so kept with them.
+    static void* operator new(std::size_t size) {
+        void* memory = VelObjectMemory::Allocate(size);
+        if (!memory)
+            throw std::bad_alloc();
+        return memory;
+    }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        VelObjectMemory::Free(memory, size);
+    }
 };
 
 namespace {

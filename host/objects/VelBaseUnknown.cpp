@@ -4,6 +4,7 @@
 #include "host/objects/VelComponentDictionary.h"
 #include "host/objects/VelMetaClass.h"
 #include "host/objects/VelObjectLedger.h"
+#include "host/objects/VelObjectMemory.h"
 
 #include <new>
 
@@ -124,9 +125,9 @@ void VelBaseUnknown::ChangeComponentState(ENUMComponentState state) {
 void* VelBaseUnknown::operator new(std::size_t size) noexcept {
     if (VelAllocationFaults::ShouldFail())
         return nullptr;
-    return ::operator new(size, std::nothrow);
+    return VelObjectMemory::Allocate(size);
 }
 
-void VelBaseUnknown::operator delete(void* memory) noexcept {
-    ::operator delete(memory);
+void VelBaseUnknown::operator delete(void* memory, std::size_t size) noexcept {
+    VelObjectMemory::Free(memory, size);
 }

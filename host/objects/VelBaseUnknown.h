@@ -90,10 +90,11 @@ public:
     /// The object's own reference count, for diagnostics and tests.
     long GetRefCount() const { return RefCount; }
 
-    /// The allocator of all objects. Returns null (and constructs nothing) when memory is short
-    /// or an allocation fault is injected (VelAllocationFaults).
+    /// The allocator of all objects (VelObjectMemory). Returns null (and constructs nothing) when
+    /// memory is short or an allocation fault is injected (VelAllocationFaults). The destructor
+    /// being virtual, delete gives the size of the object's own class back.
     static void* operator new(std::size_t size) noexcept;
-    static void operator delete(void* memory) noexcept;
+    static void operator delete(void* memory, std::size_t size) noexcept;
     /// Objects may also be built in place (for example as members or on the stack).
     static void* operator new(std::size_t, void* place) noexcept { return place; }
     static void operator delete(void*, void*) noexcept {}

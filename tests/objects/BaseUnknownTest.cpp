@@ -2,10 +2,12 @@
 #include "host/objects/VelBaseUnknown.h"
 #include "host/objects/VelHandle.h"
 #include "host/objects/VelObjectLists.h"
+#include "host/objects/VelObjectMemory.h"
 #include "tests/support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 using BaseUnknown = LedgerTest;
@@ -194,4 +196,70 @@ TEST_F(BaseUnknown, LedgerCountsLiveObjectsWhateverTheOrderOfDeaths) {
                 << order.Label;
         }
     }
+}
+
+namespace {
+// An object whose size is chosen by the test, filled with a pattern that must survive its
+// neighbours.
+template <std::size_t Bytes> class SizedObject : public VelBaseUnknown {
+public:
+    explicit SizedObject(unsigned char mark) {
+        for (unsigned char& byte : Payload)
+            byte = mark;
+    }
+    bool Intact(unsigned char mark) const {
+        for (unsigned char byte : Payload)
+            if (byte != mark)
+                return false;
+        return true;
+    }
+
+private:
+    unsigned char Payload[Bytes];
+};
+
+// Makes objects of several sizes (the last one larger than the pooled sizes), answers them in
+// creation order.
+std::vector<VelBaseUnknown*> MakeMixed(int rounds) {
+    std::vector<VelBaseUnknown*> made;
+    for (int round = 0; round < rounds; ++round) {
+        const auto mark = static_cast<unsigned char>(round);
+        made.push_back(new SizedObject<8>(mark));
+        made.push_back(new SizedObject<100>(mark));
+        made.push_back(new SizedObject<300>(mark));
+        made.push_back(new SizedObject<5000>(mark));
+    }
+    return made;
+}
+
+template <std::size_t Bytes> bool IntactAs(VelBaseUnknown* object, unsigned char mark) {
+    return static_cast<SizedObject<Bytes>*>(object)->Intact(mark);
+}
+} // namespace
+
+TEST_F(BaseUnknown, ObjectsOfEverySizeKeepTheirOwnMemoryAndAPanelReusesTheLastOnesAddresses) {
+    std::vector<VelBaseUnknown*> first = MakeMixed(200);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(first[i]) % 16) << i;
+        const auto mark = static_cast<unsigned char>(i / 4);
+        const bool intact = i % 4 == 0   ? IntactAs<8>(first[i], mark)
+                            : i % 4 == 1 ? IntactAs<100>(first[i], mark)
+                            : i % 4 == 2 ? IntactAs<300>(first[i], mark)
+                                         : IntactAs<5000>(first[i], mark);
+        EXPECT_TRUE(intact) << i;
+    }
+    // Destroyed newest first, as a widget tree is; the same objects made again take the same
+    // places, in the same order (the large ones excepted: they are the global allocator's).
+    for (auto object = first.rbegin(); object != first.rend(); ++object)
+        (*object)->Release();
+    std::vector<VelBaseUnknown*> second = MakeMixed(200);
+    if (VelObjectMemory::Pooled()) {
+        for (std::size_t i = 0; i < second.size(); ++i) {
+            if (i % 4 != 3) {
+                EXPECT_EQ(first[i], second[i]) << i;
+            }
+        }
+    }
+    for (VelBaseUnknown* object : second)
+        object->Release();
 }
