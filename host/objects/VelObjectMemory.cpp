@@ -4,15 +4,19 @@
 #include <cstdlib>
 #include <new>
 
+namespace {
+
 #if defined(__SANITIZE_ADDRESS__)
-#define VEL_OBJECT_MEMORY_DIRECT 1
+constexpr bool Direct = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VEL_OBJECT_MEMORY_DIRECT 1
+constexpr bool Direct = true;
+#else
+constexpr bool Direct = false;
 #endif
+#else
+constexpr bool Direct = false;
 #endif
-
-namespace {
 
 constexpr std::size_t Granule = 16;
 constexpr std::size_t LargestPooled = 1024;
@@ -42,8 +46,7 @@ std::size_t ClassOf(std::size_t size) {
 } // namespace
 
 void* VelObjectMemory::Allocate(std::size_t size) noexcept {
-#ifndef VEL_OBJECT_MEMORY_DIRECT
-    if (size != 0 && size <= LargestPooled) {
+    if (!Direct && size != 0 && size <= LargestPooled) {
         SizeClass& sizeClass = Classes()[ClassOf(size)];
         if (FreeBlock* block = sizeClass.Free) {
             sizeClass.Free = block->Next;
@@ -62,29 +65,22 @@ void* VelObjectMemory::Allocate(std::size_t size) noexcept {
         sizeClass.Next += blockSize;
         return block;
     }
-#endif
     return ::operator new(size, std::nothrow);
 }
 
 void VelObjectMemory::Free(void* memory, std::size_t size) noexcept {
     if (!memory)
         return;
-#ifndef VEL_OBJECT_MEMORY_DIRECT
-    if (size != 0 && size <= LargestPooled) {
+    if (!Direct && size != 0 && size <= LargestPooled) {
         SizeClass& sizeClass = Classes()[ClassOf(size)];
         auto* block = static_cast<FreeBlock*>(memory);
         block->Next = sizeClass.Free;
         sizeClass.Free = block;
         return;
     }
-#endif
     ::operator delete(memory);
 }
 
 bool VelObjectMemory::Pooled() noexcept {
-#ifdef VEL_OBJECT_MEMORY_DIRECT
-    return false;
-#else
-    return true;
-#endif
+    return !Direct;
 }
