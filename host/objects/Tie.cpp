@@ -211,8 +211,10 @@ VelBaseUnknown* Tie_StackCtx::Run(VelBaseUnknown* callContext, VelBaseUnknown* i
     Location = &state.CurrentContext;
     Saved = state.CurrentContext;
     state.CurrentContext = callContext;
-    if (auto* record = dynamic_cast<VelTieCallContext*>(callContext))
-        ++record->CallCount;
+    // Only the object modeler makes call records, all of this one class: comparing metaclasses
+    // answers what a dynamic_cast would, without the cost of one on every forwarded call.
+    if (callContext && callContext->GetMetaObject() == VelTieCallContext::MetaObject())
+        ++static_cast<VelTieCallContext*>(callContext)->CallCount;
     return implementation;
 }
 

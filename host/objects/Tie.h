@@ -104,7 +104,7 @@ struct VEL_HOST_API Tie_StackCtx {
 };
 
 /// The object modeler's call record of one adapter class.
-class VEL_HOST_API VelTieCallContext : public VelBaseUnknown {
+class VEL_HOST_API VelTieCallContext final : public VelBaseUnknown {
 public:
     /// The record of the innermost forwarded call in progress, or null.
     static VelTieCallContext* Current();

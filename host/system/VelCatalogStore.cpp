@@ -472,10 +472,19 @@ struct VelCatalogStore::State {
     std::unordered_map<std::string, CatalogFile> Files;
     std::unordered_map<std::string, FileStamp> Stamps;
     std::unordered_map<std::string, Catalog> Catalogs;
-    // The catalog Find answered from last (node-based map: the pointer stays valid until the
+    // The catalogs Find answered from lately (node-based map: the pointers stay valid until the
     // resolutions are dropped).
-    const Catalog* LastCatalog = nullptr;
-    std::string LastName;
+    struct Recent {
+        std::string Name;
+        const Catalog* Found = nullptr;
+    };
+    static constexpr std::size_t RecentCount = 4;
+    Recent Recents[RecentCount];
+    std::size_t NextRecent = 0;
+    void ForgetRecents() {
+        for (Recent& recent : Recents)
+            recent.Found = nullptr;
+    }
     std::vector<std::string> Read;
 
     std::vector<std::string> ErrorList;
@@ -484,7 +493,7 @@ struct VelCatalogStore::State {
     // Everything parsed and resolved: only Reset drops it.
     void DropCache() {
         Catalogs.clear();
-        LastCatalog = nullptr;
+        ForgetRecents();
         Files.clear();
         Stamps.clear();
         Read.clear();
@@ -494,7 +503,7 @@ struct VelCatalogStore::State {
     // and the sources; a file's contents do not, so parsed files are kept.
     void DropResolutions() {
         Catalogs.clear();
-        LastCatalog = nullptr;
+        ForgetRecents();
     }
 
     // The parsed file at `path`: parsed on first use, and again only when its size or
@@ -559,15 +568,19 @@ struct VelCatalogStore::State {
     }
 
     const std::string* Find(const std::string& name, Kind kind, const std::string& key) {
-        // A panel asks one catalog many times in a row: the last one is kept at hand.
-        if (!LastCatalog || name != LastName) {
-            const Catalog* catalog = Resolve(name);
-            if (!catalog)
-                return nullptr;
-            LastCatalog = catalog;
-            LastName = name;
-        }
-        return LastCatalog->Texts[kind].Find(key);
+        // A panel asks a few catalogs (its shader's, its frames') many times each: the latest
+        // ones are kept at hand.
+        for (const Recent& recent : Recents)
+            if (recent.Found && recent.Name == name)
+                return recent.Found->Texts[kind].Find(key);
+        const Catalog* catalog = Resolve(name);
+        if (!catalog)
+            return nullptr;
+        Recent& replaced = Recents[NextRecent];
+        NextRecent = (NextRecent + 1) % RecentCount;
+        replaced.Name = name;
+        replaced.Found = catalog;
+        return catalog->Texts[kind].Find(key);
     }
 
     std::string SearchPathText() const {
