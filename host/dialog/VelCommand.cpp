@@ -16,10 +16,15 @@ struct VelSubscription {
     VelNotification* Notification;
     VelCommand::Callback Run;
     void* Data;
+    // The listener's list.
     VelSubscription* Previous = nullptr;
     VelSubscription* Next = nullptr;
-    std::size_t SenderSlot = 0;
-    std::size_t NotificationSlot = 0;
+    // The sender's list.
+    VelSubscription* PreviousOfSender = nullptr;
+    VelSubscription* NextOfSender = nullptr;
+    // The notification's list.
+    VelSubscription* PreviousOfNotification = nullptr;
+    VelSubscription* NextOfNotification = nullptr;
 
     // Made and destroyed with the widgets, so kept with them.
     static void* operator new(std::size_t size) {
@@ -40,27 +45,32 @@ std::uint64_t NextSubscriptionId = 1;
 // any.
 std::uint64_t Removals = 0;
 
-// Removes the entry at `slot` of a table by moving the last entry there.
-template <std::size_t VelSubscription::*Slot>
-void RemoveSlot(std::vector<VelSubscription*>& table, std::size_t slot) {
-    VelSubscription* last = table.back();
-    table[slot] = last;
-    last->*Slot = slot;
-    table.pop_back();
+// Links `node` at the front of the list that starts at `first`, through its `Previous` and
+// `Next` members.
+template <class Node, Node* Node::*Previous, Node* Node::*Next>
+void LinkFirst(Node*& first, Node* node) {
+    node->*Previous = nullptr;
+    node->*Next = first;
+    if (first)
+        first->*Previous = node;
+    first = node;
 }
 
-// Commands are mostly destroyed newest first, so the entry is looked for from the back.
-void EraseOne(std::vector<VelCommand*>& commands, VelCommand* command) {
-    auto found = std::find(commands.rbegin(), commands.rend(), command);
-    if (found != commands.rend())
-        commands.erase(std::next(found).base());
+template <class Node, Node* Node::*Previous, Node* Node::*Next>
+void Unlink(Node*& first, Node* node) {
+    (node->*Previous ? node->*Previous->*Next : first) = node->*Next;
+    if (node->*Next)
+        node->*Next->*Previous = node->*Previous;
+    node->*Previous = nullptr;
+    node->*Next = nullptr;
 }
 
 } // namespace
 
 VelCommand::VelCommand(VelCommand* father) : Father(father) {
     if (Father)
-        Father->Dependents.push_back(this);
+        LinkFirst<VelCommand, &VelCommand::PreviousDependent, &VelCommand::NextDependent>(
+            Father->FirstDependent, this);
 }
 
 VelCommand::~VelCommand() {
@@ -68,13 +78,18 @@ VelCommand::~VelCommand() {
     while (FirstSubscription)
         Remove(FirstSubscription);
     // As a sender: every listener drops its subscriptions on this command.
-    while (!AsSender.empty())
-        Remove(AsSender.back());
+    while (FirstAsSender)
+        Remove(FirstAsSender);
 
-    for (VelCommand* dependent : Dependents)
+    while (VelCommand* dependent = FirstDependent) {
+        FirstDependent = dependent->NextDependent;
         dependent->Father = nullptr;
+        dependent->PreviousDependent = nullptr;
+        dependent->NextDependent = nullptr;
+    }
     if (Father)
-        EraseOne(Father->Dependents, this);
+        Unlink<VelCommand, &VelCommand::PreviousDependent, &VelCommand::NextDependent>(
+            Father->FirstDependent, this);
 }
 
 void VelCommand::Remove(VelSubscription* subscription) {
@@ -84,10 +99,11 @@ void VelCommand::Remove(VelSubscription* subscription) {
     (subscription->Next ? subscription->Next->Previous : listener->LastSubscription) =
         subscription->Previous;
     --listener->SubscriptionCount;
-    RemoveSlot<&VelSubscription::SenderSlot>(subscription->Sender->AsSender,
-                                             subscription->SenderSlot);
-    RemoveSlot<&VelSubscription::NotificationSlot>(subscription->Notification->Subscriptions,
-                                                   subscription->NotificationSlot);
+    Unlink<VelSubscription, &VelSubscription::PreviousOfSender, &VelSubscription::NextOfSender>(
+        subscription->Sender->FirstAsSender, subscription);
+    Unlink<VelSubscription, &VelSubscription::PreviousOfNotification,
+           &VelSubscription::NextOfNotification>(subscription->Notification->FirstSubscription,
+                                                 subscription);
     ++Removals;
     delete subscription;
 }
@@ -102,15 +118,15 @@ void VelCommand::AddAnalyseNotificationCB(VelCommand* sender, VelNotification* n
     (LastSubscription ? LastSubscription->Next : FirstSubscription) = subscription;
     LastSubscription = subscription;
     ++SubscriptionCount;
-    subscription->SenderSlot = sender->AsSender.size();
-    sender->AsSender.push_back(subscription);
-    subscription->NotificationSlot = notification->Subscriptions.size();
-    notification->Subscriptions.push_back(subscription);
+    LinkFirst<VelSubscription, &VelSubscription::PreviousOfSender, &VelSubscription::NextOfSender>(
+        sender->FirstAsSender, subscription);
+    LinkFirst<VelSubscription, &VelSubscription::PreviousOfNotification,
+              &VelSubscription::NextOfNotification>(notification->FirstSubscription, subscription);
 }
 
 void VelCommand::ForgetNotification(VelNotification* notification) {
-    while (!notification->Subscriptions.empty())
-        Remove(notification->Subscriptions.back());
+    while (notification->FirstSubscription)
+        Remove(notification->FirstSubscription);
 }
 
 void VelCommand::SendNotification(VelCommand* target, VelNotification* notification) {
@@ -125,7 +141,8 @@ void VelCommand::SendNotification(VelCommand* target, VelNotification* notificat
         void* Data;
     };
     std::vector<Match> candidates;
-    for (const VelSubscription* held : notification->Subscriptions)
+    for (const VelSubscription* held = notification->FirstSubscription; held;
+         held = held->NextOfNotification)
         if (held->Sender == this)
             candidates.push_back({held->Id, held->Listener, held->Run, held->Data});
     for (VelCommand* command = target; command; command = command->Father) {

@@ -90,22 +90,25 @@ public:
 private:
     friend class VelNotification;
 
-    // Each subscription is one node (VelSubscription, kept by VelCommand.cpp), listed three ways:
-    // in its listener's list (doubly linked, in subscription order), and by slot in its sender's
-    // and its notification's tables. Removing one is constant work, whoever of the three dies
-    // first, so tearing down a panel costs what its size does.
+    // Each subscription is one node (VelSubscription, kept by VelCommand.cpp), linked in three
+    // doubly linked lists: its listener's (in subscription order), its sender's and its
+    // notification's (in no particular order). Removing one is constant work, whoever of the
+    // three dies first, so tearing down a panel costs what its size does; and no list needs
+    // memory of its own, which matters when a panel makes thousands of them.
     static void ForgetNotification(VelNotification* notification);
     // Unlinks `subscription` from its listener, its sender and its notification, and frees it.
     static void Remove(VelSubscription* subscription);
     bool HoldsSubscription(std::uint64_t id) const;
 
     VelCommand* Father;
-    /// The commands whose father this command is.
-    std::vector<VelCommand*> Dependents;
+    /// The commands whose father this command is, linked through their Previous/NextDependent.
+    VelCommand* FirstDependent = nullptr;
+    VelCommand* PreviousDependent = nullptr;
+    VelCommand* NextDependent = nullptr;
     /// The subscriptions this command made as a listener, oldest first.
     VelSubscription* FirstSubscription = nullptr;
     VelSubscription* LastSubscription = nullptr;
     int SubscriptionCount = 0;
     /// The subscriptions with this command as sender, in no particular order.
-    std::vector<VelSubscription*> AsSender;
+    VelSubscription* FirstAsSender = nullptr;
 };

@@ -39,7 +39,7 @@ private:
     friend class VelCommand;
 
     std::string Name;
-    /// The subscriptions made on this notification object, in no particular order (see
-    /// VelCommand).
-    std::vector<VelSubscription*> Subscriptions;
+    /// The subscriptions made on this notification object, in no particular order (a list
+    /// linked through the subscriptions, see VelCommand).
+    VelSubscription* FirstSubscription = nullptr;
 };
