@@ -14,8 +14,12 @@ struct VelSubscription {
     VelCommand* Listener;
     VelCommand* Sender;
     VelNotification* Notification;
+    // What runs: a callable, or (when Call is set) a member function of the listener.
     VelCommand::Callback Run;
     void* Data;
+    VelCommand::MethodCall Call = nullptr;
+    void* Target = nullptr;
+    VelCommand::MethodBytes Method{};
     // The listener's list.
     VelSubscription* Previous = nullptr;
     VelSubscription* Next = nullptr;
@@ -112,8 +116,26 @@ void VelCommand::AddAnalyseNotificationCB(VelCommand* sender, VelNotification* n
                                           Callback callback, void* data) {
     if (!sender || !notification || !callback)
         return;
-    auto* subscription = new VelSubscription{NextSubscriptionId++, this, sender, notification,
-                                             std::move(callback),  data};
+    Link(new VelSubscription{NextSubscriptionId++, this, sender, notification, std::move(callback),
+                             data});
+}
+
+void VelCommand::AddMethodSubscription(VelCommand* sender, VelNotification* notification,
+                                       MethodCall call, void* listener, const MethodBytes& method,
+                                       void* data) {
+    if (!sender || !notification)
+        return;
+    auto* subscription =
+        new VelSubscription{NextSubscriptionId++, this, sender, notification, Callback(), data};
+    subscription->Call = call;
+    subscription->Target = listener;
+    subscription->Method = method;
+    Link(subscription);
+}
+
+void VelCommand::Link(VelSubscription* subscription) {
+    VelCommand* sender = subscription->Sender;
+    VelNotification* notification = subscription->Notification;
     subscription->Previous = LastSubscription;
     (LastSubscription ? LastSubscription->Next : FirstSubscription) = subscription;
     LastSubscription = subscription;
@@ -139,12 +161,16 @@ void VelCommand::SendNotification(VelCommand* target, VelNotification* notificat
         VelCommand* Listener;
         Callback Run;
         void* Data;
+        MethodCall Call;
+        void* Target;
+        MethodBytes Method;
     };
     std::vector<Match> candidates;
     for (const VelSubscription* held = notification->FirstSubscription; held;
          held = held->NextOfNotification)
         if (held->Sender == this)
-            candidates.push_back({held->Id, held->Listener, held->Run, held->Data});
+            candidates.push_back({held->Id, held->Listener, held->Call ? Callback() : held->Run,
+                                  held->Data, held->Call, held->Target, held->Method});
     for (VelCommand* command = target; command; command = command->Father) {
         std::vector<const Match*> matching;
         for (const Match& candidate : candidates)
@@ -159,8 +185,13 @@ void VelCommand::SendNotification(VelCommand* target, VelNotification* notificat
         // later subscription names: that subscription is gone and does not run.
         const std::uint64_t removalsBefore = Removals;
         for (const Match* subscription : matching)
-            if (Removals == removalsBefore || command->HoldsSubscription(subscription->Id))
-                subscription->Run(this, notification, subscription->Data);
+            if (Removals == removalsBefore || command->HoldsSubscription(subscription->Id)) {
+                if (subscription->Call)
+                    subscription->Call(subscription->Target, subscription->Method, this,
+                                       notification, subscription->Data);
+                else
+                    subscription->Run(this, notification, subscription->Data);
+            }
         return;
     }
     VelDialogEvents::ReportNotification(this, notification, target, nullptr);

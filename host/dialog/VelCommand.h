@@ -28,6 +28,7 @@
 #include "host/objects/VelBaseUnknown.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -67,12 +68,22 @@ public:
         Listener* listener = dynamic_cast<Listener*>(this);
         if (!listener || !method)
             return;
-        AddAnalyseNotificationCB(
-            sender, notification,
-            [listener, method](VelCommand* from, VelNotification* what, void* with) {
-                (listener->*method)(from, what, with);
-            },
-            data);
+        using Method = void (Listener::*)(VelCommand*, VelNotification*, void*);
+        if constexpr (sizeof(Method) <= sizeof(MethodBytes)) {
+            // Kept as plain bytes in the subscription: panels subscribe thousands of methods,
+            // and a callable holding a listener and a method would each need memory of its own.
+            MethodBytes bytes{};
+            std::memcpy(bytes.Bytes, &method, sizeof(Method));
+            AddMethodSubscription(sender, notification, &CallMethod<Listener, Method>, listener,
+                                  bytes, data);
+        } else {
+            AddAnalyseNotificationCB(
+                sender, notification,
+                [listener, method](VelCommand* from, VelNotification* what, void* with) {
+                    (listener->*method)(from, what, with);
+                },
+                data);
+        }
     }
 
     /// The same with any callable (a lambda, for example); an empty callback subscribes nothing.
@@ -87,8 +98,27 @@ public:
     /// The number of subscriptions this command holds as a listener.
     int GetSubscriptionCount() const { return SubscriptionCount; }
 
+    /// A member function pointer, as bytes (see AddMethodSubscription).
+    struct MethodBytes {
+        alignas(void*) unsigned char Bytes[2 * sizeof(void*)];
+    };
+    /// Runs the member function held in `method` on `listener` (a Listener*).
+    using MethodCall = void (*)(void* listener, const MethodBytes& method, VelCommand* sender,
+                                VelNotification* notification, void* data);
+
 private:
     friend class VelNotification;
+
+    template <class Listener, class Method>
+    static void CallMethod(void* listener, const MethodBytes& method, VelCommand* sender,
+                           VelNotification* notification, void* data) {
+        Method member;
+        std::memcpy(&member, method.Bytes, sizeof(Method));
+        (static_cast<Listener*>(listener)->*member)(sender, notification, data);
+    }
+    // The same subscription as AddAnalyseNotificationCB with a callable, for a member function.
+    void AddMethodSubscription(VelCommand* sender, VelNotification* notification, MethodCall call,
+                               void* listener, const MethodBytes& method, void* data);
 
     // Each subscription is one node (VelSubscription, kept by VelCommand.cpp), linked in three
     // doubly linked lists: its listener's (in subscription order), its sender's and its
@@ -96,6 +126,8 @@ private:
     // three dies first, so tearing down a panel costs what its size does; and no list needs
     // memory of its own, which matters when a panel makes thousands of them.
     static void ForgetNotification(VelNotification* notification);
+    // Links a new subscription of this command into the three lists.
+    void Link(VelSubscription* subscription);
     // Unlinks `subscription` from its listener, its sender and its notification, and frees it.
     static void Remove(VelSubscription* subscription);
     bool HoldsSubscription(std::uint64_t id) const;
