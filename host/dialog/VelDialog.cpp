@@ -10,8 +10,12 @@ VEL_DLG_DEFINE_CLASS(VelDialog, VelCommand, VEL_DLG_FRAMEWORK)
 VelDialog::VelDialog(VelDialog* parent, const VelString& name, std::uint64_t style)
     : VelCommand(parent), Name(name), Style(style), Parent(parent) {
     SetToolkitClass(MetaObject());
-    if (Parent)
+    if (Parent) {
+        // Most widgets with children have a few (a menu its items): room for four at once.
+        if (Parent->Children.capacity() == 0)
+            Parent->Children.reserve(4);
         Parent->Children.push_back(this);
+    }
     VelDialogEvents::ReportCreated(this);
 }
 
