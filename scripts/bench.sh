@@ -12,8 +12,10 @@ cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default --target velrma_bench system_tests >/dev/null
 
-# The short benchmarks run five times and are judged by their medians, which the load of a shared
-# machine disturbs less; the scene benchmarks, which take seconds each, run once.
+# The short benchmarks run five times, their runs interleaved in random order, and are judged by
+# their medians: a shared machine's load, which comes and goes over tens of seconds, then weighs on
+# every size alike instead of on whichever ran during it. The scene benchmarks, which take seconds
+# each, run once.
 quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
 scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
 trap 'rm -f "$quick" "$scenes"' EXIT
@@ -30,7 +32,8 @@ run() {
 raw=0
 [ "${1:-}" = "--raw" ] && raw=1
 run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch' \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true
 run "$scenes" --benchmark_filter='Scene'
 
 # Parsing each catalog file once is a behaviour, checked by its test.
