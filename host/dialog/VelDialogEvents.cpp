@@ -221,10 +221,15 @@ void VelDialogEvents::ReportDestroyed(VelDialog* widget) {
         FlushObservations();
         Deliver({VelDialogEvent::Destroyed, widget, widget->ReportedClass, widget->GetPath(), ""});
     }
-    auto& roots = state.Roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), widget), roots.end());
+    // Only widgets without parent are roots; a closing panel's thousands of widgets need not
+    // look through every open window.
+    if (!widget->GetParent()) {
+        auto& roots = state.Roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), widget), roots.end());
+    }
     auto& pending = state.PendingCreations;
-    pending.erase(std::remove(pending.begin(), pending.end(), widget), pending.end());
+    if (!pending.empty())
+        pending.erase(std::remove(pending.begin(), pending.end(), widget), pending.end());
     auto& observers = state.Observers;
     observers.erase(std::remove_if(observers.begin(), observers.end(),
                                    [widget](const Registration& registration) {
