@@ -1,9 +1,10 @@
 #include "host/objects/Tie.h"
 
+#include "host/objects/VelFlatMap.h"
 #include "host/objects/VelObjectLedger.h"
 
+#include <cstdint>
 #include <cstring>
-#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -25,21 +26,29 @@ struct Bond {
 };
 
 struct CacheKey {
-    const VelBaseUnknown* Primary;
-    IID InterfaceId;
-    bool operator<(const CacheKey& other) const {
-        if (Primary != other.Primary)
-            return Primary < other.Primary;
-        return std::memcmp(&InterfaceId, &other.InterfaceId, sizeof(IID)) < 0;
+    const VelBaseUnknown* Primary = nullptr;
+    IID InterfaceId{};
+    bool operator==(const CacheKey& other) const {
+        return Primary == other.Primary &&
+               std::memcmp(&InterfaceId, &other.InterfaceId, sizeof(IID)) == 0;
     }
 };
 
+struct CacheKeyHash {
+    std::size_t operator()(const CacheKey& key) const {
+        std::uint64_t words[2];
+        std::memcpy(words, &key.InterfaceId, sizeof(words));
+        return std::hash<const void*>()(key.Primary) ^ (words[0] * 31 + words[1]);
+    }
+};
+
+// Flat maps: a panel makes and drops adapters by the thousand.
 struct TieState {
-    std::unordered_map<const VelBaseUnknown*, Bond> Bonds;
+    VelFlatMap<const VelBaseUnknown*, Bond> Bonds;
     // The adapter that owns each bound implementation-pointer location (Tie_Release is given
     // the location, not the adapter).
-    std::unordered_map<VelBaseUnknown**, VelBaseUnknown*> ByImplementation;
-    std::map<CacheKey, VelBaseUnknown*> Cache;
+    VelFlatMap<VelBaseUnknown**, VelBaseUnknown*> ByImplementation;
+    VelFlatMap<CacheKey, VelBaseUnknown*, CacheKeyHash> Cache;
     std::unordered_map<const VelMetaClass*, VelTieCallContext*> Contexts;
     VelBaseUnknown* CurrentContext = nullptr;
     bool Tracking = true;
@@ -55,16 +64,17 @@ TieState& Ties() {
 // reference is given back. Safe to call for an adapter that is not bound.
 void EndBond(VelBaseUnknown* adapter) {
     TieState& state = Ties();
-    auto found = state.Bonds.find(adapter);
-    if (found == state.Bonds.end())
+    const Bond* found = state.Bonds.Find(adapter);
+    if (!found)
         return;
-    Bond bond = found->second;
-    state.Bonds.erase(found);
-    state.ByImplementation.erase(bond.Implementation);
+    const Bond bond = *found;
+    state.Bonds.Erase(adapter);
+    state.ByImplementation.Erase(bond.Implementation);
     if (bond.Cached) {
-        auto cached = state.Cache.find({bond.Primary, bond.InterfaceId});
-        if (cached != state.Cache.end() && cached->second == adapter)
-            state.Cache.erase(cached);
+        const CacheKey key{bond.Primary, bond.InterfaceId};
+        VelBaseUnknown** cached = state.Cache.Find(key);
+        if (cached && *cached == adapter)
+            state.Cache.Erase(key);
     }
     VelBaseUnknown* extension = *bond.Implementation;
     *bond.Implementation = nullptr;
@@ -80,8 +90,8 @@ IUnknown* Tie_Link(VelBaseUnknown* object, VelBaseUnknown*, const IID& iid) {
     if (!object)
         return nullptr;
     TieState& state = Ties();
-    auto found = state.Cache.find({object->GetImpl(0), iid});
-    return found == state.Cache.end() ? nullptr : found->second;
+    VelBaseUnknown* const* found = state.Cache.Find({object->GetImpl(0), iid});
+    return found ? *found : nullptr;
 }
 
 VelBaseUnknown* Tie_Construct(VelBaseUnknown* adapter, VelMetaClass* adapterMeta,
@@ -92,7 +102,7 @@ VelBaseUnknown* Tie_Construct(VelBaseUnknown* adapter, VelMetaClass* adapterMeta
     if (!adapter || !adapterMeta || !implementation || !object || !create || !secondObject)
         return callContext;
     TieState& state = Ties();
-    if (state.Bonds.count(adapter))
+    if (state.Bonds.Find(adapter))
         return callContext;
 
     VelBaseUnknown* extension = create();
@@ -112,11 +122,11 @@ VelBaseUnknown* Tie_Construct(VelBaseUnknown* adapter, VelMetaClass* adapterMeta
     controlling->AddRef();
 
     const bool cached = cacheFlag == 1;
-    state.Bonds.emplace(
-        adapter, Bond{implementation, primary, controlling, adapterMeta->GetClassId(), cached});
-    state.ByImplementation[implementation] = adapter;
+    state.Bonds.Set(adapter,
+                    Bond{implementation, primary, controlling, adapterMeta->GetClassId(), cached});
+    state.ByImplementation.Set(implementation, adapter);
     if (cached)
-        state.Cache[{primary, adapterMeta->GetClassId()}] = adapter;
+        state.Cache.Set({primary, adapterMeta->GetClassId()}, adapter);
 
     if (!state.Tracking)
         return nullptr;
@@ -157,9 +167,8 @@ unsigned long Tie_Release(int* destroy, VelBaseUnknown** implementation, VelBase
     if (--*count > 0)
         return static_cast<unsigned long>(*count);
     TieState& state = Ties();
-    auto bound = state.ByImplementation.find(implementation);
-    if (bound != state.ByImplementation.end())
-        EndBond(bound->second);
+    if (VelBaseUnknown* const* bound = state.ByImplementation.Find(implementation))
+        EndBond(*bound);
     *destroy = 1;
     return 0;
 }
@@ -174,7 +183,7 @@ void Tie_Destruct(VelBaseUnknown* adapter, VelBaseUnknown**, ENUMTypeOfClass, lo
 }
 
 bool Tie_IsConstructed(const VelBaseUnknown* adapter) {
-    return Ties().Bonds.count(adapter) > 0;
+    return Ties().Bonds.Find(adapter) != nullptr;
 }
 
 long Tie_GetTypeInfoCount(VelBaseUnknown*, VelMetaClass*, unsigned int* count) {
