@@ -19,14 +19,22 @@ cmake --build --preset default --target velrma_bench system_tests >/dev/null
 quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
 scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
 trap 'rm -f "$quick" "$scenes"' EXIT
+# Pinned to one processor: a thread the scheduler moves to a core behind another cache finds
+# none of its data there, which on this kind of machine doubles a single run now and then.
+pin=()
+if command -v taskset >/dev/null 2>&1; then
+    cpu="$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')"
+    pin=(taskset -c "$cpu")
+fi
 run() {
     local out="$1"
     shift
     if [ "$raw" = 1 ]; then
-        build/default/bin/velrma_bench "$@" --benchmark_out="$out" --benchmark_out_format=json
+        "${pin[@]}" build/default/bin/velrma_bench "$@" --benchmark_out="$out" \
+            --benchmark_out_format=json
     else
-        build/default/bin/velrma_bench "$@" --benchmark_out="$out" --benchmark_out_format=json \
-            >/dev/null 2>&1
+        "${pin[@]}" build/default/bin/velrma_bench "$@" --benchmark_out="$out" \
+            --benchmark_out_format=json >/dev/null 2>&1
     fi
 }
 raw=0
