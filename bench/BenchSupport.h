@@ -4,7 +4,7 @@
 #pragma once
 
 #include "host/dialog/VelDialog.h"
-#include "host/dialog/VelDlgProperties.h"
+#include "host/dialog/VelDialogDump.h"
 #include "host/objects/VelMetaClass.h"
 #include "host/objects/VelModuleLoader.h"
 
@@ -15,6 +15,7 @@
 
 namespace VelBench {
 
+/// Loads the module once; answers whether it is loaded.
 inline bool LoadModule() {
     static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
     return loaded;
@@ -55,24 +56,8 @@ inline std::string ToolkitClass(const VelDialog* widget) {
 }
 
 /// The text dump of VelDialogDump, with toolkit classes instead of IsA().
-inline void ToolkitDump(const VelDialog* widget, int depth, std::string& out) {
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + ToolkitClass(widget) + " " +
-           VelDlgValue::Quote(widget->GetName().Str());
-    VelDlgProperties properties;
-    widget->DescribeProperties(properties);
-    for (const VelDlgProperties::Entry& entry : properties.GetEntries())
-        if (!entry.AtDefault)
-            out += " " + entry.Key + "=" + entry.Value.ToText();
-    out += "\n";
-    for (const VelDialog* child : widget->GetChildren())
-        ToolkitDump(child, depth + 1, out);
-}
-
 inline std::string ToolkitDump(const VelDialog* root) {
-    std::string out;
-    if (root)
-        ToolkitDump(root, 0, out);
-    return out;
+    return VelDialogDump::Text(root, &ToolkitClass);
 }
 
 /// The first line where two dumps differ, both versions, for an error message.

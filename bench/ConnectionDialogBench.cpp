@@ -1,6 +1,8 @@
 // The cost of opening the connection dialog, whose candidate filter searches the connections
 // below every existing shader: on a chain of "diamonds" (two shaders per level, both feeding
 // both shaders of the next level) a search that forgot what it had seen would cost 2^depth.
+#include "bench/BenchSupport.h"
+
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelUserInput.h"
 #include "host/editor/VelRmaEditorWindows.h"
@@ -8,7 +10,6 @@
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
-#include "host/objects/VelModuleLoader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +21,7 @@
 namespace {
 
 void ConnectionDialogOnDiamondChain(benchmark::State& state) {
-    static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
-    if (!loaded) {
+    if (!VelBench::LoadModule()) {
         state.SkipWithError("cannot load the module");
         return;
     }
@@ -87,8 +87,7 @@ BENCHMARK(ConnectionDialogOnDiamondChain)
 // container for every run (fixed seed). The dialog is opened for the first parameter of the
 // first shader.
 void ConnectionDialogOnRandomContainer(benchmark::State& state) {
-    static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
-    if (!loaded) {
+    if (!VelBench::LoadModule()) {
         state.SkipWithError("cannot load the module");
         return;
     }

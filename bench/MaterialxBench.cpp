@@ -4,7 +4,7 @@
 // the run (the "parse" rows).
 #include "app/materialx/VelMtlxLibrary.h"
 #include "app/session/VelRmaSession.h"
-#include "host/objects/VelModuleLoader.h"
+#include "bench/BenchSupport.h"
 #include "host/system/VelCatalogStore.h"
 
 #include <benchmark/benchmark.h>
@@ -123,8 +123,7 @@ void MaterialxLoadLibrary(benchmark::State& state) {
 // The whole wait: a session reads the library and the document and opens the 40-input surface
 // shader's panel (the module loaded once before).
 void MaterialxOpenSurfacePanel(benchmark::State& state) {
-    static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
-    if (!loaded) {
+    if (!VelBench::LoadModule()) {
         state.SkipWithError("cannot load the module");
         return;
     }

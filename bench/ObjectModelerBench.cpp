@@ -1,7 +1,7 @@
 // What a host pays per interface request and per forwarded call.
+#include "bench/BenchSupport.h"
 #include "host/interfaces/VelIRmaParameterDialog.h"
 #include "host/objects/Tie.h"
-#include "host/objects/VelModuleLoader.h"
 #include "host/system/VelCatalogStore.h"
 #include "host/system/VelMsgCatalog.h"
 #include "tests/support/TestObjects.h"
@@ -15,8 +15,7 @@
 namespace {
 
 void LoadModule() {
-    static const bool loaded = VelModuleLoader::Load(VEL_MODULE_PATH).Module != nullptr;
-    if (!loaded)
+    if (!VelBench::LoadModule())
         std::fprintf(stderr, "cannot load %s\n", VEL_MODULE_PATH);
 }
 

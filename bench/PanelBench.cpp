@@ -303,60 +303,59 @@ bool SameTrees(benchmark::State& state, PanelScene& scene) {
     return true;
 }
 
+// Opens and closes the panel once per iteration; only the open or only the close is timed.
+void PanelCycle(benchmark::State& state, bool timeOpen) {
+    if (!VelBench::LoadModule()) {
+        state.SkipWithError("cannot load the module");
+        return;
+    }
+    PanelScene scene(static_cast<int>(state.range(0)));
+    if (!SameTrees(state, scene))
+        return;
+    for (auto _ : state) {
+        if (!timeOpen)
+            state.PauseTiming();
+        VelRmaEditorWindow* window = scene.Open();
+        if (timeOpen)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        scene.Close(window);
+        if (timeOpen)
+            state.ResumeTiming();
+    }
+    state.counters["parameters"] = static_cast<double>(state.range(0));
+}
+
+// The same with the baseline's tree.
+void BaselineCycle(benchmark::State& state, bool timeOpen) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        if (!timeOpen)
+            state.PauseTiming();
+        VelDlgWindow* window = BuildBaseline(count);
+        if (timeOpen)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        delete window;
+        if (timeOpen)
+            state.ResumeTiming();
+    }
+    state.counters["parameters"] = count;
+}
+
 void PanelOpen(benchmark::State& state) {
-    if (!VelBench::LoadModule()) {
-        state.SkipWithError("cannot load the module");
-        return;
-    }
-    PanelScene scene(static_cast<int>(state.range(0)));
-    if (!SameTrees(state, scene))
-        return;
-    for (auto _ : state) {
-        VelRmaEditorWindow* window = scene.Open();
-        state.PauseTiming();
-        scene.Close(window);
-        state.ResumeTiming();
-    }
-    state.counters["parameters"] = static_cast<double>(state.range(0));
+    PanelCycle(state, true);
 }
-
 void PanelClose(benchmark::State& state) {
-    if (!VelBench::LoadModule()) {
-        state.SkipWithError("cannot load the module");
-        return;
-    }
-    PanelScene scene(static_cast<int>(state.range(0)));
-    if (!SameTrees(state, scene))
-        return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        VelRmaEditorWindow* window = scene.Open();
-        state.ResumeTiming();
-        scene.Close(window);
-    }
-    state.counters["parameters"] = static_cast<double>(state.range(0));
+    PanelCycle(state, false);
 }
-
 void BaselineOpen(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        VelDlgWindow* window = BuildBaseline(count);
-        state.PauseTiming();
-        delete window;
-        state.ResumeTiming();
-    }
-    state.counters["parameters"] = count;
+    BaselineCycle(state, true);
 }
-
 void BaselineClose(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        VelDlgWindow* window = BuildBaseline(count);
-        state.ResumeTiming();
-        delete window;
-    }
-    state.counters["parameters"] = count;
+    BaselineCycle(state, false);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {

@@ -9,9 +9,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void WriteText(const VelDialog* widget, int depth, std::string& out) {
+void WriteText(const VelDialog* widget, VelDialogDump::ClassName className, int depth,
+               std::string& out) {
     out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-    out += widget->IsA();
+    out += className(widget);
     out += " " + VelDlgValue::Quote(widget->GetName().Str());
     VelDlgProperties properties;
     widget->DescribeProperties(properties);
@@ -20,7 +21,7 @@ void WriteText(const VelDialog* widget, int depth, std::string& out) {
             out += " " + entry.Key + "=" + entry.Value.ToText();
     out += "\n";
     for (const VelDialog* child : widget->GetChildren())
-        WriteText(child, depth + 1, out);
+        WriteText(child, className, depth + 1, out);
 }
 
 Json ToJson(const VelDlgValue& value) {
@@ -71,9 +72,13 @@ Json WidgetJson(const VelDialog* widget) {
 } // namespace
 
 std::string VelDialogDump::Text(const VelDialog* root) {
+    return Text(root, [](const VelDialog* widget) { return std::string(widget->IsA()); });
+}
+
+std::string VelDialogDump::Text(const VelDialog* root, ClassName className) {
     std::string out;
     if (root)
-        WriteText(root, 0, out);
+        WriteText(root, className, 0, out);
     return out;
 }
 

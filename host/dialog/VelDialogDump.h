@@ -24,6 +24,9 @@ public:
     /// The tree under `root` (the root included) as text, each line ending with '\n'; "" for a
     /// null root.
     static std::string Text(const VelDialog* root);
+    /// The same, each widget named by `className` instead of IsA().
+    using ClassName = std::string (*)(const VelDialog* widget);
+    static std::string Text(const VelDialog* root, ClassName className);
     /// The tree under `root` as JSON, indented by `indent` blanks per level (-1: one line);
     /// "null" for a null root.
     static std::string Json(const VelDialog* root, int indent = 2);
