@@ -1,7 +1,7 @@
 #include "host/objects/Tie.h"
 
-#include "host/objects/VelFlatMap.h"
 #include "host/objects/VelObjectLedger.h"
+#include "host/system/VelFlatMap.h"
 
 #include <cstdint>
 #include <cstring>

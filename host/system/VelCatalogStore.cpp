@@ -1,5 +1,7 @@
 #include "host/system/VelCatalogStore.h"
 
+#include "host/system/VelFlatMap.h"
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -37,64 +39,23 @@ struct CatalogLayer {
 };
 
 // The texts of one kind of a resolved catalog, its layers merged (the first layer holding a key
-// wins), in one open-addressed table: panels look up several keys per row, and a look-up here
-// touches one slot and one text instead of walking each layer's nodes.
+// wins) into one flat table: panels look up several keys per row, and a look-up here touches one
+// slot and one text instead of walking each layer's nodes. Keys and texts stay in the layers.
 class MergedTexts {
 public:
-    using Entry = std::pair<const std::string, std::string>;
-
     void Build(const std::vector<CatalogLayer>& layers) {
-        std::size_t total = 0;
         for (const CatalogLayer& layer : layers)
-            total += layer.Values->size();
-        std::size_t capacity = 8;
-        while (capacity < 2 * total)
-            capacity *= 2;
-        Slots.assign(capacity, Slot{});
-        Mask = capacity - 1;
-        for (const CatalogLayer& layer : layers)
-            for (const Entry& entry : *layer.Values)
-                Insert(entry);
+            for (const auto& [key, text] : *layer.Values)
+                if (!Texts.Find(key))
+                    Texts.Set(key, &text);
     }
-
     const std::string* Find(std::string_view key) const {
-        if (Entries.empty())
-            return nullptr;
-        const std::size_t hash = std::hash<std::string_view>()(key);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t at = hash & Mask;; at = (at + 1) & Mask) {
-            const Slot& slot = Slots[at];
-            if (slot.Entry == 0)
-                return nullptr;
-            if (slot.Tag == tag && Entries[slot.Entry - 1]->first == key)
-                return &Entries[slot.Entry - 1]->second;
-        }
+        const std::string* const* text = Texts.Find(key);
+        return text ? *text : nullptr;
     }
 
 private:
-    struct Slot {
-        std::uint32_t Tag = 0;
-        std::uint32_t Entry = 0; // 1-based index into Entries; 0 marks an empty slot
-    };
-
-    void Insert(const Entry& entry) {
-        const std::size_t hash = std::hash<std::string_view>()(entry.first);
-        const auto tag = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t at = hash & Mask;; at = (at + 1) & Mask) {
-            Slot& slot = Slots[at];
-            if (slot.Entry == 0) {
-                Entries.push_back(&entry);
-                slot = {tag, static_cast<std::uint32_t>(Entries.size())};
-                return;
-            }
-            if (slot.Tag == tag && Entries[slot.Entry - 1]->first == entry.first)
-                return;
-        }
-    }
-
-    std::vector<Slot> Slots;
-    std::size_t Mask = 0;
-    std::vector<const Entry*> Entries;
+    VelFlatMap<std::string_view, const std::string*> Texts;
 };
 
 // The layers found for one catalog, per kind, in look-up order, and their merged texts.

@@ -14,10 +14,8 @@ VelUnicodeString VelMsgCatalog::BuildMessage(const VelString& catalogName, const
     if (!parameters || parameterCount <= 0)
         return VelUnicodeString(*text);
     std::vector<std::string_view> values;
-    if (parameters && parameterCount > 0) {
-        values.reserve(static_cast<std::size_t>(parameterCount));
-        for (int i = 0; i < parameterCount; ++i)
-            values.emplace_back(parameters[i].ConvertToUTF8());
-    }
+    values.reserve(static_cast<std::size_t>(parameterCount));
+    for (int i = 0; i < parameterCount; ++i)
+        values.emplace_back(parameters[i].ConvertToUTF8());
     return VelUnicodeString(VelCatalogStore::SubstituteParameters(*text, values));
 }

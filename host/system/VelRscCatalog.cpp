@@ -18,11 +18,9 @@ int VelRscCatalog::BuildResource(const VelString& catalogName, const VelString& 
         return 1;
     }
     std::vector<std::string_view> values;
-    if (parameters && parameterCount > 0) {
-        values.reserve(static_cast<std::size_t>(parameterCount));
-        for (int i = 0; i < parameterCount; ++i)
-            values.emplace_back(parameters[i].Str());
-    }
+    values.reserve(static_cast<std::size_t>(parameterCount));
+    for (int i = 0; i < parameterCount; ++i)
+        values.emplace_back(parameters[i].Str());
     output = VelCatalogStore::SubstituteParameters(*value, values);
     return 1;
 }

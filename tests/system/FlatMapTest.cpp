@@ -1,7 +1,7 @@
 // The adapters' bookkeeping map against std::unordered_map, over long random sequences on few
 // keys: runs of colliding keys wrap around the end of the array and are erased from the middle,
 // which is where open addressing goes wrong.
-#include "host/objects/VelFlatMap.h"
+#include "host/system/VelFlatMap.h"
 
 #include <gtest/gtest.h>
 

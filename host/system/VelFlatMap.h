@@ -1,6 +1,7 @@
-// VelFlatMap: a hash map kept in one array (open addressing, linear probing), for the object
-// modeler's bookkeeping of adapters. Every adapter a panel makes is entered and removed again;
-// a node-based map would allocate and free a node for each, this one only grows its array.
+// VelFlatMap: a hash map kept in one array (open addressing, linear probing), for tables that are
+// asked far more often than they change, or that a panel fills and empties by the thousand (the
+// object modeler's adapters, the catalogs' merged texts): a node-based map would allocate a node
+// per entry and chase a pointer per look-up, this one only grows its array.
 //
 // Unlike std::unordered_map, inserting or erasing moves other entries: no pointer or reference
 // into the map stays valid across a change.
