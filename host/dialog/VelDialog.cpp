@@ -3,7 +3,7 @@
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDlgProperties.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 VEL_DLG_DEFINE_CLASS(VelDialog, VelCommand, VEL_DLG_FRAMEWORK)
 
@@ -11,27 +11,30 @@ VelDialog::VelDialog(VelDialog* parent, const VelString& name, std::uint64_t sty
     : VelCommand(parent), Name(name), Style(style), Parent(parent) {
     SetToolkitClass(MetaObject());
     if (Parent) {
-        // Most widgets with children have a few (a menu its items): room for four at once.
-        if (Parent->Children.capacity() == 0)
-            Parent->Children.reserve(4);
-        Parent->Children.push_back(this);
+        PreviousSibling = Parent->LastChild;
+        (PreviousSibling ? PreviousSibling->NextSibling : Parent->FirstChild) = this;
+        Parent->LastChild = this;
     }
     VelDialogEvents::ReportCreated(this);
 }
 
 VelDialog::~VelDialog() {
     Destroying = true;
-    while (!Children.empty())
-        delete Children.back();
+    while (LastChild)
+        delete LastChild;
     VelDialogEvents::ReportDestroyed(this);
     if (!Parent)
         return;
-    // Children go newest first, so the entry is looked for from the back.
-    auto& siblings = Parent->Children;
-    const auto found = std::find(siblings.rbegin(), siblings.rend(), this);
-    if (found != siblings.rend())
-        siblings.erase(std::next(found).base());
+    (PreviousSibling ? PreviousSibling->NextSibling : Parent->FirstChild) = NextSibling;
+    (NextSibling ? NextSibling->PreviousSibling : Parent->LastChild) = PreviousSibling;
     Parent->ChildRemoved(this);
+}
+
+std::vector<VelDialog*> VelDialog::GetChildren() const {
+    std::vector<VelDialog*> children;
+    for (VelDialog* child = FirstChild; child; child = child->NextSibling)
+        children.push_back(child);
+    return children;
 }
 
 void VelDialog::SetToolkitClass(VelMetaClass* meta) {
@@ -56,7 +59,7 @@ std::string VelDialog::PathSegment() const {
         return segment;
     int rank = 0;
     int sharing = 0;
-    for (const VelDialog* sibling : Parent->Children) {
+    for (const VelDialog* sibling = Parent->FirstChild; sibling; sibling = sibling->NextSibling) {
         if (sibling->Name != Name)
             continue;
         ++sharing;
@@ -85,11 +88,45 @@ void VelDialog::SetShortHelp(const VelUnicodeString& help) {
     ReportChange("shortHelp");
 }
 
+namespace {
+
+bool SameText(const VelString& left, const VelString& right) {
+    return left.IsNull() == right.IsNull() && left == right;
+}
+
+struct SameIcons {
+    bool operator()(const VelDlgIconNames& left, const VelDlgIconNames& right) const {
+        return left.Mode == right.Mode && SameText(left.Normal, right.Normal) &&
+               SameText(left.Pressed, right.Pressed) && SameText(left.Selected, right.Selected) &&
+               SameText(left.Insensitive, right.Insensitive);
+    }
+};
+
+struct HashIcons {
+    std::size_t operator()(const VelDlgIconNames& icons) const {
+        std::size_t hash = std::hash<int>()(icons.Mode);
+        for (const VelString* name :
+             {&icons.Normal, &icons.Pressed, &icons.Selected, &icons.Insensitive})
+            hash = hash * 31 + std::hash<std::string>()(name->Str()) + name->IsNull();
+        return hash;
+    }
+};
+
+// The distinct icon sets given so far (a node-based set: entries never move). Never destroyed,
+// so that widgets left for the static destructors still point at valid names.
+const VelDlgIconNames* InternIcons(const VelDlgIconNames& icons) {
+    static auto* known = new std::unordered_set<VelDlgIconNames, HashIcons, SameIcons>;
+    static const VelDlgIconNames* latest = nullptr;
+    if (latest && SameIcons()(*latest, icons))
+        return latest;
+    return latest = &*known->insert(icons).first;
+}
+
+} // namespace
+
 void VelDialog::SetIconName(const VelString& normal, const VelString& pressed,
                             const VelString& selected, const VelString& insensitive, int mode) {
-    if (!Icons)
-        Icons = std::make_unique<VelDlgIconNames>();
-    *Icons = {true, normal, pressed, selected, insensitive, mode};
+    Icons = InternIcons({true, normal, pressed, selected, insensitive, mode});
     ReportChange("icons");
 }
 

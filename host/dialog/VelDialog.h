@@ -71,8 +71,16 @@ public:
     std::uint64_t GetStyle() const { return Style; }
     /// The parent widget, or null for a root.
     VelDialog* GetParent() const { return Parent; }
-    /// The children in creation order.
-    const std::vector<VelDialog*>& GetChildren() const { return Children; }
+    /// A copy of the list of children, in creation order. Walks that need no copy go from
+    /// GetFirstChild() through GetNextSibling().
+    std::vector<VelDialog*> GetChildren() const;
+    /// The first and last children (null when there is none) and the siblings before and after
+    /// this widget (null at either end): children are linked through their siblings, so a widget
+    /// joins and leaves its parent in constant time whatever the number of its siblings.
+    VelDialog* GetFirstChild() const { return FirstChild; }
+    VelDialog* GetLastChild() const { return LastChild; }
+    VelDialog* GetPreviousSibling() const { return PreviousSibling; }
+    VelDialog* GetNextSibling() const { return NextSibling; }
     /// The names from the top of the tree down to this widget, separated by '/'; a name shared
     /// with a sibling gets its 1-based rank among the siblings of that name, as in "frame[2]"
     /// (see VelDialogPath).
@@ -85,7 +93,7 @@ public:
     void SetShortHelp(const VelUnicodeString& help);
     const VelUnicodeString& GetShortHelp() const { return ShortHelp; }
     /// The icons shown normally, pressed, selected and insensitive, and a mode value, all kept
-    /// as given.
+    /// as given (a null name stays null). Each distinct set is kept until the process ends.
     void SetIconName(const VelString& normal, const VelString& pressed, const VelString& selected,
                      const VelString& insensitive, int mode);
     const VelDlgIconNames& GetIconNames() const;
@@ -140,11 +148,16 @@ private:
     VelString Name;
     std::uint64_t Style;
     VelDialog* Parent;
-    std::vector<VelDialog*> Children;
+    VelDialog* FirstChild = nullptr;
+    VelDialog* LastChild = nullptr;
+    VelDialog* PreviousSibling = nullptr;
+    VelDialog* NextSibling = nullptr;
     VelUnicodeString Title{static_cast<const char*>(nullptr)};
     VelUnicodeString ShortHelp{static_cast<const char*>(nullptr)};
-    /// Few widgets have icons, so they are held apart (null until SetIconName).
-    std::unique_ptr<VelDlgIconNames> Icons;
+    /// Null until SetIconName. Icon names are a small vocabulary that many widgets share (every
+    /// row of a panel has the same button), so each distinct set of names is kept once for the
+    /// process and widgets point at it.
+    const VelDlgIconNames* Icons = nullptr;
     unsigned long Sensitivity = VelDlgSensitive;
     unsigned long Visibility = VelDlgShown;
     VelDlgGridConstraints Grid;

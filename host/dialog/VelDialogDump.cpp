@@ -20,7 +20,7 @@ void WriteText(const VelDialog* widget, VelDialogDump::ClassName className, int 
         if (!entry.AtDefault)
             out += " " + entry.Key + "=" + entry.Value.ToText();
     out += "\n";
-    for (const VelDialog* child : widget->GetChildren())
+    for (const VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling())
         WriteText(child, className, depth + 1, out);
 }
 
@@ -63,7 +63,7 @@ Json WidgetJson(const VelDialog* widget) {
     for (const VelDlgProperties::Entry& entry : properties.GetEntries())
         object[entry.Key] = ToJson(entry.Value);
     Json children = Json::array();
-    for (const VelDialog* child : widget->GetChildren())
+    for (const VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling())
         children.push_back(WidgetJson(child));
     object["children"] = children;
     return object;

@@ -67,7 +67,7 @@ void Deliver(const VelDialogEvent& event) {
 // Learns the class names of a tree whose widgets may have been built while nobody watched.
 void VelDialogEvents::LearnClassNames(VelDialog* widget) {
     widget->SetReportedClassFromIsA();
-    for (VelDialog* child : widget->GetChildren())
+    for (VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling())
         LearnClassNames(child);
 }
 

@@ -50,7 +50,7 @@ struct Search {
         const Segment& segment = Segments[index];
         int rank = 0;
         bool any = false;
-        for (VelDialog* child : widget->GetChildren()) {
+        for (VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
             if (child->GetName() != segment.Name.c_str())
                 continue;
             ++rank;

@@ -26,8 +26,11 @@ VelRmaEditorWindow::~VelRmaEditorWindow() {
 VelDlgFrame* VelRmaEditorWindow::GetPanel() const {
     if (!Panel || !InnerFrame)
         return nullptr;
-    const auto& children = InnerFrame->GetChildren();
-    return std::find(children.begin(), children.end(), Panel) != children.end() ? Panel : nullptr;
+    // The panel may be gone (a rebuild, a failed one): it is looked for, never dereferenced.
+    for (VelDialog* child = InnerFrame->GetFirstChild(); child; child = child->GetNextSibling())
+        if (child == Panel)
+            return Panel;
+    return nullptr;
 }
 
 VelBaseUnknown* VelRmaEditorWindow::GetEditedObject() const {
@@ -179,7 +182,7 @@ namespace {
 bool HasOpenDialog(const VelDialog* widget) {
     if (!widget)
         return false;
-    for (const VelDialog* child : widget->GetChildren()) {
+    for (const VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
         if (dynamic_cast<const VelDlgDialog*>(child) && child->GetVisibility() != VelDlgHidden)
             return true;
         if (HasOpenDialog(child))

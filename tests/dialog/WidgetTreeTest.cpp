@@ -53,6 +53,61 @@ TEST_F(WidgetTree, ChildrenAreDestroyedWithTheirParentLastCreatedFirst) {
     EXPECT_TRUE(observer.Lines.empty());
 }
 
+// Siblings are linked to each other: a child leaving from the front, the middle or the back
+// leaves the others in creation order, walked either way.
+TEST_F(WidgetTree, AChildLeavingKeepsItsSiblingsInOrder) {
+    struct Case {
+        const char* Name;
+        int Leaving;
+        std::vector<std::string> Left;
+    };
+    for (const Case& c : std::vector<Case>{{"first", 0, {"b", "c", "d"}},
+                                           {"middle", 2, {"a", "b", "d"}},
+                                           {"last", 3, {"a", "b", "c"}}}) {
+        SCOPED_TRACE(c.Name);
+        auto* frame = new VelDlgFrame(Root, "frame", 0);
+        std::vector<VelDialog*> made;
+        for (const char* name : {"a", "b", "c", "d"})
+            made.push_back(new VelDlgLabel(frame, name, 0));
+        delete made[c.Leaving];
+        std::vector<std::string> forwards, backwards;
+        for (VelDialog* child = frame->GetFirstChild(); child; child = child->GetNextSibling())
+            forwards.push_back(child->GetName().Str());
+        for (VelDialog* child = frame->GetLastChild(); child; child = child->GetPreviousSibling())
+            backwards.insert(backwards.begin(), child->GetName().Str());
+        EXPECT_EQ(c.Left, forwards);
+        EXPECT_EQ(c.Left, backwards);
+        // A new child still goes last.
+        new VelDlgLabel(frame, "e", 0);
+        EXPECT_EQ("e", frame->GetChildren().back()->GetName());
+        delete frame;
+    }
+    EXPECT_EQ(nullptr, Root->GetFirstChild());
+}
+
+// Widgets with the same icons share them; icons that differ only by a null name against an
+// empty one, or by their mode, are kept apart.
+TEST_F(WidgetTree, IconNamesAreKeptAsGiven) {
+    auto* nullPressed = new VelDlgPushButton(Root, "nullPressed", 0);
+    auto* emptyPressed = new VelDlgPushButton(Root, "emptyPressed", 0);
+    auto* otherMode = new VelDlgPushButton(Root, "otherMode", 0);
+    auto* same = new VelDlgPushButton(Root, "same", 0);
+    nullPressed->SetIconName("I_A", VelString(static_cast<const char*>(nullptr)), "I_C", "", 1);
+    emptyPressed->SetIconName("I_A", "", "I_C", "", 1);
+    otherMode->SetIconName("I_A", "", "I_C", "", 2);
+    same->SetIconName("I_A", VelString(static_cast<const char*>(nullptr)), "I_C", "", 1);
+    EXPECT_TRUE(nullPressed->GetIconNames().Pressed.IsNull());
+    EXPECT_FALSE(emptyPressed->GetIconNames().Pressed.IsNull());
+    EXPECT_EQ(1, emptyPressed->GetIconNames().Mode);
+    EXPECT_EQ(2, otherMode->GetIconNames().Mode);
+    EXPECT_TRUE(same->GetIconNames().Pressed.IsNull());
+    EXPECT_EQ("I_C", same->GetIconNames().Selected);
+    // Setting new icons leaves the others' alone.
+    same->SetIconName("I_B", "", "", "", 0);
+    EXPECT_EQ("I_B", same->GetIconNames().Normal);
+    EXPECT_EQ("I_A", nullPressed->GetIconNames().Normal);
+}
+
 TEST_F(WidgetTree, ACallbackCanRequestTheDestructionOfItsOwnSender) {
     auto* panel = new TestPanel(Root, "panel", &Log);
     auto* dialog = new TestForwardingDialog(panel, "dialog");
