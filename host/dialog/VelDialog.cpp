@@ -113,20 +113,25 @@ struct HashIcons {
 };
 
 // The distinct icon sets given so far (a node-based set: entries never move). Never destroyed,
-// so that widgets left for the static destructors still point at valid names.
-const VelDlgIconNames* InternIcons(const VelDlgIconNames& icons) {
+// so that widgets left for the static destructors still point at valid names. The latest set is
+// compared first, without a copy: a panel gives every row the same icons.
+const VelDlgIconNames* InternIcons(const VelString& normal, const VelString& pressed,
+                                   const VelString& selected, const VelString& insensitive,
+                                   int mode) {
     static auto* known = new std::unordered_set<VelDlgIconNames, HashIcons, SameIcons>;
     static const VelDlgIconNames* latest = nullptr;
-    if (latest && SameIcons()(*latest, icons))
+    if (latest && latest->Mode == mode && SameText(latest->Normal, normal) &&
+        SameText(latest->Pressed, pressed) && SameText(latest->Selected, selected) &&
+        SameText(latest->Insensitive, insensitive))
         return latest;
-    return latest = &*known->insert(icons).first;
+    return latest = &*known->insert({true, normal, pressed, selected, insensitive, mode}).first;
 }
 
 } // namespace
 
 void VelDialog::SetIconName(const VelString& normal, const VelString& pressed,
                             const VelString& selected, const VelString& insensitive, int mode) {
-    Icons = InternIcons({true, normal, pressed, selected, insensitive, mode});
+    Icons = InternIcons(normal, pressed, selected, insensitive, mode);
     ReportChange("icons");
 }
 
