@@ -11,7 +11,6 @@
 #include "host/dialog/VelDlgClass.h"
 #include "host/objects/VelBaseUnknown.h"
 
-#include <string>
 #include <vector>
 
 class VelCommand;
@@ -20,7 +19,9 @@ struct VelSubscription;
 class VEL_HOST_API VelNotification : public VelBaseUnknown {
 public:
     /// A notification called `name` (for example "SpinnerModify"); the name is only shown in
-    /// traces and observations. A null name gives "".
+    /// traces and observations. A null name gives "". The name is not copied: it must last as
+    /// long as the notification, as the literals the widgets give do (a widget holds several
+    /// notifications, and a panel thousands of widgets).
     explicit VelNotification(const char* name);
     /// Removes every subscription made on this notification object, so none can match a later
     /// object built at the same address.
@@ -28,7 +29,7 @@ public:
 
     VEL_DLG_DECLARE_CLASS()
 
-    const char* GetName() const { return Name.c_str(); }
+    const char* GetName() const { return Name; }
 
     /// The lifetime of a notification is that of its owner: AddRef and Release count nothing and
     /// never destroy it; both answer 1.
@@ -38,7 +39,7 @@ public:
 private:
     friend class VelCommand;
 
-    std::string Name;
+    const char* Name;
     /// The subscriptions made on this notification object, in no particular order (a list
     /// linked through the subscriptions, see VelCommand).
     VelSubscription* FirstSubscription = nullptr;
