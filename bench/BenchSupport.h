@@ -1,7 +1,13 @@
 // What the benchmarks share: the module loaded once, catalog folders written to a temporary
-// place, and a dump of a widget tree that names each widget by its toolkit class, so that a tree
-// built by the module and one built directly with the toolkit can be compared.
+// place, a dump of a widget tree that names each widget by its toolkit class, so that a tree
+// built by the module and one built directly with the toolkit can be compared, and the counting
+// of the instructions of the timed parts when run under callgrind.
 #pragma once
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VEL_BENCH_CALLGRIND 1
+#endif
 
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogDump.h"
@@ -12,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace VelBench {
 
@@ -73,5 +80,46 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
     };
     return "module: " + line(a) + " | toolkit: " + line(b);
 }
+
+/// Counts the instructions of the timed parts of one benchmark run when the benchmarks run under
+/// `valgrind --tool=callgrind --collect-atstart=no` (as scripts/bench.sh does); does nothing
+/// otherwise. Each run leaves one callgrind dump described as "<name> iterations=<count>", so
+/// instructions per iteration are read without the noise of a shared machine's caches.
+class InstructionCount {
+public:
+    explicit InstructionCount(std::string name) : Name(std::move(name)) {}
+    ~InstructionCount() {
+        Stop();
+#ifdef VEL_BENCH_CALLGRIND
+        const std::string description = Name + " iterations=" + std::to_string(Iterations);
+        CALLGRIND_DUMP_STATS_AT(description.c_str());
+#endif
+    }
+    InstructionCount(const InstructionCount&) = delete;
+    InstructionCount& operator=(const InstructionCount&) = delete;
+
+    /// Around each timed part: Start counts one more iteration.
+    void Start() {
+        ++Iterations;
+        Toggle(true);
+    }
+    void Stop() {
+        Toggle(false);
+    }
+
+private:
+    void Toggle(bool on) {
+        if (on == Counting)
+            return;
+        Counting = on;
+#ifdef VEL_BENCH_CALLGRIND
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+
+    std::string Name;
+    long Iterations = 0;
+    bool Counting = false;
+};
 
 } // namespace VelBench

@@ -312,17 +312,26 @@ void PanelCycle(benchmark::State& state, bool timeOpen) {
     PanelScene scene(static_cast<int>(state.range(0)));
     if (!SameTrees(state, scene))
         return;
+    VelBench::InstructionCount count((timeOpen ? "PanelOpen/" : "PanelClose/") +
+                                     std::to_string(state.range(0)));
     for (auto _ : state) {
-        if (!timeOpen)
+        if (timeOpen)
+            count.Start();
+        else
             state.PauseTiming();
         VelRmaEditorWindow* window = scene.Open();
-        if (timeOpen)
+        if (timeOpen) {
+            count.Stop();
             state.PauseTiming();
-        else
+        } else {
             state.ResumeTiming();
+            count.Start();
+        }
         scene.Close(window);
         if (timeOpen)
             state.ResumeTiming();
+        else
+            count.Stop();
     }
     state.counters["parameters"] = static_cast<double>(state.range(0));
 }
@@ -330,17 +339,26 @@ void PanelCycle(benchmark::State& state, bool timeOpen) {
 // The same with the baseline's tree.
 void BaselineCycle(benchmark::State& state, bool timeOpen) {
     const int count = static_cast<int>(state.range(0));
+    VelBench::InstructionCount instructions((timeOpen ? "BaselineOpen/" : "BaselineClose/") +
+                                            std::to_string(count));
     for (auto _ : state) {
-        if (!timeOpen)
+        if (timeOpen)
+            instructions.Start();
+        else
             state.PauseTiming();
         VelDlgWindow* window = BuildBaseline(count);
-        if (timeOpen)
+        if (timeOpen) {
+            instructions.Stop();
             state.PauseTiming();
-        else
+        } else {
             state.ResumeTiming();
+            instructions.Start();
+        }
         delete window;
         if (timeOpen)
             state.ResumeTiming();
+        else
+            instructions.Stop();
     }
     state.counters["parameters"] = count;
 }

@@ -2,7 +2,9 @@
 # Builds the benchmarks (default preset: a RelWithDebInfo build) and runs them, then prints one
 # table of the speed goals, each computed from ratios measured in this one run and marked met
 # or not met (panel and dialog figures are medians of five runs). Takes a few minutes (the
-# large scenes dominate).
+# large scenes dominate), then, when valgrind is installed, counts the panel benchmarks'
+# instructions under callgrind (another minute or two) and prints the panel goals in
+# instructions too: a count that the load of a shared machine and its caches do not change.
 #
 #   scripts/bench.sh            # build, run, print the table
 #   scripts/bench.sh --raw      # also print Google Benchmark's own report
@@ -18,7 +20,8 @@ cmake --build --preset default --target velrma_bench system_tests >/dev/null
 # each, run once.
 quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
 scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
-trap 'rm -f "$quick" "$scenes"' EXIT
+instructions="$(mktemp -d -t velrma-bench-instructions.XXXXXX)"
+trap 'rm -f "$quick" "$scenes"; rm -rf "$instructions"' EXIT
 # Pinned to one processor: a thread the scheduler moves to a core behind another cache finds
 # none of its data there, which on this kind of machine doubles a single run now and then.
 pin=()
@@ -44,13 +47,22 @@ run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose
     --benchmark_report_aggregates_only=true
 run "$scenes" --benchmark_filter='Scene'
 
+# The panel benchmarks once more under callgrind, which counts only their timed parts (see
+# VelBench::InstructionCount): one dump per benchmark run.
+if command -v valgrind >/dev/null 2>&1; then
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$instructions/dump" \
+        build/default/bin/velrma_bench \
+        --benchmark_filter='^(Panel|Baseline)(Open|Close)/(500|1000|2000)$' \
+        --benchmark_min_time=0.01 >/dev/null 2>&1 || true
+fi
+
 # Parsing each catalog file once is a behaviour, checked by its test.
 catalogs=0
 build/default/bin/system_tests --gtest_filter='StoreTest.EachFileIsParsedOnce*' \
     >/dev/null 2>&1 || catalogs=1
 
-python3 - "$quick" "$scenes" "$catalogs" <<'PY'
-import json, sys
+python3 - "$quick" "$scenes" "$catalogs" "$instructions" <<'PY'
+import glob, json, re, sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"] + json.load(open(sys.argv[2]))["benchmarks"]
 times = {}
@@ -102,6 +114,40 @@ for order, arg in (("forward", 1), ("backward", 0)):
         goal(f"{kind} {order} t(10^5)/t(5*10^4) (<= 2.3)", r, 2.3, f"{r:.2f}")
 rows.append(("every catalog file parsed once (StoreTest.EachFileIsParsedOnce...)",
              "test", "met" if sys.argv[3] == "0" else "NOT MET"))
+
+# Instructions per iteration of each panel benchmark, from the run with the most iterations.
+counted = {}
+for path in glob.glob(sys.argv[4] + "/dump*"):
+    name = iterations = total = None
+    for line in open(path):
+        found = re.match(r"desc: Trigger: Client Request: (\S+) iterations=(\d+)", line)
+        if found:
+            name, iterations = found.group(1), int(found.group(2))
+        elif line.startswith("summary:"):
+            total = int(line.split()[1])
+    if name and iterations and total is not None:
+        if name not in counted or counted[name][0] <= iterations:
+            counted[name] = (iterations, total / iterations)
+wanted = [f"{kind}/{n}" for kind in ("PanelOpen", "BaselineOpen", "PanelClose", "BaselineClose")
+          for n in (500, 1000, 2000)]
+if all(name in counted for name in wanted):
+    def i(name):
+        return counted[name][1]
+    rows.append(("-- the panel goals counted in instructions (callgrind) --", "", ""))
+    for n in (500, 2000):
+        r = i(f"PanelOpen/{n}") / i(f"BaselineOpen/{n}")
+        goal(f"instructions: panel open / baseline, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
+    for n in (500, 2000):
+        r = i(f"PanelClose/{n}") / i(f"BaselineClose/{n}")
+        goal(f"instructions: panel close / baseline close, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
+    for kind in ("PanelClose", "BaselineClose"):
+        for n in (500, 1000):
+            r = i(f"{kind}/{2 * n}") / i(f"{kind}/{n}")
+            goal(f"instructions: {kind} i({2 * n})/i({n}) (<= 2.3)", r, 2.3, f"{r:.2f}")
+    for kind in ("PanelOpen", "BaselineOpen", "PanelClose", "BaselineClose"):
+        rows.append((f"instructions per row, {kind} N=2000", f"{i(kind + '/2000') / 2000:.0f}", "-"))
+else:
+    rows.append(("the panel goals in instructions (needs valgrind)", "-", "not run"))
 
 width = max(len(r[0]) for r in rows)
 print(f"{'goal'.ljust(width)}  {'measured':>10}  status")

@@ -30,6 +30,7 @@ packages=(
     g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)
     googletest           # GoogleTest sources, built with the MinGW compiler for Windows
     wine64               # runs the Windows build's tests
+    valgrind             # bench.sh's instruction counts (callgrind and its client-request header)
 )
 
 sudo=""
