@@ -80,6 +80,7 @@ HRESULT VelRmaShaderContainer::GetShaders(VelListPtrVelBaseUnknown*& shaders) {
     shaders = new (std::nothrow) VelListPtrVelBaseUnknown;
     if (!shaders)
         return E_OUTOFMEMORY;
+    shaders->Reserve(static_cast<int>(Shaders.size()));
     for (VelRmaShaderObject* shader : Shaders) {
         shader->AddRef();
         shaders->Append(shader);

@@ -56,6 +56,7 @@ HRESULT VelRmaShaderObject::GetParameters(VelListPtrVelBaseUnknown*& parameters)
     parameters = new (std::nothrow) VelListPtrVelBaseUnknown;
     if (!parameters)
         return E_OUTOFMEMORY;
+    parameters->Reserve(static_cast<int>(Parameters.size()));
     for (VelRmaParameterObject* parameter : Parameters) {
         parameter->AddRef();
         parameters->Append(parameter);

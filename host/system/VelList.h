@@ -26,6 +26,11 @@ public:
 
     int Size() const { return static_cast<int>(Items.size()); }
 
+    /// Makes room for `count` elements in all, so that appending up to them moves nothing.
+    void Reserve(int count) {
+        if (count > 0)
+            Items.reserve(static_cast<std::size_t>(count));
+    }
     /// Appends one element at the end; its position is the new Size().
     void Append(const T& item) { Items.push_back(item); }
     void Append(T&& item) { Items.push_back(std::move(item)); }
