@@ -94,11 +94,17 @@ bool SameText(const VelString& left, const VelString& right) {
     return left.IsNull() == right.IsNull() && left == right;
 }
 
+bool HoldsIcons(const VelDlgIconNames& icons, const VelString& normal, const VelString& pressed,
+                const VelString& selected, const VelString& insensitive, int mode) {
+    return icons.Mode == mode && SameText(icons.Normal, normal) &&
+           SameText(icons.Pressed, pressed) && SameText(icons.Selected, selected) &&
+           SameText(icons.Insensitive, insensitive);
+}
+
 struct SameIcons {
     bool operator()(const VelDlgIconNames& left, const VelDlgIconNames& right) const {
-        return left.Mode == right.Mode && SameText(left.Normal, right.Normal) &&
-               SameText(left.Pressed, right.Pressed) && SameText(left.Selected, right.Selected) &&
-               SameText(left.Insensitive, right.Insensitive);
+        return HoldsIcons(left, right.Normal, right.Pressed, right.Selected, right.Insensitive,
+                          right.Mode);
     }
 };
 
@@ -120,9 +126,7 @@ const VelDlgIconNames* InternIcons(const VelString& normal, const VelString& pre
                                    int mode) {
     static auto* known = new std::unordered_set<VelDlgIconNames, HashIcons, SameIcons>;
     static const VelDlgIconNames* latest = nullptr;
-    if (latest && latest->Mode == mode && SameText(latest->Normal, normal) &&
-        SameText(latest->Pressed, pressed) && SameText(latest->Selected, selected) &&
-        SameText(latest->Insensitive, insensitive))
+    if (latest && HoldsIcons(*latest, normal, pressed, selected, insensitive, mode))
         return latest;
     return latest = &*known->insert({true, normal, pressed, selected, insensitive, mode}).first;
 }
