@@ -303,23 +303,17 @@ bool SameTrees(benchmark::State& state, PanelScene& scene) {
     return true;
 }
 
-// Opens and closes the panel once per iteration; only the open or only the close is timed.
-void PanelCycle(benchmark::State& state, bool timeOpen) {
-    if (!VelBench::LoadModule()) {
-        state.SkipWithError("cannot load the module");
-        return;
-    }
-    PanelScene scene(static_cast<int>(state.range(0)));
-    if (!SameTrees(state, scene))
-        return;
-    VelBench::InstructionCount count((timeOpen ? "PanelOpen/" : "PanelClose/") +
-                                     std::to_string(state.range(0)));
+// Runs `open` and then `close` on what it made, once per iteration; only the open or only the
+// close is timed, and counted under callgrind as `name`/<rows>.
+template <class Open, class Close>
+void TimedCycle(benchmark::State& state, bool timeOpen, const char* name, Open open, Close close) {
+    VelBench::InstructionCount count(name + ("/" + std::to_string(state.range(0))));
     for (auto _ : state) {
         if (timeOpen)
             count.Start();
         else
             state.PauseTiming();
-        VelRmaEditorWindow* window = scene.Open();
+        auto* made = open();
         if (timeOpen) {
             count.Stop();
             state.PauseTiming();
@@ -327,7 +321,7 @@ void PanelCycle(benchmark::State& state, bool timeOpen) {
             state.ResumeTiming();
             count.Start();
         }
-        scene.Close(window);
+        close(made);
         if (timeOpen)
             state.ResumeTiming();
         else
@@ -336,31 +330,26 @@ void PanelCycle(benchmark::State& state, bool timeOpen) {
     state.counters["parameters"] = static_cast<double>(state.range(0));
 }
 
-// The same with the baseline's tree.
+// The panel through the editor service.
+void PanelCycle(benchmark::State& state, bool timeOpen) {
+    if (!VelBench::LoadModule()) {
+        state.SkipWithError("cannot load the module");
+        return;
+    }
+    PanelScene scene(static_cast<int>(state.range(0)));
+    if (!SameTrees(state, scene))
+        return;
+    TimedCycle(
+        state, timeOpen, timeOpen ? "PanelOpen" : "PanelClose", [&scene] { return scene.Open(); },
+        [&scene](VelRmaEditorWindow* window) { scene.Close(window); });
+}
+
+// The same tree built by the baseline.
 void BaselineCycle(benchmark::State& state, bool timeOpen) {
     const int count = static_cast<int>(state.range(0));
-    VelBench::InstructionCount instructions((timeOpen ? "BaselineOpen/" : "BaselineClose/") +
-                                            std::to_string(count));
-    for (auto _ : state) {
-        if (timeOpen)
-            instructions.Start();
-        else
-            state.PauseTiming();
-        VelDlgWindow* window = BuildBaseline(count);
-        if (timeOpen) {
-            instructions.Stop();
-            state.PauseTiming();
-        } else {
-            state.ResumeTiming();
-            instructions.Start();
-        }
-        delete window;
-        if (timeOpen)
-            state.ResumeTiming();
-        else
-            instructions.Stop();
-    }
-    state.counters["parameters"] = count;
+    TimedCycle(
+        state, timeOpen, timeOpen ? "BaselineOpen" : "BaselineClose",
+        [count] { return BuildBaseline(count); }, [](VelDlgWindow* window) { delete window; });
 }
 
 void PanelOpen(benchmark::State& state) {

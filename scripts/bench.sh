@@ -84,16 +84,20 @@ def goal(text, value, limit, shown, less=True):
     met = value <= limit if less else value >= limit
     rows.append((text, shown, "met" if met else "NOT MET"))
 
-for n in (500, 2000):
-    r = t(f"PanelOpen/{n}") / t(f"BaselineOpen/{n}")
-    goal(f"panel open / baseline, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
-for n in (500, 2000):
-    r = t(f"PanelClose/{n}") / t(f"BaselineClose/{n}")
-    goal(f"panel close / baseline close, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
-for kind in ("PanelClose", "BaselineClose"):
-    for n in (500, 1000):
-        r = t(f"{kind}/{2 * n}") / t(f"{kind}/{n}")
-        goal(f"{kind} t({2 * n})/t({n}) (<= 2.3)", r, 2.3, f"{r:.2f}")
+# The panel goals, from times (t) or from instruction counts (i).
+def panel_goals(measure, letter, prefix=""):
+    for n in (500, 2000):
+        r = measure(f"PanelOpen/{n}") / measure(f"BaselineOpen/{n}")
+        goal(f"{prefix}panel open / baseline, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
+    for n in (500, 2000):
+        r = measure(f"PanelClose/{n}") / measure(f"BaselineClose/{n}")
+        goal(f"{prefix}panel close / baseline close, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
+    for kind in ("PanelClose", "BaselineClose"):
+        for n in (500, 1000):
+            r = measure(f"{kind}/{2 * n}") / measure(f"{kind}/{n}")
+            goal(f"{prefix}{kind} {letter}({2 * n})/{letter}({n}) (<= 2.3)", r, 2.3, f"{r:.2f}")
+
+panel_goals(t, "t")
 worst = max(t(f"ConnectionDialogOnRandomContainer/{2 * v}") /
             t(f"ConnectionDialogOnRandomContainer/{v}") for v in (100, 200, 400, 800, 1600))
 goal("connection dialog, random containers 100-3200: worst t(2V)/t(V) (<= 2.3)", worst, 2.3,
@@ -134,16 +138,7 @@ if all(name in counted for name in wanted):
     def i(name):
         return counted[name][1]
     rows.append(("-- the panel goals counted in instructions (callgrind) --", "", ""))
-    for n in (500, 2000):
-        r = i(f"PanelOpen/{n}") / i(f"BaselineOpen/{n}")
-        goal(f"instructions: panel open / baseline, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
-    for n in (500, 2000):
-        r = i(f"PanelClose/{n}") / i(f"BaselineClose/{n}")
-        goal(f"instructions: panel close / baseline close, N={n} (<= 1.25)", r, 1.25, f"{r:.2f}x")
-    for kind in ("PanelClose", "BaselineClose"):
-        for n in (500, 1000):
-            r = i(f"{kind}/{2 * n}") / i(f"{kind}/{n}")
-            goal(f"instructions: {kind} i({2 * n})/i({n}) (<= 2.3)", r, 2.3, f"{r:.2f}")
+    panel_goals(i, "i", "instructions: ")
     for kind in ("PanelOpen", "BaselineOpen", "PanelClose", "BaselineClose"):
         rows.append((f"instructions per row, {kind} N=2000", f"{i(kind + '/2000') / 2000:.0f}", "-"))
 else:
