@@ -3,23 +3,39 @@
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelNotification.h"
 #include "host/objects/VelObjectMemory.h"
+#include "host/system/VelLinks.h"
 
 #include <algorithm>
 #include <new>
 
 VEL_DLG_DEFINE_CLASS(VelCommand, VelBaseUnknown, VEL_DLG_FRAMEWORK)
 
+namespace {
+
+// What a subscription runs: a callable, or (when Call is set) a member function of the listener.
+struct Action {
+    VelCommand::Callback Run;
+    void* Data = nullptr;
+    VelCommand::MethodCall Call = nullptr;
+    void* Target = nullptr;
+    VelCommand::MethodBytes Method{};
+
+    void operator()(VelCommand* sender, VelNotification* notification) const {
+        if (Call)
+            Call(Target, Method, sender, notification, Data);
+        else
+            Run(sender, notification, Data);
+    }
+};
+
+} // namespace
+
 struct VelSubscription {
     std::uint64_t Id;
     VelCommand* Listener;
     VelCommand* Sender;
     VelNotification* Notification;
-    // What runs: a callable, or (when Call is set) a member function of the listener.
-    VelCommand::Callback Run;
-    void* Data;
-    VelCommand::MethodCall Call = nullptr;
-    void* Target = nullptr;
-    VelCommand::MethodBytes Method{};
+    Action Does;
     // The listener's list.
     VelSubscription* Previous = nullptr;
     VelSubscription* Next = nullptr;
@@ -49,32 +65,18 @@ std::uint64_t NextSubscriptionId = 1;
 // any.
 std::uint64_t Removals = 0;
 
-// Links `node` at the front of the list that starts at `first`, through its `Previous` and
-// `Next` members.
-template <class Node, Node* Node::*Previous, Node* Node::*Next>
-void LinkFirst(Node*& first, Node* node) {
-    node->*Previous = nullptr;
-    node->*Next = first;
-    if (first)
-        first->*Previous = node;
-    first = node;
-}
-
-template <class Node, Node* Node::*Previous, Node* Node::*Next>
-void Unlink(Node*& first, Node* node) {
-    (node->*Previous ? node->*Previous->*Next : first) = node->*Next;
-    if (node->*Next)
-        node->*Next->*Previous = node->*Previous;
-    node->*Previous = nullptr;
-    node->*Next = nullptr;
-}
+// The three lists a subscription is linked in.
+using ListenerLinks = VelLinks<VelSubscription, &VelSubscription::Previous, &VelSubscription::Next>;
+using SenderLinks =
+    VelLinks<VelSubscription, &VelSubscription::PreviousOfSender, &VelSubscription::NextOfSender>;
+using NotificationLinks = VelLinks<VelSubscription, &VelSubscription::PreviousOfNotification,
+                                   &VelSubscription::NextOfNotification>;
 
 } // namespace
 
 VelCommand::VelCommand(VelCommand* father) : Father(father) {
     if (Father)
-        LinkFirst<VelCommand, &VelCommand::PreviousDependent, &VelCommand::NextDependent>(
-            Father->FirstDependent, this);
+        Dependents::PushFront(Father->FirstDependent, this);
 }
 
 VelCommand::~VelCommand() {
@@ -86,28 +88,19 @@ VelCommand::~VelCommand() {
         Remove(FirstAsSender);
 
     while (VelCommand* dependent = FirstDependent) {
-        FirstDependent = dependent->NextDependent;
+        Dependents::Unlink(FirstDependent, dependent);
         dependent->Father = nullptr;
-        dependent->PreviousDependent = nullptr;
-        dependent->NextDependent = nullptr;
     }
     if (Father)
-        Unlink<VelCommand, &VelCommand::PreviousDependent, &VelCommand::NextDependent>(
-            Father->FirstDependent, this);
+        Dependents::Unlink(Father->FirstDependent, this);
 }
 
 void VelCommand::Remove(VelSubscription* subscription) {
     VelCommand* listener = subscription->Listener;
-    (subscription->Previous ? subscription->Previous->Next : listener->FirstSubscription) =
-        subscription->Next;
-    (subscription->Next ? subscription->Next->Previous : listener->LastSubscription) =
-        subscription->Previous;
+    ListenerLinks::Unlink(listener->FirstSubscription, listener->LastSubscription, subscription);
     --listener->SubscriptionCount;
-    Unlink<VelSubscription, &VelSubscription::PreviousOfSender, &VelSubscription::NextOfSender>(
-        subscription->Sender->FirstAsSender, subscription);
-    Unlink<VelSubscription, &VelSubscription::PreviousOfNotification,
-           &VelSubscription::NextOfNotification>(subscription->Notification->FirstSubscription,
-                                                 subscription);
+    SenderLinks::Unlink(subscription->Sender->FirstAsSender, subscription);
+    NotificationLinks::Unlink(subscription->Notification->FirstSubscription, subscription);
     ++Removals;
     delete subscription;
 }
@@ -116,8 +109,8 @@ void VelCommand::AddAnalyseNotificationCB(VelCommand* sender, VelNotification* n
                                           Callback callback, void* data) {
     if (!sender || !notification || !callback)
         return;
-    Link(new VelSubscription{NextSubscriptionId++, this, sender, notification, std::move(callback),
-                             data});
+    Link(new VelSubscription{
+        NextSubscriptionId++, this, sender, notification, {std::move(callback), data}});
 }
 
 void VelCommand::AddMethodSubscription(VelCommand* sender, VelNotification* notification,
@@ -125,25 +118,18 @@ void VelCommand::AddMethodSubscription(VelCommand* sender, VelNotification* noti
                                        void* data) {
     if (!sender || !notification)
         return;
-    auto* subscription =
-        new VelSubscription{NextSubscriptionId++, this, sender, notification, Callback(), data};
-    subscription->Call = call;
-    subscription->Target = listener;
-    subscription->Method = method;
-    Link(subscription);
+    Link(new VelSubscription{NextSubscriptionId++,
+                             this,
+                             sender,
+                             notification,
+                             {Callback(), data, call, listener, method}});
 }
 
 void VelCommand::Link(VelSubscription* subscription) {
-    VelCommand* sender = subscription->Sender;
-    VelNotification* notification = subscription->Notification;
-    subscription->Previous = LastSubscription;
-    (LastSubscription ? LastSubscription->Next : FirstSubscription) = subscription;
-    LastSubscription = subscription;
+    ListenerLinks::PushBack(FirstSubscription, LastSubscription, subscription);
     ++SubscriptionCount;
-    LinkFirst<VelSubscription, &VelSubscription::PreviousOfSender, &VelSubscription::NextOfSender>(
-        sender->FirstAsSender, subscription);
-    LinkFirst<VelSubscription, &VelSubscription::PreviousOfNotification,
-              &VelSubscription::NextOfNotification>(notification->FirstSubscription, subscription);
+    SenderLinks::PushFront(subscription->Sender->FirstAsSender, subscription);
+    NotificationLinks::PushFront(subscription->Notification->FirstSubscription, subscription);
 }
 
 void VelCommand::ForgetNotification(VelNotification* notification) {
@@ -159,18 +145,13 @@ void VelCommand::SendNotification(VelCommand* target, VelNotification* notificat
     struct Match {
         std::uint64_t Id;
         VelCommand* Listener;
-        Callback Run;
-        void* Data;
-        MethodCall Call;
-        void* Target;
-        MethodBytes Method;
+        Action Does;
     };
     std::vector<Match> candidates;
     for (const VelSubscription* held = notification->FirstSubscription; held;
          held = held->NextOfNotification)
         if (held->Sender == this)
-            candidates.push_back({held->Id, held->Listener, held->Call ? Callback() : held->Run,
-                                  held->Data, held->Call, held->Target, held->Method});
+            candidates.push_back({held->Id, held->Listener, held->Does});
     for (VelCommand* command = target; command; command = command->Father) {
         std::vector<const Match*> matching;
         for (const Match& candidate : candidates)
@@ -185,13 +166,8 @@ void VelCommand::SendNotification(VelCommand* target, VelNotification* notificat
         // later subscription names: that subscription is gone and does not run.
         const std::uint64_t removalsBefore = Removals;
         for (const Match* subscription : matching)
-            if (Removals == removalsBefore || command->HoldsSubscription(subscription->Id)) {
-                if (subscription->Call)
-                    subscription->Call(subscription->Target, subscription->Method, this,
-                                       notification, subscription->Data);
-                else
-                    subscription->Run(this, notification, subscription->Data);
-            }
+            if (Removals == removalsBefore || command->HoldsSubscription(subscription->Id))
+                subscription->Does(this, notification);
         return;
     }
     VelDialogEvents::ReportNotification(this, notification, target, nullptr);

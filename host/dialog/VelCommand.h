@@ -26,6 +26,7 @@
 #include "host/HostExport.h"
 #include "host/dialog/VelDlgClass.h"
 #include "host/objects/VelBaseUnknown.h"
+#include "host/system/VelLinks.h"
 
 #include <cstdint>
 #include <cstring>
@@ -137,6 +138,8 @@ private:
     VelCommand* FirstDependent = nullptr;
     VelCommand* PreviousDependent = nullptr;
     VelCommand* NextDependent = nullptr;
+    using Dependents =
+        VelLinks<VelCommand, &VelCommand::PreviousDependent, &VelCommand::NextDependent>;
     /// The subscriptions this command made as a listener, oldest first.
     VelSubscription* FirstSubscription = nullptr;
     VelSubscription* LastSubscription = nullptr;

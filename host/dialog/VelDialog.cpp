@@ -10,11 +10,8 @@ VEL_DLG_DEFINE_CLASS(VelDialog, VelCommand, VEL_DLG_FRAMEWORK)
 VelDialog::VelDialog(VelDialog* parent, const VelString& name, std::uint64_t style)
     : VelCommand(parent), Name(name), Style(style), Parent(parent) {
     SetToolkitClass(MetaObject());
-    if (Parent) {
-        PreviousSibling = Parent->LastChild;
-        (PreviousSibling ? PreviousSibling->NextSibling : Parent->FirstChild) = this;
-        Parent->LastChild = this;
-    }
+    if (Parent)
+        Siblings::PushBack(Parent->FirstChild, Parent->LastChild, this);
     VelDialogEvents::ReportCreated(this);
 }
 
@@ -25,8 +22,7 @@ VelDialog::~VelDialog() {
     VelDialogEvents::ReportDestroyed(this);
     if (!Parent)
         return;
-    (PreviousSibling ? PreviousSibling->NextSibling : Parent->FirstChild) = NextSibling;
-    (NextSibling ? NextSibling->PreviousSibling : Parent->LastChild) = PreviousSibling;
+    Siblings::Unlink(Parent->FirstChild, Parent->LastChild, this);
     Parent->ChildRemoved(this);
 }
 

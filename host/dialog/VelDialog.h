@@ -20,6 +20,7 @@
 #include "host/HostExport.h"
 #include "host/dialog/VelCommand.h"
 #include "host/dialog/VelDlgClass.h"
+#include "host/system/VelLinks.h"
 #include "host/system/VelString.h"
 #include "host/system/VelUnicodeString.h"
 
@@ -152,6 +153,7 @@ private:
     VelDialog* LastChild = nullptr;
     VelDialog* PreviousSibling = nullptr;
     VelDialog* NextSibling = nullptr;
+    using Siblings = VelLinks<VelDialog, &VelDialog::PreviousSibling, &VelDialog::NextSibling>;
     VelUnicodeString Title{static_cast<const char*>(nullptr)};
     VelUnicodeString ShortHelp{static_cast<const char*>(nullptr)};
     /// Null until SetIconName. Icon names are a small vocabulary that many widgets share (every
