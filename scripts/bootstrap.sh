@@ -16,7 +16,6 @@ packages=(
     libcli11-dev         # the velrma command line
     libpugixml-dev       # MaterialX documents and libraries
     locales              # a comma-decimal locale for the locale-independence tests
-    librapidcheck-dev    # property tests (with its GoogleTest integration)
     qt6-base-dev         # the desktop view (Qt 6 Widgets) and Qt Test
     libqt6svg6           # the SVG icon engine that draws the editors' icons
     qt6-svg-dev
@@ -30,6 +29,7 @@ packages=(
     g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)
     googletest           # GoogleTest sources, built with the MinGW compiler for Windows
     wine64               # runs the Windows build's tests
+    util-linux           # setarch: Wine's programs start without address randomization
     valgrind             # bench.sh's instruction counts (callgrind and its client-request header)
 )
 
