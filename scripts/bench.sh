@@ -5,6 +5,7 @@
 # large scenes dominate), then, when valgrind is installed, counts the panel benchmarks'
 # instructions under callgrind (another minute or two) and prints the panel goals in
 # instructions too: a count that the load of a shared machine and its caches do not change.
+# Its last lines say how much of the caches the machine left to the run (MachineRandomLoad).
 #
 #   scripts/bench.sh            # build, run, print the table
 #   scripts/bench.sh --raw      # also print Google Benchmark's own report
@@ -42,7 +43,7 @@ run() {
 }
 raw=0
 [ "${1:-}" = "--raw" ] && raw=1
-run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch' \
+run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose|ConnectionDialog|CandidateSearch|MachineRandomLoad' \
     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true
 run "$scenes" --benchmark_filter='Scene'
@@ -143,6 +144,23 @@ if all(name in counted for name in wanted):
         rows.append((f"instructions per row, {kind} N=2000", f"{i(kind + '/2000') / 2000:.0f}", "-"))
 else:
     rows.append(("the panel goals in instructions (needs valgrind)", "-", "not run"))
+
+# What the machine gave this run: a dependent load at random in working sets of 1 to 16 MiB, and
+# the largest working set whose loads cost under a third of memory's (the 64 MiB one's). A
+# benchmark whose data outgrows that size between two sizes is slower than linear there in time,
+# not in instructions.
+def load(kib):
+    return t(f"MachineRandomLoad/{kib}") / (1 << 16) * 1e9
+rows.append(("-- this machine --", "", ""))
+for mib in (1, 2, 4, 8, 16, 64):
+    rows.append((f"a random load in a {mib} MiB working set", f"{load(mib * 1024):.0f} ns", "-"))
+held = 0
+for kib in (256 << k for k in range(9)):
+    if load(kib) >= load(65536) / 3:
+        break
+    held = kib
+rows.append(("working set held by the caches (loads < 1/3 of memory's)",
+             f"{held // 1024} MiB" if held >= 1024 else f"{held} KiB", "-"))
 
 width = max(len(r[0]) for r in rows)
 print(f"{'goal'.ljust(width)}  {'measured':>10}  status")
