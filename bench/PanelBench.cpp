@@ -30,6 +30,11 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -365,6 +370,53 @@ void BaselineClose(benchmark::State& state) {
     BaselineCycle(state, false);
 }
 
+// The memory a freshly built tree holds, per row: the bytes the allocator has in use just after
+// the open less just before it. Meant to run alone in a process (bench.sh runs each so), since
+// the object pools keep their slabs for the next tree: the first tree is the one that pays for
+// them, as it does in a host.
+std::size_t BytesInUse() {
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+template <class Open, class Close>
+void MeasuredTree(benchmark::State& state, Open open, Close close) {
+#ifndef __GLIBC__
+    state.SkipWithError("needs glibc's mallinfo2");
+    return;
+#endif
+    const auto rows = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        const std::size_t before = BytesInUse();
+        auto* made = open();
+        const std::size_t after = BytesInUse();
+        close(made);
+        state.counters["bytes_per_row"] = static_cast<double>(after - before) / rows;
+    }
+}
+
+void PanelMemory(benchmark::State& state) {
+    if (!VelBench::LoadModule()) {
+        state.SkipWithError("cannot load the module");
+        return;
+    }
+    PanelScene scene(static_cast<int>(state.range(0)));
+    MeasuredTree(
+        state, [&scene] { return scene.Open(); },
+        [&scene](VelRmaEditorWindow* window) { scene.Close(window); });
+}
+
+void BaselineMemory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    MeasuredTree(
+        state, [count] { return BuildBaseline(count); },
+        [](VelDlgWindow* window) { delete window; });
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark) {
     for (int count : {10, 100, 500, 1000, 2000, 4000})
         benchmark->Arg(count);
@@ -375,5 +427,7 @@ BENCHMARK(PanelOpen)->Apply(Sizes);
 BENCHMARK(BaselineOpen)->Apply(Sizes);
 BENCHMARK(PanelClose)->Apply(Sizes);
 BENCHMARK(BaselineClose)->Apply(Sizes);
+BENCHMARK(PanelMemory)->Arg(1000)->Iterations(1);
+BENCHMARK(BaselineMemory)->Arg(1000)->Iterations(1);
 
 } // namespace

@@ -22,7 +22,9 @@ cmake --build --preset default --target velrma_bench system_tests >/dev/null
 quick="$(mktemp -t velrma-bench-quick.XXXXXX.json)"
 scenes="$(mktemp -t velrma-bench-scenes.XXXXXX.json)"
 instructions="$(mktemp -d -t velrma-bench-instructions.XXXXXX)"
-trap 'rm -f "$quick" "$scenes"; rm -rf "$instructions"' EXIT
+panel_memory="$(mktemp -t velrma-bench-panel-memory.XXXXXX.json)"
+baseline_memory="$(mktemp -t velrma-bench-baseline-memory.XXXXXX.json)"
+trap 'rm -f "$quick" "$scenes" "$panel_memory" "$baseline_memory"; rm -rf "$instructions"' EXIT
 # Pinned to one processor: a thread the scheduler moves to a core behind another cache finds
 # none of its data there, which on this kind of machine doubles a single run now and then.
 pin=()
@@ -47,6 +49,9 @@ run "$quick" --benchmark_filter='PanelOpen|PanelClose|BaselineOpen|BaselineClose
     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true
 run "$scenes" --benchmark_filter='Scene'
+# The memory of a tree, each in a process of its own (the first tree pays for the pools' slabs).
+run "$panel_memory" --benchmark_filter='^PanelMemory/'
+run "$baseline_memory" --benchmark_filter='^BaselineMemory/'
 
 # The panel benchmarks once more under callgrind, which counts only their timed parts (see
 # VelBench::InstructionCount): one dump per benchmark run.
@@ -62,7 +67,7 @@ catalogs=0
 build/default/bin/system_tests --gtest_filter='StoreTest.EachFileIsParsedOnce*' \
     >/dev/null 2>&1 || catalogs=1
 
-python3 - "$quick" "$scenes" "$catalogs" "$instructions" <<'PY'
+python3 - "$quick" "$scenes" "$catalogs" "$instructions" "$panel_memory" "$baseline_memory" <<'PY'
 import glob, json, re, sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"] + json.load(open(sys.argv[2]))["benchmarks"]
@@ -161,6 +166,10 @@ for kib in (256 << k for k in range(9)):
     held = kib
 rows.append(("working set held by the caches (loads < 1/3 of memory's)",
              f"{held // 1024} MiB" if held >= 1024 else f"{held} KiB", "-"))
+for kind, path in (("panel", sys.argv[5]), ("baseline", sys.argv[6])):
+    per_row = json.load(open(path))["benchmarks"][0]["bytes_per_row"]
+    rows.append((f"{kind} tree, bytes per row (a fresh tree of 1000 rows)", f"{per_row:.0f}", "-"))
+    rows.append((f"{kind} rows whose tree the caches hold", f"{held * 1024 / per_row:.0f}", "-"))
 
 width = max(len(r[0]) for r in rows)
 print(f"{'goal'.ljust(width)}  {'measured':>10}  status")
