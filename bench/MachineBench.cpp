@@ -33,7 +33,7 @@ std::vector<std::size_t> RandomCycle(std::size_t kib) {
 void MachineRandomLoad(benchmark::State& state) {
     const std::vector<std::size_t> next = RandomCycle(static_cast<std::size_t>(state.range(0)));
     std::size_t at = 0;
-    // Once round before timing, so the first iteration does not pay for the first touch.
+    // One round before timing, so that the first iteration does not pay for the first touch.
     for (std::size_t i = 0; i < next.size(); i += LineBytes / sizeof(std::size_t))
         at = next[at];
     for (auto _ : state) {
