@@ -15,18 +15,19 @@
 namespace {
 
 constexpr std::size_t LineBytes = 64;
+// Indices per cache line: the cycle uses the first index of each line.
+constexpr std::size_t Stride = LineBytes / sizeof(std::size_t);
 constexpr std::size_t LoadsPerIteration = 1 << 16;
 
 // One random cycle through every cache line of `kib` KiB: each line holds the index of the next.
 std::vector<std::size_t> RandomCycle(std::size_t kib) {
     const std::size_t lines = kib * 1024 / LineBytes;
-    const std::size_t stride = LineBytes / sizeof(std::size_t);
     std::vector<std::size_t> order(lines);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::shuffle(order.begin(), order.end(), std::mt19937_64(1));
-    std::vector<std::size_t> next(lines * stride);
+    std::vector<std::size_t> next(lines * Stride);
     for (std::size_t i = 0; i < lines; ++i)
-        next[order[i] * stride] = order[(i + 1) % lines] * stride;
+        next[order[i] * Stride] = order[(i + 1) % lines] * Stride;
     return next;
 }
 
@@ -34,7 +35,7 @@ void MachineRandomLoad(benchmark::State& state) {
     const std::vector<std::size_t> next = RandomCycle(static_cast<std::size_t>(state.range(0)));
     std::size_t at = 0;
     // One round before timing, so that the first iteration does not pay for the first touch.
-    for (std::size_t i = 0; i < next.size(); i += LineBytes / sizeof(std::size_t))
+    for (std::size_t i = 0; i < next.size() / Stride; ++i)
         at = next[at];
     for (auto _ : state) {
         for (std::size_t i = 0; i < LoadsPerIteration; ++i)

@@ -335,86 +335,79 @@ void TimedCycle(benchmark::State& state, bool timeOpen, const char* name, Open o
     state.counters["parameters"] = static_cast<double>(state.range(0));
 }
 
-// The panel through the editor service.
-void PanelCycle(benchmark::State& state, bool timeOpen) {
+// Hands `use` the open and the close of the panel through the editor service; with
+// `compareTrees`, after checking that it dumps as the baseline does.
+template <class Use> void WithPanel(benchmark::State& state, bool compareTrees, Use use) {
     if (!VelBench::LoadModule()) {
         state.SkipWithError("cannot load the module");
         return;
     }
     PanelScene scene(static_cast<int>(state.range(0)));
-    if (!SameTrees(state, scene))
+    if (compareTrees && !SameTrees(state, scene))
         return;
-    TimedCycle(
-        state, timeOpen, timeOpen ? "PanelOpen" : "PanelClose", [&scene] { return scene.Open(); },
+    use([&scene] { return scene.Open(); },
         [&scene](VelRmaEditorWindow* window) { scene.Close(window); });
 }
 
-// The same tree built by the baseline.
-void BaselineCycle(benchmark::State& state, bool timeOpen) {
+// Hands `use` the open and the close of the same tree built by the baseline.
+template <class Use> void WithBaseline(benchmark::State& state, Use use) {
     const int count = static_cast<int>(state.range(0));
-    TimedCycle(
-        state, timeOpen, timeOpen ? "BaselineOpen" : "BaselineClose",
-        [count] { return BuildBaseline(count); }, [](VelDlgWindow* window) { delete window; });
+    use([count] { return BuildBaseline(count); }, [](VelDlgWindow* window) { delete window; });
 }
 
 void PanelOpen(benchmark::State& state) {
-    PanelCycle(state, true);
+    WithPanel(state, true, [&state](auto open, auto close) {
+        TimedCycle(state, true, "PanelOpen", open, close);
+    });
 }
 void PanelClose(benchmark::State& state) {
-    PanelCycle(state, false);
+    WithPanel(state, true, [&state](auto open, auto close) {
+        TimedCycle(state, false, "PanelClose", open, close);
+    });
 }
 void BaselineOpen(benchmark::State& state) {
-    BaselineCycle(state, true);
+    WithBaseline(state, [&state](auto open, auto close) {
+        TimedCycle(state, true, "BaselineOpen", open, close);
+    });
 }
 void BaselineClose(benchmark::State& state) {
-    BaselineCycle(state, false);
+    WithBaseline(state, [&state](auto open, auto close) {
+        TimedCycle(state, false, "BaselineClose", open, close);
+    });
 }
 
 // The memory a freshly built tree holds, per row: the bytes the allocator has in use just after
 // the open less just before it. Meant to run alone in a process (bench.sh runs each so), since
 // the object pools keep their slabs for the next tree: the first tree is the one that pays for
 // them, as it does in a host.
-std::size_t BytesInUse() {
-#ifdef __GLIBC__
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-#else
-    return 0;
-#endif
-}
-
 template <class Open, class Close>
 void MeasuredTree(benchmark::State& state, Open open, Close close) {
-#ifndef __GLIBC__
-    state.SkipWithError("needs glibc's mallinfo2");
-    return;
-#endif
+#ifdef __GLIBC__
+    auto bytesInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
     const auto rows = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        const std::size_t before = BytesInUse();
+        const std::size_t before = bytesInUse();
         auto* made = open();
-        const std::size_t after = BytesInUse();
+        const std::size_t after = bytesInUse();
         close(made);
         state.counters["bytes_per_row"] = static_cast<double>(after - before) / rows;
     }
+#else
+    (void)open;
+    (void)close;
+    state.SkipWithError("needs glibc's mallinfo2");
+#endif
 }
 
+// The tree is not compared with the baseline's first: that would build both in this process.
 void PanelMemory(benchmark::State& state) {
-    if (!VelBench::LoadModule()) {
-        state.SkipWithError("cannot load the module");
-        return;
-    }
-    PanelScene scene(static_cast<int>(state.range(0)));
-    MeasuredTree(
-        state, [&scene] { return scene.Open(); },
-        [&scene](VelRmaEditorWindow* window) { scene.Close(window); });
+    WithPanel(state, false, [&state](auto open, auto close) { MeasuredTree(state, open, close); });
 }
-
 void BaselineMemory(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    MeasuredTree(
-        state, [count] { return BuildBaseline(count); },
-        [](VelDlgWindow* window) { delete window; });
+    WithBaseline(state, [&state](auto open, auto close) { MeasuredTree(state, open, close); });
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {

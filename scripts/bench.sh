@@ -72,6 +72,7 @@ import glob, json, re, sys
 
 runs = json.load(open(sys.argv[1]))["benchmarks"] + json.load(open(sys.argv[2]))["benchmarks"]
 times = {}
+per_load = {}  # MachineRandomLoad's seconds per load
 for run in runs:
     if run.get("error_occurred"):
         print("benchmark failed:", run["name"], run.get("error_message", ""))
@@ -81,6 +82,8 @@ for run in runs:
     name = run.get("run_name", run["name"]).split("/min_time")[0]
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
     times[name] = run["real_time"] * scale
+    if "per_load" in run:
+        per_load[name] = run["per_load"]
 
 def t(name):
     return times[name]
@@ -150,12 +153,12 @@ if all(name in counted for name in wanted):
 else:
     rows.append(("the panel goals in instructions (needs valgrind)", "-", "not run"))
 
-# What the machine gave this run: a dependent load at random in working sets of 1 to 16 MiB, and
+# What the machine gave this run: a dependent load at random in working sets of 1 to 64 MiB, and
 # the largest working set whose loads cost under a third of memory's (the 64 MiB one's). A
 # benchmark whose data outgrows that size between two sizes is slower than linear there in time,
 # not in instructions.
 def load(kib):
-    return t(f"MachineRandomLoad/{kib}") / (1 << 16) * 1e9
+    return per_load[f"MachineRandomLoad/{kib}"] * 1e9
 rows.append(("-- this machine --", "", ""))
 for mib in (1, 2, 4, 8, 16, 64):
     rows.append((f"a random load in a {mib} MiB working set", f"{load(mib * 1024):.0f} ns", "-"))
