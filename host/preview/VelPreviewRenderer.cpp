@@ -209,7 +209,8 @@ bool VelPreviewRenderer::State::Start() {
     Window->setGraphicsDevice(QQuickGraphicsDevice::fromOpenGLContext(Context.get()));
     Engine = std::make_unique<QQmlEngine>();
     Component = std::make_unique<QQmlComponent>(Engine.get());
-    Component->setData(SceneQml, QUrl(QStringLiteral("velpreview:/Preview.qml")));
+    Component->setData(SceneQml,
+                       QUrl::fromLocalFile(Studio.filePath(QStringLiteral("Preview.qml"))));
     QObject* made = Component->isReady() ? Component->create() : nullptr;
     Root.reset(qobject_cast<QQuickItem*>(made));
     if (!Root) {
