@@ -6,12 +6,44 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPixmap>
+#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
+
+// The picture, painted as it is (no conversion to a pixmap), or a line of text in its place.
+class VelPreviewPicture : public QWidget {
+public:
+    explicit VelPreviewPicture(QWidget* parent) : QWidget(parent) {}
+    void SetImage(const QImage& image) {
+        Image = image;
+        Text.clear();
+        update();
+    }
+    void SetText(const QString& text) {
+        Image = QImage();
+        Text = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!Image.isNull()) {
+            const QSize size = Image.size() / Image.devicePixelRatio();
+            painter.drawImage(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2),
+                              Image);
+        } else if (!Text.isEmpty()) {
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, Text);
+        }
+    }
+
+private:
+    QImage Image;
+    QString Text;
+};
 
 namespace {
 
@@ -32,6 +64,10 @@ VelPreviewRenderer& VelPreviewPane::SharedRenderer() {
                              [] { SharedSlot().reset(); });
     }
     return *slot;
+}
+
+void VelPreviewPane::ReleaseSharedRenderer() {
+    SharedSlot().reset();
 }
 
 VelPreviewPane::VelPreviewPane(VelRmaScene& scene, const VelRmaShaderObject* shader,
@@ -60,9 +96,8 @@ VelPreviewPane::VelPreviewPane(VelRmaScene& scene, const VelRmaShaderObject* sha
     Body = new QWidget(this);
     auto* bodyLayout = new QVBoxLayout(Body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    PictureLabel = new QLabel(Body);
+    PictureLabel = new VelPreviewPicture(Body);
     PictureLabel->setObjectName(QStringLiteral("previewPicture"));
-    PictureLabel->setAlignment(Qt::AlignCenter);
     PictureLabel->setMinimumSize(PictureSize, PictureSize);
     StatusLabel = new QLabel(Body);
     StatusLabel->setObjectName(QStringLiteral("previewStatus"));
@@ -164,8 +199,7 @@ void VelPreviewPane::Redraw() {
     Stale = false;
     if (!Shown) {
         Current = QImage();
-        PictureLabel->setPixmap(QPixmap());
-        PictureLabel->setText(tr("No material"));
+        PictureLabel->SetText(tr("No material"));
         StatusLabel->setVisible(false);
         HasLast = false;
         return;
@@ -181,15 +215,14 @@ void VelPreviewPane::Redraw() {
         if (picture.isNull()) {
             Current = QImage();
             HasLast = false;
-            PictureLabel->setPixmap(QPixmap());
-            PictureLabel->setText(QString());
+            PictureLabel->SetText(QString());
             StatusLabel->setText(tr("No preview: %1").arg(error));
             StatusLabel->setVisible(true);
             return;
         }
         Current = picture;
         LastWarnings = renderer.Warnings();
-        PictureLabel->setPixmap(QPixmap::fromImage(picture));
+        PictureLabel->SetImage(picture);
     }
     LastSurface = surface;
     HasLast = true;

@@ -20,6 +20,7 @@
 
 class QComboBox;
 class QLabel;
+class VelPreviewPicture;
 class QToolButton;
 class VelRmaScene;
 class VelRmaShaderObject;
@@ -35,6 +36,9 @@ public:
     /// The renderer every pane uses; needs the QGuiApplication. Valid until the application's
     /// end (it is released when the application is about to quit).
     static VelPreviewRenderer& SharedRenderer();
+    /// Destroys the shared renderer (made again on next use). A host whose application does not
+    /// end through its event loop (aboutToQuit) calls this before the application goes.
+    static void ReleaseSharedRenderer();
 
     void SetShader(const VelRmaShaderObject* shader);
     const VelRmaShaderObject* Shader() const { return Shown; }
@@ -82,7 +86,7 @@ private:
     QStringList LastWarnings;
     QToolButton* Header = nullptr;
     QComboBox* ShapeBox = nullptr;
-    QLabel* PictureLabel = nullptr;
+    VelPreviewPicture* PictureLabel = nullptr;
     QLabel* StatusLabel = nullptr;
     QWidget* Body = nullptr;
 };

@@ -104,7 +104,7 @@ TEST_F(PreviewPaneTest, AFoldedPaneDrawsNothingUntilItIsUnfolded) {
     ASSERT_NE(nullptr, header);
     QTest::mouseClick(header, Qt::LeftButton);
     EXPECT_TRUE(Pane->IsCollapsed());
-    EXPECT_FALSE(Pane->findChild<QLabel*>("previewPicture")->isVisible());
+    EXPECT_FALSE(Pane->findChild<QWidget*>("previewPicture")->isVisible());
     const int redraws = Pane->Redraws();
     SetRoughness(0.9f);
     Settle();

@@ -3,6 +3,8 @@
 #include "tests/preview/PreviewRenderSupport.h"
 #include "tests/preview/XvfbDisplay.h"
 
+#include "host/preview/VelPreviewPane.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
             Why = "the renderer cannot run: " + problem.toStdString();
         status = RUN_ALL_TESTS();
         Shared = nullptr;
+        VelPreviewPane::ReleaseSharedRenderer();
     }
     return status;
 }
