@@ -92,9 +92,9 @@ Item {
         }
         Model {
             source: root.shape === 1 ? "#Rectangle" : root.shape === 2 ? "#Cube" : "#Sphere"
-            scale: root.shape === 1 ? Qt.vector3d(1.6, 1.6, 1) : root.shape === 2
+            scale: root.shape === 1 ? Qt.vector3d(1.3, 1.3, 1) : root.shape === 2
                    ? Qt.vector3d(0.9, 0.9, 0.9) : Qt.vector3d(1.3, 1.3, 1.3)
-            eulerRotation: root.shape === 1 ? Qt.vector3d(-25, 0, 0) : root.shape === 2
+            eulerRotation: root.shape === 1 ? Qt.vector3d(-40, 0, 0) : root.shape === 2
                            ? Qt.vector3d(25, 35, 0) : Qt.vector3d(0, 0, 0)
             materials: PrincipledMaterial {
                 lighting: PrincipledMaterial.FragmentLighting
