@@ -67,7 +67,8 @@ struct Finding {
 };
 
 const char* const MessageSuffixes[] = {"Label", "Description", "Group"};
-const char* const ResourceSuffixes[] = {"Default", "Min", "Max", "Step", "Widget", "Unit", "Preview"};
+const char* const ResourceSuffixes[] = {"Default", "Min",  "Max",    "Step",
+                                        "Widget",  "Unit", "Preview"};
 const char* const Units[] = {"mm", "cm", "m", "km", "deg"};
 
 std::string Lower(std::string text) {
@@ -281,8 +282,8 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
     } else if (suffix == "Preview") {
         const std::vector<std::string> channels = VelPreviewBinding::CatalogChannels();
         if (std::find(channels.begin(), channels.end(), entry.Text) == channels.end()) {
-            std::string what = "'" + key + "' = \"" + entry.Text +
-                               "\": the preview knows no such channel";
+            std::string what =
+                "'" + key + "' = \"" + entry.Text + "\": the preview knows no such channel";
             if (const auto closest = Closest(entry.Text, channels))
                 what += "; did you mean \"" + *closest + "\"?";
             Warn(Where(entry), what);
