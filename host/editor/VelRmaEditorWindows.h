@@ -53,10 +53,12 @@
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDlgFrame.h"
 #include "host/dialog/VelDlgWindow.h"
+#include "host/editor/VelRmaActionSteps.h"
 #include "host/interfaces/VelIMaterialEditorDialog.h"
 #include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaShaderManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,8 @@ private:
     void RebuildStale();
 
     VelRmaShaderManager* Manager;
+    // Each user action one step of the scene's history; told of the actions before the service.
+    std::unique_ptr<VelRmaActionSteps> Steps;
     std::vector<VelRmaEditorWindow*> Windows;
     // The window the person acts in during the user action under way, or null.
     VelRmaEditorWindow* ActingWindow = nullptr;

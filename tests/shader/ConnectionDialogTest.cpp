@@ -41,7 +41,7 @@ protected:
         const VelUserInputResult opened =
             VelUserInput::ActivateMenuItem(Window, PanelPath + "/parameterButton" + row +
                                                        "/connectionMenu" + row + "/connectItem");
-        EXPECT_TRUE(opened.Ok) << opened.Message;
+        EXPECT_TRUE(opened.IsDone()) << opened.Message;
         return PanelAs<VelDlgDialog>(Window, "connectionDialog");
     }
     VelDlgSelectorList* Selector() const {
@@ -217,7 +217,7 @@ TEST_F(ConnectionDialog, EachLineConnectsWhatItShows) {
         const std::size_t containerSize = Container->GetShaderObjects().size();
         ASSERT_TRUE(OpenDialog(top));
         EXPECT_EQ(lines, SelectorLines());
-        ASSERT_TRUE(Choose(c.Line).Ok);
+        ASSERT_TRUE(Choose(c.Line).IsDone());
         VelRmaShaderObject* connected = input->GetConnectedShaderObject();
         ASSERT_TRUE(connected);
         if (c.Taken) {
