@@ -379,7 +379,7 @@ TEST_F(ConnectionDialog, OpenDialogsFollowTheModel) {
     EXPECT_EQ((std::vector<int>{0}), Selector()->GetSelectedLines());
 
     // Undone, it comes back.
-    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     EXPECT_EQ((Lines{"Noise (new)", "Shared (User:u)", "Spare (User:v)"}), SelectorLines());
     EXPECT_DONE(Choose(1));
     EXPECT_EQ(shared, top->GetParameterObjects()[0]->GetConnectedShaderObject());
@@ -400,7 +400,7 @@ TEST_F(ConnectionDialog, AShaderUndoneAwayLeavesTheOpenDialogs) {
     Window = first;
     EXPECT_EQ((Lines{"Noise (new)", "Noise (Other:feed)"}), SelectorLines());
 
-    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     EXPECT_EQ((Lines{"Noise (new)"}), SelectorLines());
     // Nothing of the undone shader is connected by OK, and it stays out of the material.
     const std::size_t shaders = Container->GetShaderObjects().size();
