@@ -27,22 +27,22 @@ namespace {
 
 // The parameter's value as the scripts write it.
 nlohmann::json ValueOf(const VelRmaParameterObject& parameter) {
-    const std::string type = parameter.GetTypeName().Str();
-    if (type == "VelRmaBoolean")
+    const VelRmaParameterKind kind = parameter.GetKind();
+    if (kind == VelRmaParameterKind::Boolean)
         return parameter.GetBoolean();
-    if (type == "VelRmaInteger")
+    if (kind == VelRmaParameterKind::Integer)
         return parameter.GetInteger();
-    if (type == "VelRmaScalar")
+    if (kind == VelRmaParameterKind::Scalar)
         return parameter.GetScalar();
-    if (type == "VelRmaColor") {
+    if (kind == VelRmaParameterKind::Color) {
         const auto c = parameter.GetColor();
         return {c[0], c[1], c[2], c[3]};
     }
-    if (type == "VelRmaVector") {
+    if (kind == VelRmaParameterKind::Vector) {
         const auto v = parameter.GetVector();
         return {v[0], v[1], v[2]};
     }
-    if (type == "VelRmaString" || type == "VelRmaTexture")
+    if (kind == VelRmaParameterKind::String || kind == VelRmaParameterKind::Texture)
         return parameter.GetText().Str();
     return nullptr;
 }
@@ -505,7 +505,7 @@ bool VelRmaSession::ResetToDefault(VelRmaParameterObject& parameter, std::string
     }
     VelRmaChangeHistory::StepScope step(Scene->GetHistory(), "Reset " + name);
     if (FAILED(static_cast<VelIRmaParameter&>(parameter).SetValue(
-            VelRmaValueBuffer(parameter.GetTypeName().Str(), value)))) {
+            value.BufferOf(parameter.GetKind())))) {
         problem = name + " cannot be changed (it is read-only)";
         return false;
     }

@@ -5,31 +5,14 @@
 #include "host/model/VelRmaShaderObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-// Whether two values are the same for a parameter of `type` (only the fields the type uses).
-bool SameValue(const VelString& type, const VelRmaParameterValue& a,
-               const VelRmaParameterValue& b) {
-    if (type == "VelRmaBoolean")
-        return (a.Boolean != 0) == (b.Boolean != 0);
-    if (type == "VelRmaInteger")
-        return a.Integer == b.Integer;
-    if (type == "VelRmaScalar")
-        return std::memcmp(a.Numbers, b.Numbers, sizeof(float)) == 0;
-    if (type == "VelRmaColor")
-        return std::memcmp(a.Numbers, b.Numbers, 4 * sizeof(float)) == 0;
-    if (type == "VelRmaVector")
-        return std::memcmp(a.Numbers, b.Numbers, 3 * sizeof(float)) == 0;
-    return a.Text == b.Text;
-}
 
 // Whether the change sets a thing back to what it was.
 bool IsEmpty(const VelRmaChange& change) {
     switch (change.Kind) {
     case VelRmaChange::Value:
-        return SameValue(change.Parameter->GetTypeName(), change.Before, change.After);
+        return VelRmaParameterValue::Same(change.Parameter->GetKind(), change.Before, change.After);
     case VelRmaChange::Connection:
         return change.ShaderBefore == change.ShaderAfter;
     default:

@@ -55,6 +55,8 @@ public:
     const VelString& GetTypeName() const { return Type; }
     /// The type with its qualifier, if any: what GetType answers and CanFeed compares.
     const VelString& GetFeedingType() const { return FeedingType; }
+    /// The kind of the type, read once from its text.
+    VelRmaParameterKind GetKind() const { return Kind; }
     /// The parameter's shader (its father), or null once it is gone.
     VelRmaShaderObject* GetShaderObject() const;
     /// The connected shader (no reference added), or null.
@@ -91,7 +93,7 @@ private:
                           VelRmaShaderObject* shader);
     ~VelRmaParameterObject() override;
 
-    bool IsOfType(const char* type) const { return Type == type; }
+    bool IsOfKind(VelRmaParameterKind kind) const { return Kind == kind; }
     // Moves the connection to `shader` (null disconnects) without any check.
     void Connect(VelRmaShaderObject* shader);
     // Whether this parameter belongs to `shader` or to a shader reached from it by following
@@ -100,6 +102,7 @@ private:
 
     VelString Type;
     VelString FeedingType;
+    VelRmaParameterKind Kind;
     VelMetaClass* Meta;
     VelRmaParameterValue Value;
     VelRmaShaderObject* Connected = nullptr;
