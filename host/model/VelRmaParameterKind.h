@@ -1,7 +1,6 @@
 // VelRmaParameterKind: the kinds of parameter, one per parameter type name, and a parameter type
 // text read once into its kind and the qualifier kept beside it ("VelRmaVoid:BSDF": Void, "BSDF").
-// Code that treats kinds differently switches on the kind; the type names are written only in
-// the table of VelRmaParameterKind.cpp. See docs/architecture.md.
+// Code that treats kinds differently compares kinds, never type names. See docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"
