@@ -5,6 +5,7 @@
 #include "host/dialog/VelDlgPushItem.h"
 #include "host/dialog/VelDlgSpinner.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/editor/VelRmaActionSteps.h"
 #include "host/objects/VelObjectLedger.h"
 #include "tests/shader/ShaderEditorFixture.h"
 
@@ -214,6 +215,51 @@ TEST_F(PanelsFollow, APanelWithAnOpenDialogWaitsForIt) {
     EXPECT_NE(secondPanel, second->GetPanel()) << "rebuilt once the dialog went";
     EXPECT_FALSE(Panel(second, "connectionDialog"));
     EXPECT_DOUBLE_EQ(0.5, PanelAs<VelDlgSpinner>(second, "frame/scalarSpinner")->GetValue());
+}
+
+} // namespace
+
+namespace {
+
+// The bridge from the toolkit's user actions to history steps, as a host without editor windows
+// uses it: each outermost action one step named after it, nested dispatches inside it, and a
+// bridge that goes mid-action closes the step it opened.
+TEST_F(PanelsFollow, ActionStepsBridgeTheToolkitsActionsToTheHistory) {
+    Windows.reset(); // no editor service: only the bridge below makes steps
+    VelRmaChangeHistory& history = Scene->GetHistory();
+    const auto set = [this](float value) {
+        static_cast<VelIRmaParameter*>(Rough)->SetValue(&value);
+    };
+    {
+        VelDialogEvents::DispatchScope unbridged;
+        set(0.1f);
+        set(0.2f);
+    }
+    EXPECT_EQ(2, history.GetUndoCount()) << "without a bridge, each change is its own step";
+    auto steps = std::make_unique<VelRmaActionSteps>(history);
+    {
+        VelDialogEvents::DispatchScope action(nullptr, "Drag");
+        set(0.3f);
+        {
+            VelDialogEvents::DispatchScope inner(nullptr, "Inner");
+            set(0.4f);
+        }
+        EXPECT_TRUE(history.IsInStep());
+    }
+    EXPECT_FALSE(history.IsInStep());
+    EXPECT_EQ(3, history.GetUndoCount());
+    EXPECT_EQ("Drag", history.GetUndoName());
+    {
+        VelDialogEvents::DispatchScope action(nullptr, "Cut short");
+        set(0.5f);
+        steps.reset();
+        EXPECT_FALSE(history.IsInStep()) << "the bridge closed its step as it went";
+        set(0.6f);
+    }
+    EXPECT_EQ(5, history.GetUndoCount());
+    EXPECT_EQ("", history.GetUndoName());
+    ASSERT_EQ(VelRmaStepResult::Done, history.Undo());
+    EXPECT_EQ("Cut short", history.GetUndoName());
 }
 
 } // namespace
