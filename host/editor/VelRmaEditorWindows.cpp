@@ -51,7 +51,9 @@ VelRmaEditorWindows::VelRmaEditorWindows(VelRmaShaderManager* manager) : Manager
     if (!Manager)
         return;
     Manager->SetEditorService(this);
-    Manager->GetScene().GetHistory().AddListener(this);
+    VelRmaChangeHistory& history = Manager->GetScene().GetHistory();
+    history.AddListener(this);
+    Steps = std::make_unique<VelRmaActionSteps>(history);
     VelDialogEvents::AddActionListener(this);
 }
 

@@ -44,7 +44,7 @@ protected:
         const VelUserInputResult opened =
             VelUserInput::ActivateMenuItem(Window, PanelPath + "/parameterButton" + row +
                                                        "/connectionMenu" + row + "/connectItem");
-        EXPECT_TRUE(opened.Ok) << opened.Message;
+        EXPECT_TRUE(opened.IsDone()) << opened.Message;
         return PanelAs<VelDlgDialog>(Window, "connectionDialog");
     }
     VelDlgSelectorList* Selector() const {
@@ -220,7 +220,7 @@ TEST_F(ConnectionDialog, EachLineConnectsWhatItShows) {
         const std::size_t containerSize = Container->GetShaderObjects().size();
         ASSERT_TRUE(OpenDialog(top));
         EXPECT_EQ(lines, SelectorLines());
-        ASSERT_TRUE(Choose(c.Line).Ok);
+        ASSERT_TRUE(Choose(c.Line).IsDone());
         VelRmaShaderObject* connected = input->GetConnectedShaderObject();
         ASSERT_TRUE(connected);
         if (c.Taken) {
@@ -379,7 +379,7 @@ TEST_F(ConnectionDialog, OpenDialogsFollowTheModel) {
     EXPECT_EQ((std::vector<int>{0}), Selector()->GetSelectedLines());
 
     // Undone, it comes back.
-    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     EXPECT_EQ((Lines{"Noise (new)", "Shared (User:u)", "Spare (User:v)"}), SelectorLines());
     EXPECT_DONE(Choose(1));
     EXPECT_EQ(shared, top->GetParameterObjects()[0]->GetConnectedShaderObject());
@@ -400,7 +400,7 @@ TEST_F(ConnectionDialog, AShaderUndoneAwayLeavesTheOpenDialogs) {
     Window = first;
     EXPECT_EQ((Lines{"Noise (new)", "Noise (Other:feed)"}), SelectorLines());
 
-    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     EXPECT_EQ((Lines{"Noise (new)"}), SelectorLines());
     // Nothing of the undone shader is connected by OK, and it stays out of the material.
     const std::size_t shaders = Container->GetShaderObjects().size();

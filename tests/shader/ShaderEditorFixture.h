@@ -153,10 +153,10 @@ inline std::string Text(const VelUnicodeString& text) {
 #define EXPECT_DONE(action)                                                                        \
     do {                                                                                           \
         const VelUserInputResult result_ = (action);                                               \
-        EXPECT_TRUE(result_.Ok) << result_.Message;                                                \
+        EXPECT_TRUE(result_.IsDone()) << result_.Message;                                          \
     } while (0)
 #define ASSERT_DONE(action)                                                                        \
     do {                                                                                           \
         const VelUserInputResult result_ = (action);                                               \
-        ASSERT_TRUE(result_.Ok) << result_.Message;                                                \
+        ASSERT_TRUE(result_.IsDone()) << result_.Message;                                          \
     } while (0)
