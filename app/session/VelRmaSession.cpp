@@ -103,7 +103,8 @@ std::string ValueText(const nlohmann::json& value) {
 
 } // namespace
 
-VelRmaSession::VelRmaSession(std::ostream& out) : Out(out), Scene(new VelRmaScene) {}
+VelRmaSession::VelRmaSession(std::ostream& out, std::unique_ptr<VelRmaSceneFormats> formats)
+    : Out(out), Scene(new VelRmaScene), Formats(std::move(formats)) {}
 
 VelRmaSession::~VelRmaSession() {
     // Panels hold references on the model: they go first, then the manager, then the model.
@@ -111,7 +112,7 @@ VelRmaSession::~VelRmaSession() {
     VelDialogEvents::FlushDelayedDestructions();
     Manager.reset();
     Scene.reset();
-    Materialx.reset();
+    Document.reset();
     for (const auto& source : Sources)
         VelCatalogStore::Get().RemoveSource(source.get());
 }
@@ -129,44 +130,18 @@ bool VelRmaSession::LoadModule(const std::string& path, std::string& message) {
     return true;
 }
 
-namespace {
-bool IsMaterialx(const std::string& path) {
-    return std::filesystem::path(path).extension() == ".mtlx";
-}
-} // namespace
-
 bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
                               const std::vector<std::string>& libraries) {
-    if (!libraries.empty() && !Library.LoadFolders(libraries, message))
+    VelRmaTypeLibraries& types = Formats->Libraries();
+    if (!libraries.empty() && !types.LoadFolders(libraries, message))
         return false;
     for (const std::string& folder : libraries)
         CommandLibraries.push_back(std::filesystem::absolute(folder).lexically_normal().string());
-    if (IsMaterialx(path)) {
-        std::unique_ptr<VelRmaScene> scene;
-        Materialx = VelMtlxDocument::Load(path, Library, scene, message);
-        if (!Materialx)
-            return false;
-        Scene = std::move(scene);
-        VelCatalogStore::Get().SetSearchPath({});
-    } else {
-        // The scene file's own libraries join those of the command line.
-        auto readLibraries = [this](const std::vector<std::string>& folders,
-                                    VelRmaShaderTypeLibrary& types, std::string& why) {
-            if (!folders.empty() && !Library.LoadFolders(folders, why))
-                return false;
-            Library.AddShaderTypes(types);
-            return true;
-        };
-        const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene, readLibraries);
-        if (!loaded) {
-            message = loaded.Message;
-            return false;
-        }
-        CatalogPath = loaded.CatalogPath;
-        Libraries = loaded.Libraries;
-    }
-    for (const auto& source : {Library.Definitions().empty() ? nullptr : Library.Catalogs(),
-                               Materialx ? Materialx->Catalogs() : nullptr})
+    std::unique_ptr<VelRmaSceneDocument> document = Formats->Load(path, Scene, message);
+    if (!document)
+        return false;
+    Document = std::move(document);
+    for (const auto& source : {types.Catalogs(), Document->Catalogs()})
         if (source) {
             VelCatalogStore::Get().AddSource(source);
             Sources.push_back(source);
@@ -676,24 +651,5 @@ bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
 }
 
 bool VelRmaSession::Save(const std::string& path, std::string& message) const {
-    if (Materialx && IsMaterialx(path))
-        return Materialx->Save(path, message);
-    if (!Materialx && IsMaterialx(path)) {
-        message = path + ": cannot be saved: a scene file is saved as a scene file (.json), not as "
-                         "a MaterialX document";
-        return false;
-    }
-    // The libraries of the command line are named by the file too, so that it loads alone.
-    VelRmaSceneCatalogPath libraries = Libraries;
-    for (const std::string& folder : CommandLibraries) {
-        bool named = false;
-        for (const std::string& known : libraries.Directories())
-            named = named || std::filesystem::path(known) == std::filesystem::path(folder);
-        if (!named)
-            libraries.Entries.push_back(folder);
-    }
-    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath, libraries);
-    if (!saved)
-        message = saved.Message;
-    return static_cast<bool>(saved);
+    return Formats->Save(Document.get(), *Scene, path, CommandLibraries, message);
 }

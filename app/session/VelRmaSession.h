@@ -10,19 +10,11 @@
 // Everything the session prints goes to the stream it was given and is deterministic.
 #pragma once
 
-#include "app/scene/VelRmaSceneFile.h"
+#include "app/formats/VelRmaSceneFormats.h"
 #include "app/script/VelRmaScript.h"
 #include "host/editor/VelRmaEditorWindows.h"
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
-
-// MaterialX is an option of the build (VEL_MATERIALX); without it, stand-ins refuse its files.
-#if VEL_MATERIALX
-#include "app/materialx/VelMtlxDocument.h"
-#include "app/materialx/VelMtlxLibrary.h"
-#else
-#include "app/materialx/VelMtlxAbsent.h"
-#endif
 
 #include <memory>
 #include <ostream>
@@ -35,7 +27,9 @@ class VelRmaShaderObject;
 
 class VelRmaSession {
 public:
-    explicit VelRmaSession(std::ostream& out);
+    /// A session that reads and writes scenes in `formats` (by default, those of this build).
+    explicit VelRmaSession(std::ostream& out, std::unique_ptr<VelRmaSceneFormats> formats =
+                                                  VelRmaSceneFormats::Built());
     /// Closes the windows, then uninstalls the manager, then destroys the scene.
     ~VelRmaSession();
     VelRmaSession(const VelRmaSession&) = delete;
@@ -44,11 +38,11 @@ public:
     /// Loads the module library (its registrations); false with `message` set on failure. The
     /// catalogs of the module's own panels are read from the folder "catalogs" beside it.
     bool LoadModule(const std::string& path, std::string& message);
-    /// Loads the scene file, or the MaterialX document when `path` ends in ".mtlx"
-    /// (docs/materialx.md), and installs the manager; false with `message` ("FILE:LINE:COLUMN:
-    /// ...") on failure. `libraries` are folders of MaterialX node-definition libraries: their
-    /// definitions become shader types and their catalogs are added to the catalog store for
-    /// the session's lifetime.
+    /// Loads the scene from `path` in the format of its kind (VelRmaSceneFormats: a scene file,
+    /// or a MaterialX document when `path` ends in ".mtlx") and installs the manager; false with
+    /// `message` ("FILE:LINE:COLUMN: ...") on failure. `libraries` are folders of node-definition
+    /// libraries: their definitions become shader types and their catalogs are added to the
+    /// catalog store for the session's lifetime.
     bool LoadScene(const std::string& path, std::string& message,
                    const std::vector<std::string>& libraries = {});
     /// Opens the editor of the shader named `name` (its display name, else its own name).
@@ -61,10 +55,10 @@ public:
     bool Run(const VelRmaScript& script, std::string& message);
     /// Prints every open window's widget tree, in opening order.
     void PrintWindows(bool json) const;
-    /// Saves the scene as a scene file (atomically); a MaterialX document is written back as a
-    /// MaterialX document when `path` ends in ".mtlx", and a scene file cannot be saved as one.
-    /// A scene file saved names the libraries the scene was loaded with (its own "libraries"
-    /// and those given to LoadScene, as absolute folders).
+    /// Saves the scene (atomically) in the format of the kind of `path` (VelRmaSceneFormats::Save):
+    /// a MaterialX document is written back as one when `path` ends in ".mtlx", and a scene file
+    /// cannot be saved as one. A scene file saved names the libraries the scene was loaded with
+    /// (its own "libraries" and those given to LoadScene, as absolute folders).
     bool Save(const std::string& path, std::string& message) const;
 
     VelRmaScene& GetScene() { return *Scene; }
@@ -108,13 +102,11 @@ private:
     std::unique_ptr<VelRmaScene> Scene;
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
-    VelRmaSceneCatalogPath CatalogPath;
-    // The "libraries" entry of the scene file, and the folders of LoadScene (absolute); a scene
-    // file saved names both.
-    VelRmaSceneCatalogPath Libraries;
+    std::unique_ptr<VelRmaSceneFormats> Formats;
+    // What the scene's format kept of the file it was read from (null before LoadScene).
+    std::unique_ptr<VelRmaSceneDocument> Document;
+    // The folders of LoadScene (absolute); a scene file saved names them.
     std::vector<std::string> CommandLibraries;
-    VelMtlxLibrary Library;
-    std::unique_ptr<VelMtlxDocument> Materialx;
     // The catalog sources the session added to the store, removed when it ends.
     std::vector<std::shared_ptr<const VelCatalogSource>> Sources;
     std::string ModuleCatalogs;
