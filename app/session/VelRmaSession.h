@@ -12,6 +12,7 @@
 
 #include "app/formats/VelRmaSceneFormats.h"
 #include "app/script/VelRmaScript.h"
+#include "app/script/VelRmaScriptCommands.h"
 #include "host/editor/VelRmaEditorWindows.h"
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
@@ -80,16 +81,34 @@ public:
     VelRmaShaderObject* FindShader(const std::string& name) const;
 
 private:
+    // The table of script commands names their actions here.
+    friend const std::vector<VelRmaScriptCommandForm>& VelRmaScriptCommands();
+    using Arguments = std::vector<std::string>;
     // One command; false with `problem` set when it failed.
     bool Execute(const VelRmaScriptCommand& command, std::string& problem);
-    bool Action(const std::string& name, const std::vector<std::string>& arguments,
+    // The script commands (app/session/VelRmaSessionCommands.cpp lists them), each with the
+    // command's arguments; false with `problem` when it failed.
+    bool Open(const Arguments& arguments, std::string& problem);
+    bool SelectWindow(const Arguments& arguments, std::string& problem);
+    bool Close(const Arguments& arguments, std::string& problem);
+    bool ListWindows(const Arguments& arguments, std::string& problem);
+    bool Dump(const Arguments& arguments, std::string& problem);
+    bool Model(const Arguments& arguments, std::string& problem);
+    bool Echo(const Arguments& arguments, std::string& problem);
+    bool Expect(const Arguments& arguments, std::string& problem);
+    bool ExpectValue(const Arguments& arguments, std::string& problem);
+    bool ExpectConnection(const Arguments& arguments, std::string& problem);
+    bool ExpectWindows(const Arguments& arguments, std::string& problem);
+    bool ExpectMissing(const Arguments& arguments, std::string& problem);
+    bool Refused(const Arguments& arguments, std::string& problem);
+    bool Undo(const Arguments& arguments, std::string& problem);
+    bool Redo(const Arguments& arguments, std::string& problem);
+    bool Reset(const Arguments& arguments, std::string& problem);
+    // A user action (`action`'s Input) on the widget its first argument names.
+    bool Action(const VelRmaScriptCommandForm& action, const Arguments& arguments,
                 std::string& problem);
-    bool Expect(const std::vector<std::string>& arguments, std::string& problem);
-    bool ExpectValue(const std::vector<std::string>& arguments, std::string& problem);
-    bool ExpectConnection(const std::vector<std::string>& arguments, std::string& problem);
     // undo and redo COUNT times, each step as one action of its own.
     bool UndoRedo(bool undo, const std::vector<std::string>& arguments, std::string& problem);
-    bool Reset(const std::vector<std::string>& arguments, std::string& problem);
 
     // The widget root a script path is relative to, and the path below it: "N:" picks window N;
     // a leading '/' starts at the window itself, otherwise at its panel.
