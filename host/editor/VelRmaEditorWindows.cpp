@@ -5,6 +5,7 @@
 #include "host/model/VelRmaScene.h"
 
 #include <algorithm>
+#include <utility>
 
 VEL_DLG_DEFINE_CLASS(VelRmaEditorWindow, VelDlgWindow, "VelRmaEditor")
 
@@ -143,6 +144,7 @@ void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
 }
 
 void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
+    DialogsStale = true;
     const VelRmaShaderObject* shown = change.GetShownShader();
     if (!shown)
         return;
@@ -199,6 +201,23 @@ void VelRmaEditorWindows::RebuildStale() {
         if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale &&
             !HasOpenDialog(window->GetPanel()))
             RebuildPanel(window);
+    if (!std::exchange(DialogsStale, false))
+        return;
+    for (VelRmaEditorWindow* window : std::vector<VelRmaEditorWindow*>(Windows))
+        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end())
+            RefreshOpenDialogs(window->GetPanel());
+}
+
+void VelRmaEditorWindows::RefreshOpenDialogs(VelDialog* widget) {
+    if (!widget)
+        return;
+    for (VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
+        auto* dialog = dynamic_cast<VelDlgDialog*>(child);
+        if (dialog && dialog->GetVisibility() != VelDlgHidden)
+            dialog->SendNotification(dialog, dialog->GetDiaREFRESHNotification());
+        else
+            RefreshOpenDialogs(child);
+    }
 }
 
 bool VelRmaEditorWindows::RebuildPanel(VelRmaEditorWindow* window) {

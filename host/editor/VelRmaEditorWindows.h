@@ -38,7 +38,10 @@
 // is built before the old one is destroyed, so a panel that cannot be built again (null, or an
 // error raised while it is built) leaves the old one in place. A panel with a dialog of its own
 // open (a connection dialog a person is choosing in) is not rebuilt under that person: it is
-// rebuilt once an action ends with no such dialog shown.
+// rebuilt once an action ends with no such dialog shown. Instead, every shown dialog under a
+// panel gets the toolkit's refresh notification (VelDlgDialog::GetDiaREFRESHNotification) once
+// the changes are complete, so that what it offers follows the model (whatever the change
+// concerned: a connection elsewhere may make a candidate close a cycle).
 //
 // A change that the panel already shows is not rebuilt for: a value written by the person's
 // action in that very window (the value just typed or dragged shows already). The same value
@@ -152,12 +155,17 @@ private:
     void OnChangesEnded() override;
     void OnActionBegun() override;
     void OnActionEnded() override;
-    // Rebuilds the stale panels, in opening order.
+    // Rebuilds the stale panels, in opening order; after a change, the dialogs still open in
+    // the others are told to refresh.
     void RebuildStale();
+    // Sends the refresh notification to every shown dialog under `widget`.
+    static void RefreshOpenDialogs(VelDialog* widget);
 
     VelRmaShaderManager* Manager;
     std::vector<VelRmaEditorWindow*> Windows;
     // The window the person acts in during the user action under way, or null.
     VelRmaEditorWindow* ActingWindow = nullptr;
     int RebuildCount = 0;
+    // A change was made since the open dialogs were last refreshed.
+    bool DialogsStale = false;
 };

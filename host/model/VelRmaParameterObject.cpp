@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 struct TypedMeta {
@@ -131,6 +133,8 @@ HRESULT VelRmaParameterObject::SetConnectedShader(VelIRmaShader* shader) {
     auto* target = dynamic_cast<VelRmaShaderObject*>(shader);
     if (shader && (!target || !GetScene() || target->GetScene() != GetScene()))
         return E_FAIL;
+    if (target && target != Connected && Reaches(target))
+        return E_FAIL;
     VelRmaChange change;
     change.Kind = VelRmaChange::Connection;
     change.Parameter = this;
@@ -149,6 +153,25 @@ HRESULT VelRmaParameterObject::GetConnectedShader(VelBaseUnknown*& shader) {
     Connected->AddRef();
     shader = Connected;
     return S_OK;
+}
+
+bool VelRmaParameterObject::Reaches(const VelRmaShaderObject* shader) const {
+    // An iterative walk downwards from `shader`, each shader taken up once: a scene built with
+    // cycles (the builder allows them) still ends, and a deep chain needs no deep stack.
+    std::vector<const VelRmaShaderObject*> pending{shader};
+    std::unordered_set<const VelRmaShaderObject*> seen{shader};
+    while (!pending.empty()) {
+        const VelRmaShaderObject* current = pending.back();
+        pending.pop_back();
+        for (const VelRmaParameterObject* parameter : current->GetParameterObjects()) {
+            if (parameter == this)
+                return true;
+            const VelRmaShaderObject* fed = parameter->GetConnectedShaderObject();
+            if (fed && seen.insert(fed).second)
+                pending.push_back(fed);
+        }
+    }
+    return false;
 }
 
 VelRmaShaderObject* VelRmaParameterObject::GetShaderObject() const {

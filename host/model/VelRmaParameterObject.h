@@ -94,6 +94,9 @@ private:
     bool IsOfType(const char* type) const { return Type == type; }
     // Moves the connection to `shader` (null disconnects) without any check.
     void Connect(VelRmaShaderObject* shader);
+    // Whether this parameter belongs to `shader` or to a shader reached from it by following
+    // connections downwards: connecting `shader` here would close a cycle.
+    bool Reaches(const VelRmaShaderObject* shader) const;
 
     VelString Type;
     VelString FeedingType;

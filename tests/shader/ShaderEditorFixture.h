@@ -39,7 +39,8 @@ protected:
                            "connect = \"Connect...\"\ndisconnect = \"Disconnect\"\n"
                            "edit = \"Edit\"\n");
         Catalogs->Messages("VelRmaConnectionDialog",
-                           "NewLabel = \"(new)\"\nConnectLabel = \"Connect \"\n");
+                           "NewLabel = \"(new)\"\nConnectLabel = \"Connect \"\n"
+                           "StaleChoice = \"No longer possible\"\n");
         MakeScene();
     }
     void TearDown() override {
