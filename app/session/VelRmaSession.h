@@ -1,13 +1,7 @@
-// VelRmaSession: one editor session of the reference host: a scene loaded from a file, the module
-// loaded from disk, a shader manager and the editor windows, and the script commands that a
-// person's session is made of.
-//
-// Editors are opened the way a host opens them: a VelIMaterialEditorDialog handle on the shader,
-// handed to the shader manager's EditShader, whose editor service opens a window and calls
-// CreateEditorFrame in it. Editors opened from inside a panel (a connected shader's) are windows
-// of the same service.
-//
-// Everything the session prints goes to the stream it was given and is deterministic.
+// VelRmaSession: one editor session of the reference host: a scene read in its format, the module
+// loaded from disk, a shader manager and the editor windows, and the script commands played on
+// them. Everything it prints goes to the stream it was given and is deterministic. See
+// docs/architecture.md.
 #pragma once
 
 #include "app/formats/VelRmaSceneFormats.h"
