@@ -19,7 +19,7 @@ read -r -a emulator <<< "${VEL_EMULATOR:-}"
 
 expect_success() {
     local output="$1" what="$2"
-    if ! grep -q "5\. roughness after typing 0\.75: 0\.75" <<< "$output" ||
+    if ! grep -q "6\. roughness after typing 0\.75: 0\.75" <<< "$output" ||
        ! grep -q "7\. objects alive: 0" <<< "$output"; then
         echo "$what did not finish its session:"
         echo "$output"
