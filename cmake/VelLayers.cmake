@@ -28,9 +28,9 @@ set(VEL_LAYER_USES_host "")
 set(VEL_LAYER_USES_host/system host)
 set(VEL_LAYER_USES_host/objects host/system)
 set(VEL_LAYER_USES_host/dialog host/objects)
-# The change history still reads the toolkit's dispatch scopes (host/dialog/VelDialogEvents.h):
-# that edge is being removed, and then the model uses the object modeler only.
-set(VEL_LAYER_USES_host/model host/objects host/dialog)
+# The model knows no widget: its history steps are said by whoever acts (host/editor makes each
+# toolkit action one).
+set(VEL_LAYER_USES_host/model host/objects)
 set(VEL_LAYER_USES_host/interfaces host/model host/dialog)
 set(VEL_LAYER_USES_host/editor host/interfaces)
 # Views above the platform: the Qt view observes widget trees and calls the user-input API.

@@ -69,7 +69,9 @@ struct VelMtlxInput {
         return !EnumLabels.empty() && (Type.Name == "string" || Type.Name == "integer");
     }
     /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none.
-    std::string ModelType() const { return IsEnum() ? "VelRmaInteger" : Type.Feeding; }
+    std::string ModelType() const {
+        return IsEnum() ? VelRmaParameterType::NameOf(VelRmaParameterKind::Integer) : Type.Feeding;
+    }
 
     /// Reads a value text of this input (`unit` overrides the definition's) into `value`, in the
     /// model's form: enumerations as their line number, lengths and angles converted

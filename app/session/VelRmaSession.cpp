@@ -27,22 +27,22 @@ namespace {
 
 // The parameter's value as the scripts write it.
 nlohmann::json ValueOf(const VelRmaParameterObject& parameter) {
-    const std::string type = parameter.GetTypeName().Str();
-    if (type == "VelRmaBoolean")
+    const VelRmaParameterKind kind = parameter.GetKind();
+    if (kind == VelRmaParameterKind::Boolean)
         return parameter.GetBoolean();
-    if (type == "VelRmaInteger")
+    if (kind == VelRmaParameterKind::Integer)
         return parameter.GetInteger();
-    if (type == "VelRmaScalar")
+    if (kind == VelRmaParameterKind::Scalar)
         return parameter.GetScalar();
-    if (type == "VelRmaColor") {
+    if (kind == VelRmaParameterKind::Color) {
         const auto c = parameter.GetColor();
         return {c[0], c[1], c[2], c[3]};
     }
-    if (type == "VelRmaVector") {
+    if (kind == VelRmaParameterKind::Vector) {
         const auto v = parameter.GetVector();
         return {v[0], v[1], v[2]};
     }
-    if (type == "VelRmaString" || type == "VelRmaTexture")
+    if (kind == VelRmaParameterKind::String || kind == VelRmaParameterKind::Texture)
         return parameter.GetText().Str();
     return nullptr;
 }
@@ -450,19 +450,29 @@ bool VelRmaSession::UndoRedo(bool undo, const std::vector<std::string>& argument
 
 bool VelRmaSession::UndoStep(bool undo, std::string& problem) {
     VelRmaChangeHistory& history = Scene->GetHistory();
-    // As a person's own action: the panels follow once it is done.
-    VelDialogEvents::DispatchScope action;
-    if ((undo ? history.GetUndoCount() : history.GetRedoCount()) == 0) {
-        problem = undo ? "nothing to undo" : "nothing to redo";
-        return false;
+    // A step of its own: the panels follow once it is done.
+    VelRmaChangeHistory::StepScope step(history, undo ? "Undo" : "Redo");
+    const VelRmaStepResult result = undo ? history.Undo() : history.Redo();
+    switch (result) {
+    case VelRmaStepResult::Done:
+        return true;
+    case VelRmaStepResult::NothingToUndo:
+        problem = "nothing to undo";
+        break;
+    case VelRmaStepResult::NothingToRedo:
+        problem = "nothing to redo";
+        break;
+    case VelRmaStepResult::ReadOnly:
+    case VelRmaStepResult::NotInScene:
+        problem =
+            std::string("the last ") + (undo ? "change" : "undone change") + " cannot be " +
+            (undo ? "taken back" : "made again") + " (" +
+            (result == VelRmaStepResult::ReadOnly ? "a parameter of it is read-only now"
+                                                  : "an object of it is no longer in the scene") +
+            "); nothing changed";
+        break;
     }
-    if (FAILED(undo ? history.Undo() : history.Redo())) {
-        problem = std::string("the last ") + (undo ? "change" : "undone change") + " cannot be " +
-                  (undo ? "taken back" : "made again") +
-                  " (a parameter of it is read-only now); nothing changed";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool VelRmaSession::Reset(const std::vector<std::string>& arguments, std::string& problem) {
@@ -493,9 +503,9 @@ bool VelRmaSession::ResetToDefault(VelRmaParameterObject& parameter, std::string
         problem = name + " has no default value";
         return false;
     }
-    VelDialogEvents::DispatchScope action;
+    VelRmaChangeHistory::StepScope step(Scene->GetHistory(), "Reset " + name);
     if (FAILED(static_cast<VelIRmaParameter&>(parameter).SetValue(
-            VelRmaValueBuffer(parameter.GetTypeName().Str(), value)))) {
+            value.BufferOf(parameter.GetKind())))) {
         problem = name + " cannot be changed (it is read-only)";
         return false;
     }

@@ -69,12 +69,13 @@ public:
 
     VelRmaScene& GetScene() { return *Scene; }
     VelRmaEditorWindows& GetWindows() { return *Windows; }
-    /// Takes back (`undo`) or makes again the last step of the scene's history, as one action of
-    /// its own (panels follow when it is done); false with `problem` when there is none or it
-    /// cannot be made (nothing changed then).
+    /// Takes back (`undo`) or makes again the last step of the scene's history, in a step of its
+    /// own (panels follow when it is done); false with `problem`, made from the history's reason,
+    /// when there is none or it cannot be made (nothing changed then).
     bool UndoStep(bool undo, std::string& problem);
     /// Sets `parameter` of `shader` (names as scripts give them) to the default the module's
-    /// parameter dialog answers, as one action; false with `problem` otherwise.
+    /// parameter dialog answers, as one step ("Reset SHADER.PARAMETER"); false with `problem`
+    /// otherwise.
     bool ResetToDefault(const std::string& shader, const std::string& parameter,
                         std::string& problem);
     /// The same for a parameter of the session's scene.
@@ -93,7 +94,7 @@ private:
     bool Expect(const std::vector<std::string>& arguments, std::string& problem);
     bool ExpectValue(const std::vector<std::string>& arguments, std::string& problem);
     bool ExpectConnection(const std::vector<std::string>& arguments, std::string& problem);
-    // undo and redo COUNT times, each step as one action of its own.
+    // undo and redo COUNT times, each in a step of its own.
     bool UndoRedo(bool undo, const std::vector<std::string>& arguments, std::string& problem);
     bool Reset(const std::vector<std::string>& arguments, std::string& problem);
 

@@ -10,6 +10,7 @@ set(cases
     "host/system/A.h|host/objects/VelHandle.h|host/system may not use host/objects"
     "host/dialog/A.cpp|host/model/VelRmaScene.h|host/dialog may not use host/model"
     "host/model/A.cpp|host/editor/VelRmaEditorWindows.h|host/model may not use host/editor"
+    "host/model/A.cpp|host/dialog/VelDialogEvents.h|host/model may not use host/dialog"
     "host/interfaces/A.h|host/qt/VelQtView.h|host/interfaces may not use host/qt"
     "host/editor/A.cpp|host/objects/VelObjectMemory.h|ok"
     "host/dialog/A.h|host/objects/VelObjectMemory.h|an installed header may not include"
