@@ -25,7 +25,8 @@ packages=(
     clang-14             # the fuzz preset: libFuzzer targets
     libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
     pkgconf              # the pkg-config consumer of the installation test
-    dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes
+    dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb packages that CPack makes
+    lintian              # the installation test checks the .deb packages with it
     g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)
     googletest           # GoogleTest sources, built with the MinGW compiler for Windows
     wine64               # runs the Windows build's tests

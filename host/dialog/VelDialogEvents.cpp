@@ -28,6 +28,7 @@ struct EventState {
     std::vector<VelDialog*> Roots;
     std::vector<VelDialogActionListener*> ActionListeners;
     const VelDialog* ActionWidget = nullptr;
+    const char* ActionName = "";
     // True between the OnActionBegun and the OnActionEnded of one outermost action.
     bool InAction = false;
 };
@@ -75,7 +76,7 @@ VelDialogActionListener::~VelDialogActionListener() {
     VelDialogEvents::RemoveActionListener(this);
 }
 
-VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget) {
+VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget, const char* action) {
     EventState& state = State();
     const bool outermost = !IsDispatching() && !state.InAction;
     ++state.Depth;
@@ -83,6 +84,7 @@ VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget) {
         return;
     state.InAction = true;
     state.ActionWidget = widget;
+    state.ActionName = action ? action : "";
     const std::vector<VelDialogActionListener*> listeners = state.ActionListeners;
     for (VelDialogActionListener* listener : listeners)
         if (std::find(state.ActionListeners.begin(), state.ActionListeners.end(), listener) !=
@@ -98,6 +100,7 @@ VelDialogEvents::DispatchScope::~DispatchScope() {
     if (state.InAction) {
         state.InAction = false;
         state.ActionWidget = nullptr;
+        state.ActionName = "";
         // The listeners may act as a person's program would (rebuild panels): inside a scope of
         // their own, which is no user action.
         ++state.Depth;
@@ -114,6 +117,10 @@ VelDialogEvents::DispatchScope::~DispatchScope() {
 
 const VelDialog* VelDialogEvents::GetActionWidget() {
     return State().ActionWidget;
+}
+
+const char* VelDialogEvents::GetActionName() {
+    return State().ActionName;
 }
 
 void VelDialogEvents::AddActionListener(VelDialogActionListener* listener) {

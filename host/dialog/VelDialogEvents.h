@@ -11,7 +11,8 @@
 // has ended: after its queued destructions have been carried out, outside any callback. That is
 // where a host does what must wait for the person's action to be over (closing an undo step,
 // bringing panels up to date with the model). Each dispatch scope may name the widget the person
-// acted on; GetActionWidget gives the outermost one's while it runs.
+// acted on and the action; GetActionWidget and GetActionName give the outermost one's while it
+// runs.
 //
 // Delayed destruction. VelDialog::RequestDelayedDestruction queues a widget; it is never
 // destroyed inside a callback, nor inside the call that requested it. A request made outside any
@@ -48,8 +49,9 @@ public:
     /// Marks the dispatch of one user action for as long as it lives.
     class VEL_HOST_API DispatchScope {
     public:
-        /// `widget` is what the person acted on (null: not a widget, say a script's own step).
-        explicit DispatchScope(const VelDialog* widget = nullptr);
+        /// `widget` is what the person acted on (null: not a widget, say a script's own step);
+        /// `action` names what they did (a static text, or null).
+        explicit DispatchScope(const VelDialog* widget = nullptr, const char* action = nullptr);
         /// The end of the outermost scope carries out the queued destructions, then reports the
         /// pending creations.
         ~DispatchScope();
@@ -71,6 +73,8 @@ public:
     /// The widget the outermost user action under way was given, or null (no action, or one
     /// that named none). Only the identity may be used: the widget may be gone already.
     static const VelDialog* GetActionWidget();
+    /// The name the outermost user action under way was given, or "".
+    static const char* GetActionName();
 
     /// Registers `listener` (again: no change); it is told of the actions that begin afterwards.
     static void AddActionListener(VelDialogActionListener* listener);

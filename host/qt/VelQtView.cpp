@@ -215,9 +215,9 @@ struct VelQtView::Impl {
             Bury();
         if (Item* item = Find(widget))
             Sync(*item);
-        if (!result.Ok)
+        if (!result)
             std::cerr << "velrma: " << result.Message << "\n";
-        emit Q->InputDelivered(result.Ok, ToQt(result.Message));
+        emit Q->InputDelivered(result.Outcome, ToQt(result.Message));
     }
 
     // Qt widgets of destroyed toolkit widgets, hidden at once, are deleted once the Qt handler
