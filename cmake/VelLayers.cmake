@@ -16,6 +16,7 @@ set(VEL_LAYERS
     host/model
     host/interfaces
     host/editor
+    host/preview
     host/qt
     module
     parameters
@@ -33,6 +34,8 @@ set(VEL_LAYER_USES_host/dialog host/objects)
 set(VEL_LAYER_USES_host/model host/objects)
 set(VEL_LAYER_USES_host/interfaces host/model host/dialog)
 set(VEL_LAYER_USES_host/editor host/interfaces)
+# The preview: the binding reads the model (and the catalogs); its renderer and pane are Qt's.
+set(VEL_LAYER_USES_host/preview host/model)
 # Views above the platform: the Qt view observes widget trees and calls the user-input API.
 set(VEL_LAYER_USES_host/qt host/editor)
 # The module: four folders of one library, which use the platform's public headers only.
@@ -42,7 +45,7 @@ set(VEL_LAYER_USES_shader host/interfaces module parameters)
 set(VEL_LAYER_USES_mapping host/interfaces module)
 # The reference host on top: every host/ folder, never the module's sources (it loads the module
 # from disk).
-set(VEL_LAYER_USES_app host/editor host/qt)
+set(VEL_LAYER_USES_app host/editor host/qt host/preview)
 # The minimal host is built against an installed copy: public headers only.
 set(VEL_LAYER_USES_examples/embed host/editor)
 
