@@ -12,14 +12,20 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 VelRmaPreviews::VelRmaPreviews(QMainWindow& main, VelQtView& view)
     : QObject(&main), MainWindow(main), View(view) {
     Dock = new QDockWidget(tr("Preview"), &main);
     Dock->setObjectName(QStringLiteral("previewDock"));
     main.addDockWidget(Qt::RightDockWidgetArea, Dock);
-    connect(&view, &VelQtView::WindowsChanged, this, &VelRmaPreviews::AttachEditorPanes);
+    // A window is told of as it is made, before its editor is set up: the panes are added once
+    // the event loop runs again.
+    connect(&view, &VelQtView::WindowsChanged, this,
+            [this] { QTimer::singleShot(0, this, &VelRmaPreviews::AttachEditorPanes); });
 }
 
 VelRmaPreviews::~VelRmaPreviews() {
@@ -73,6 +79,9 @@ void VelRmaPreviews::AttachEditorPanes() {
         VelPreviewPane* pane = MakePane(shader, window);
         column->addWidget(pane);
         EditorPanes[window] = pane;
+        // The window grows by the pane rather than squeezing the panel.
+        window->resize(std::max(window->width(), pane->sizeHint().width()),
+                       window->height() + pane->sizeHint().height());
     }
     // Windows that went took their panes with them.
     for (auto entry = EditorPanes.begin(); entry != EditorPanes.end();)
