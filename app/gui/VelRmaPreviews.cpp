@@ -12,6 +12,8 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -79,9 +81,21 @@ void VelRmaPreviews::AttachEditorPanes() {
         VelPreviewPane* pane = MakePane(shader, window);
         column->addWidget(pane);
         EditorPanes[window] = pane;
-        // The window grows by the pane rather than squeezing the panel.
-        window->resize(std::max(window->width(), pane->sizeHint().width()),
-                       window->height() + pane->sizeHint().height());
+        // The window grows by the pane rather than squeezing the panel, once the view has sized
+        // it to the panel.
+        QPointer<QWidget> grown(window);
+        QTimer::singleShot(0, pane, [grown, pane] {
+            if (!grown)
+                return;
+            auto* scroll = grown->findChild<QScrollArea*>();
+            const int panel = scroll && scroll->widget()
+                                  ? scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth()
+                                  : grown->height();
+            const int wanted = panel + grown->layout()->spacing() + pane->sizeHint().height();
+            const int limit = grown->screen()->availableGeometry().height() * 9 / 10;
+            grown->resize(std::max(grown->width(), pane->sizeHint().width()),
+                          std::min(limit, std::max(grown->height(), wanted)));
+        });
     }
     // Windows that went took their panes with them.
     for (auto entry = EditorPanes.begin(); entry != EditorPanes.end();)
