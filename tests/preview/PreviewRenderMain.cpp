@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <dlfcn.h>
 #include <memory>
 
 namespace {
@@ -42,6 +44,11 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     setenv("DISPLAY", display.Display().c_str(), 1);
+    // Mesa's software driver is unloaded when the last OpenGL display closes; kept loaded, what
+    // it keeps for the process's life is still named when the leak checker reports at exit (and
+    // lsan.supp leaves it out), instead of being an unknown module's.
+    dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int status = 0;
     {
