@@ -446,7 +446,7 @@ TEST_F(PreviewBindingTest, TheSurfaceFollowsTheModelsChanges) {
     const VelPreviewSurface after = VelPreviewBinding::Describe(shader);
     EXPECT_FALSE(after.DrawsLike(before));
     EXPECT_FLOAT_EQ(0.8f, after.Roughness);
-    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     EXPECT_EQ(before, VelPreviewBinding::Describe(shader));
 }
 

@@ -79,10 +79,10 @@ TEST_F(PreviewPaneTest, ChangesInOneTurnCostOnePictureAndUndoRestoresItExactly) 
     EXPECT_NE(before, Pane->Picture());
 
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+        ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     Settle();
     EXPECT_EQ(before, Pane->Picture());
-    ASSERT_EQ(S_OK, Scene->GetHistory().Redo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Redo());
     Settle();
     EXPECT_NE(before, Pane->Picture());
 }
