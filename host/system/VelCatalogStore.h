@@ -39,6 +39,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -132,8 +133,20 @@ public:
     /// it changed.
     std::vector<std::string> ReadFiles() const;
 
-    /// Drops the cache and the errors and restores the defaults: no directory on the search
-    /// path, no source and no language.
+    /// Says that catalog `name` is one a loaded module's panels read, and that the module brings
+    /// it in `folder`. When a look-up then finds that catalog in no directory of the search path
+    /// and in no source, one warning is written to the warning sink for `folder` (the first of
+    /// its catalogs to be missed; no other until Reset): it names the catalog, the folders
+    /// searched and `folder`, because the module's texts stay empty until `folder` is searched.
+    /// The module loader declares the catalogs it finds beside each module it loads.
+    void ExpectCatalog(const std::string& name, const std::string& folder);
+    /// Where warnings go: std::cerr until changed (Reset keeps it); null discards them. The
+    /// sink must outlive its use.
+    void SetWarningSink(std::ostream* sink);
+
+    /// Drops the cache, the errors and the warnings given, and restores the defaults: no
+    /// directory on the search path, no source and no language. The expected catalogs stay
+    /// (their modules stay loaded).
     void Reset();
 
     /// True when `name` can name a catalog or a language folder: not empty, no '/' or '\\',
