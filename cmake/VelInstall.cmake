@@ -185,6 +185,7 @@ with the catalogs of its panels.")
     # ldconfig runs through dpkg's trigger when the library comes or goes; the maintainer
     # scripts, which CPack would otherwise make to call it, do nothing.
     set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "")
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/debian-runtime)
     foreach(script triggers postinst postrm)
         file(COPY_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/libvelhost0.${script}
              ${CMAKE_BINARY_DIR}/debian-runtime/${script})

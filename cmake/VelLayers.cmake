@@ -17,6 +17,7 @@ set(VEL_LAYERS
     host/interfaces
     host/editor
     host/qt
+    host/preview
     module
     parameters
     shader
@@ -35,6 +36,9 @@ set(VEL_LAYER_USES_host/interfaces host/model host/dialog)
 set(VEL_LAYER_USES_host/editor host/interfaces)
 # Views above the platform: the Qt view observes widget trees and calls the user-input API.
 set(VEL_LAYER_USES_host/qt host/editor)
+# The preview reads a shader's surface from the model and its catalogs (and draws it with Qt
+# Quick 3D): it knows no widget tree.
+set(VEL_LAYER_USES_host/preview host/model)
 # The module: four folders of one library, which use the platform's public headers only.
 set(VEL_LAYER_USES_module host/interfaces parameters shader mapping)
 set(VEL_LAYER_USES_parameters host/interfaces module)
@@ -42,7 +46,7 @@ set(VEL_LAYER_USES_shader host/interfaces module parameters)
 set(VEL_LAYER_USES_mapping host/interfaces module)
 # The reference host on top: every host/ folder, never the module's sources (it loads the module
 # from disk).
-set(VEL_LAYER_USES_app host/editor host/qt)
+set(VEL_LAYER_USES_app host/editor host/qt host/preview)
 # The minimal host is built against an installed copy: public headers only.
 set(VEL_LAYER_USES_examples/embed host/editor)
 

@@ -32,6 +32,14 @@ packages=(
     wine64               # runs the Windows build's tests
     util-linux           # setarch: Wine's programs start without address randomization
     valgrind             # bench.sh's instruction counts (callgrind and its client-request header)
+    qt6-declarative-dev  # the preview renderer: Qt Quick and QML
+    qt6-quick3d-dev      # the preview renderer: Qt Quick 3D (physically based materials)
+    qt6-shadertools-dev  # Qt Quick 3D's shaders, generated when a preview starts
+    qml6-module-qtquick  # the QML modules the preview's scene imports
+    qml6-module-quick3d
+    qml6-module-qtqml-workerscript
+    xvfb                 # a virtual display with OpenGL (Mesa) for the preview's tests
+    xauth
 )
 
 sudo=""

@@ -20,6 +20,7 @@
 #include "host/model/VelRmaModelFunctions.h"
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaShaderObject.h"
+#include "host/preview/VelPreviewBinding.h"
 #include "host/system/VelCatalogStore.h"
 
 #include <toml++/toml.h>
@@ -66,7 +67,8 @@ struct Finding {
 };
 
 const char* const MessageSuffixes[] = {"Label", "Description", "Group"};
-const char* const ResourceSuffixes[] = {"Default", "Min", "Max", "Step", "Widget", "Unit"};
+const char* const ResourceSuffixes[] = {"Default", "Min",  "Max",    "Step",
+                                        "Widget",  "Unit", "Preview"};
 const char* const Units[] = {"mm", "cm", "m", "km", "deg"};
 
 std::string Lower(std::string text) {
@@ -275,6 +277,15 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
                                "shown as they are stored";
             if (const auto closest =
                     Closest(unit, std::vector<std::string>(std::begin(Units), std::end(Units))))
+                what += "; did you mean \"" + *closest + "\"?";
+            Warn(Where(entry), what);
+        }
+    } else if (suffix == "Preview") {
+        const std::vector<std::string> channels = VelPreviewBinding::CatalogChannels();
+        if (std::find(channels.begin(), channels.end(), entry.Text) == channels.end()) {
+            std::string what =
+                "'" + key + "' = \"" + entry.Text + "\": the preview knows no such channel";
+            if (const auto closest = Closest(entry.Text, channels))
                 what += "; did you mean \"" + *closest + "\"?";
             Warn(Where(entry), what);
         }
