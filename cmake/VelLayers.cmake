@@ -18,6 +18,7 @@ set(VEL_LAYERS
     host/editor
     host/preview
     host/qt
+    host/preview
     module
     parameters
     shader
@@ -38,6 +39,9 @@ set(VEL_LAYER_USES_host/editor host/interfaces)
 set(VEL_LAYER_USES_host/preview host/model)
 # Views above the platform: the Qt view observes widget trees and calls the user-input API.
 set(VEL_LAYER_USES_host/qt host/editor)
+# The preview reads a shader's surface from the model and its catalogs (and draws it with Qt
+# Quick 3D): it knows no widget tree.
+set(VEL_LAYER_USES_host/preview host/model)
 # The module: four folders of one library, which use the platform's public headers only.
 set(VEL_LAYER_USES_module host/interfaces parameters shader mapping)
 set(VEL_LAYER_USES_parameters host/interfaces module)
