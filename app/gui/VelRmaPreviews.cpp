@@ -49,6 +49,7 @@ void VelRmaPreviews::SetSession(VelRmaSession* session, const QString& imageFold
     EditorPanes.clear();
     delete Main;
     Main = nullptr;
+    Swatches.clear();
     Session = session;
     ImageFolder = imageFolder;
     if (!Session)
@@ -113,10 +114,19 @@ void VelRmaPreviews::DecorateBrowser(QTreeWidget& browser, int role) {
             reinterpret_cast<const VelRmaShaderObject*>((*it)->data(0, role).value<quintptr>());
         if (!shader)
             continue;
-        QString error;
-        const QImage swatch = renderer.Render(VelPreviewBinding::Describe(shader),
-                                              VelPreviewShape::Sphere, 32, error);
-        if (!swatch.isNull())
-            (*it)->setIcon(0, QIcon(QPixmap::fromImage(swatch)));
+        const VelPreviewSurface surface = VelPreviewBinding::Describe(shader);
+        auto known = Swatches.find(shader);
+        if (known == Swatches.end() || !known->second.Surface.DrawsLike(surface)) {
+            QString error;
+            const QImage swatch = renderer.Render(surface, VelPreviewShape::Sphere, 32, error);
+            if (swatch.isNull())
+                continue;
+            ++SwatchCount;
+            known =
+                Swatches
+                    .insert_or_assign(shader, Swatch{surface, QIcon(QPixmap::fromImage(swatch))})
+                    .first;
+        }
+        (*it)->setIcon(0, known->second.Icon);
     }
 }

@@ -6,6 +6,9 @@
 // and the browser has no swatches.
 #pragma once
 
+#include "host/preview/VelPreviewSurface.h"
+
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,8 +35,11 @@ public:
     void SetSession(VelRmaSession* session, const QString& imageFolder);
     /// Shows `shader` (null: nothing) in the main window's dock.
     void Select(const VelRmaShaderObject* shader);
-    /// Gives the browser's rows whose data at `role` names a shader a swatch of it.
+    /// Gives the browser's rows whose data at `role` names a shader a swatch of it. A swatch is
+    /// drawn again only when its shader's surface changed since it was last drawn.
     void DecorateBrowser(QTreeWidget& browser, int role);
+    /// The swatches drawn so far (for tests: a refresh without changes draws none).
+    int SwatchesDrawn() const { return SwatchCount; }
 
     VelPreviewPane* MainPane() const { return Main; }
     /// The pane of the editor window shown as `window`, or null.
@@ -50,5 +56,11 @@ private:
     QDockWidget* Dock = nullptr;
     VelPreviewPane* Main = nullptr;
     std::map<const QWidget*, QPointer<VelPreviewPane>> EditorPanes;
+    struct Swatch {
+        VelPreviewSurface Surface;
+        QIcon Icon;
+    };
+    std::map<const VelRmaShaderObject*, Swatch> Swatches;
+    int SwatchCount = 0;
     bool Folded = false;
 };

@@ -128,6 +128,14 @@ TEST_F(PreviewGuiTest, TheDockFollowsTheBrowsersSelectionAndRowsHaveSwatches) {
         ASSERT_NE(nullptr, row) << name;
         EXPECT_FALSE(row->icon(0).isNull()) << name;
     }
+    // A refresh with nothing changed draws no swatch again.
+    const int swatches = Window->GetPreviews()->SwatchesDrawn();
+    Window->RefreshBrowser();
+    EXPECT_EQ(swatches, Window->GetPreviews()->SwatchesDrawn());
+    // A change of one shader draws its swatch alone again.
+    Window->GetSession()->FindShader("Surface")->FindParameter("roughness")->SetScalar(0.9f);
+    Window->RefreshBrowser();
+    EXPECT_EQ(swatches + 1, Window->GetPreviews()->SwatchesDrawn());
     browser->setCurrentItem(FindItem(browser, "Surface"));
     dock->Flush();
     const QImage surface = dock->Picture();
