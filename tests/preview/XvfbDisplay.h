@@ -7,6 +7,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ public:
         }
         Pid = fork();
         if (Pid == 0) {
+            // The display goes with the test program, even when that one crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(pipeFds[0]);
             const int devnull = open("/dev/null", O_WRONLY);
             if (devnull >= 0) {
