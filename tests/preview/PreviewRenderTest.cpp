@@ -8,7 +8,9 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -284,6 +286,56 @@ TEST_F(PreviewRenderTest, EveryShapeIsDrawnAndDiffers) {
     EXPECT_NE(pictures[1], pictures[2]);
     EXPECT_TRUE(renderer.Render(surface, VelPreviewShape::Sphere, 8, error).isNull());
     EXPECT_NE(std::string::npos, error.toStdString().find("16 to 4096"));
+}
+
+} // namespace
+
+namespace {
+
+// velrma preview, run as a person runs it on the test's display, draws the scene's material.
+TEST(PreviewCommand, ThePicturesHueFollowsTheScenesBaseColour) {
+    if (!PreviewRenderSupport::Ready())
+        GTEST_SKIP() << PreviewRenderSupport::Problem();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* Name;
+        const char* Colour;
+        int Dominant;
+    };
+    for (const Case& c :
+         {Case{"red", "[0.8, 0.05, 0.05, 1]", 0}, Case{"blue", "[0.05, 0.1, 0.9, 1]", 2}}) {
+        const QString scene = folder.filePath(QStringLiteral("%1.json").arg(c.Name));
+        QFile file(scene);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral(
+                R"({"version": 1, "shaderTypes": [{"name": "ND_standard_surface_surfaceshader",
+  "label": "standard_surface", "outputType": "", "catalog": "", "parameters": [
+  {"name": "base_color", "type": "VelRmaColor", "value": %1},
+  {"name": "specular_roughness", "type": "VelRmaScalar", "value": 0.5}]}],
+ "documents": [{"name": "D", "materials": [{"name": "M", "shaders": [
+  {"type": "ND_standard_surface_surfaceshader", "id": "S"}]}]}]})")
+                .arg(QString::fromLatin1(c.Colour))
+                .toUtf8());
+        file.close();
+        const QString out = folder.filePath(QStringLiteral("%1.png").arg(c.Name));
+        QProcess velrma;
+        velrma.start(QStringLiteral(VELRMA_PROGRAM),
+                     {"preview", scene, "--out", out, "--size", "96", "--module", VEL_MODULE_PATH});
+        ASSERT_TRUE(velrma.waitForFinished(60000));
+        EXPECT_EQ(0, velrma.exitCode()) << velrma.readAllStandardError().toStdString();
+        const QImage picture(out);
+        ASSERT_FALSE(picture.isNull()) << c.Name;
+        const QColor centre = Mean(picture, 96 / 2 - 4, 96 / 2 - 4, 2);
+        const int channels[3] = {centre.red(), centre.green(), centre.blue()};
+        for (int other = 0; other < 3; ++other) {
+            if (other != c.Dominant) {
+                EXPECT_GT(channels[c.Dominant], channels[other] + 40)
+                    << c.Name << ": centre " << centre.name().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
