@@ -8,19 +8,36 @@
 #include "host/qt/VelQtView.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 
+namespace {
+
+// Where the folding of the panes is kept between runs: the user's settings of the application.
+QSettings Settings() {
+    const QString organization = QCoreApplication::organizationName().isEmpty()
+                                     ? QStringLiteral("velrma")
+                                     : QCoreApplication::organizationName();
+    return QSettings(QSettings::UserScope, organization, QCoreApplication::applicationName());
+}
+
+const char* const FoldedKey = "preview/folded";
+
+} // namespace
+
 VelRmaPreviews::VelRmaPreviews(QMainWindow& main, VelQtView& view)
     : QObject(&main), MainWindow(main), View(view) {
+    Folded = Settings().value(FoldedKey, false).toBool();
     Dock = new QDockWidget(tr("Preview"), &main);
     Dock->setObjectName(QStringLiteral("previewDock"));
     main.addDockWidget(Qt::RightDockWidgetArea, Dock);
@@ -38,8 +55,10 @@ VelPreviewPane* VelRmaPreviews::MakePane(const VelRmaShaderObject* shader, QWidg
     auto* pane = new VelPreviewPane(Session->GetScene(), shader, parent);
     pane->SetImageFolder(ImageFolder);
     pane->SetCollapsed(Folded);
-    connect(pane, &VelPreviewPane::CollapsedChanged, this,
-            [this](bool folded) { Folded = folded; });
+    connect(pane, &VelPreviewPane::CollapsedChanged, this, [this](bool folded) {
+        Folded = folded;
+        Settings().setValue(FoldedKey, folded);
+    });
     return pane;
 }
 

@@ -162,6 +162,19 @@ TEST_F(PreviewGuiTest, AFoldedPaneStaysFoldedInEditorsOpenedAfter) {
     ASSERT_NE(nullptr, second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(second->IsCollapsed());
+
+    // And in the next run's.
+    Window.reset();
+    VelDialogEvents::FlushDelayedDestructions();
+    Window = std::make_unique<VelRmaMainWindow>(VEL_MODULE_PATH);
+    Window->SetInteractive(false);
+    ASSERT_TRUE(Window->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
+    Window->show();
+    Settle();
+    EXPECT_TRUE(Window->GetPreviews()->MainPane()->IsCollapsed());
+    QTest::mouseClick(Window->GetPreviews()->MainPane()->findChild<QToolButton*>("previewHeader"),
+                      Qt::LeftButton);
+    EXPECT_FALSE(Window->GetPreviews()->MainPane()->IsCollapsed());
 }
 
 } // namespace

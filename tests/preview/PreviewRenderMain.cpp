@@ -6,6 +6,9 @@
 #include "host/preview/VelPreviewPane.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,10 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         QApplication application(argc, argv);
+        // Settings the tests write (the previews' folding) go to a file of this run alone.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(
+            QStringLiteral("velrma-preview-tests-%1").arg(QCoreApplication::applicationPid()));
         auto renderer = std::make_unique<VelPreviewRenderer>();
         QString problem;
         if (renderer->IsAvailable(problem))
@@ -60,6 +67,12 @@ int main(int argc, char** argv) {
         else
             Why = "the renderer cannot run: " + problem.toStdString();
         status = RUN_ALL_TESTS();
+        QSettings(QSettings::UserScope, QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName())
+            .clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+             QCoreApplication::organizationName())
+            .removeRecursively();
         Shared = nullptr;
         VelPreviewPane::ReleaseSharedRenderer();
     }
