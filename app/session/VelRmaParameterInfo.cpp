@@ -72,11 +72,11 @@ VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,
                                             VelRmaShaderManager* manager) {
     VelRmaParameterInfo info;
     info.Name = parameter.GetObjectName().Str();
-    info.Type = parameter.GetTypeName().Str();
+    info.Type = parameter.GetFeedingType().Str();
     if (manager) {
         VelListValVelString names;
         VelListValVelUnicodeString labels;
-        manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, parameter.GetTypeName(),
+        manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, parameter.GetFeedingType(),
                                  names, labels);
         for (int i = 1; i <= names.Size(); ++i)
             info.FeedingTypes.push_back(names[i].Str());
@@ -119,7 +119,7 @@ VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,
     }
     VelRmaParameterValue value;
     if (VelRmaModuleDefault(parameter, value))
-        info.Default = VelRmaValueJson(info.Type, value);
+        info.Default = VelRmaValueJson(parameter.GetTypeName().Str(), value);
     if (kind == VelRmaParameterKind::Integer) {
         for (int number = enumFirst; number < enumEnd; ++number) {
             VelUnicodeString label;

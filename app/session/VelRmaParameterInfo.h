@@ -27,6 +27,7 @@ bool VelRmaModuleDefault(VelRmaParameterObject& parameter, VelRmaParameterValue&
 /// answers nothing (E_FAIL).
 struct VelRmaParameterInfo {
     std::string Name;
+    /// The type with its qualifier ("VelRmaVoid:BSDF"), as the module and the manager match it.
     std::string Type;
     /// False when the parameter offers no dialog; nothing else is then filled.
     bool HasDialog = false;

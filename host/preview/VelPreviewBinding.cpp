@@ -239,26 +239,26 @@ struct Reading {
 
 Reading ReadOwnValue(const VelRmaParameterObject* parameter) {
     Reading reading;
-    const std::string& type = parameter->GetTypeName().Str();
+    const VelRmaParameterKind kind = parameter->GetKind();
     auto all = [&](float value) {
         reading.HasNumbers = true;
         reading.Numbers[0] = reading.Numbers[1] = reading.Numbers[2] = value;
     };
-    if (type == "VelRmaScalar") {
+    if (kind == VelRmaParameterKind::Scalar) {
         all(parameter->GetScalar());
-    } else if (type == "VelRmaInteger") {
+    } else if (kind == VelRmaParameterKind::Integer) {
         all(static_cast<float>(parameter->GetInteger()));
-    } else if (type == "VelRmaBoolean") {
+    } else if (kind == VelRmaParameterKind::Boolean) {
         all(parameter->GetBoolean() ? 1.0f : 0.0f);
-    } else if (type == "VelRmaColor") {
+    } else if (kind == VelRmaParameterKind::Color) {
         const std::array<float, 4> c = parameter->GetColor();
         reading.HasNumbers = true;
         std::copy(c.begin(), c.begin() + 3, reading.Numbers);
-    } else if (type == "VelRmaVector") {
+    } else if (kind == VelRmaParameterKind::Vector) {
         const std::array<float, 3> v = parameter->GetVector();
         reading.HasNumbers = true;
         std::copy(v.begin(), v.end(), reading.Numbers);
-    } else if (type == "VelRmaTexture") {
+    } else if (kind == VelRmaParameterKind::Texture) {
         reading.File = parameter->GetText().Str();
     }
     return reading;
@@ -275,7 +275,7 @@ std::string FindImage(const VelRmaShaderObject* shader) {
         for (const VelRmaShaderObject* current : level) {
             std::string any;
             for (const VelRmaParameterObject* parameter : current->GetParameterObjects()) {
-                if (parameter->GetTypeName() == "VelRmaTexture" &&
+                if (parameter->GetKind() == VelRmaParameterKind::Texture &&
                     !parameter->GetText().IsEmpty()) {
                     if (parameter->GetObjectName() == "file")
                         return parameter->GetText().Str();
