@@ -75,13 +75,17 @@ VelRmaChangeHistory::~VelRmaChangeHistory() {
 }
 
 void VelRmaChangeHistory::OnActionBegun() {
-    CloseStep();
+    // The moves of a live drag are actions of their own: they and the release are one step.
+    if (!HeldBy || HeldBy != VelDialogEvents::GetActionWidget())
+        CloseStep();
     InAction = true;
 }
 
 void VelRmaChangeHistory::OnActionEnded() {
     InAction = false;
-    CloseStep();
+    HeldBy = VelDialogEvents::GetHeldWidget();
+    if (!HeldBy)
+        CloseStep();
 }
 
 void VelRmaChangeHistory::Fold(Step& step, const VelRmaChange& change) {

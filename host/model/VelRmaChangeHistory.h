@@ -10,11 +10,11 @@
 //
 // Steps. One undo step is one person's action: every change recorded while the toolkit's
 // outermost user action runs (VelDialogEvents, one VelUserInput call; a slider drag from press to
-// release) belongs to one step, which closes when the action ends. A change made outside any
-// user action is a step of its own. Within a step, later changes of the same value or the same
-// connection are folded into the first, a shader added and taken out again leaves nothing, and
-// a step whose changes cancel out is not kept. Closing a step that holds something clears the
-// redo list.
+// release, also a live one whose moves are actions of their own) belongs to one step, which closes
+// when the action ends. A change made outside any user action is a step of its own. Within a step,
+// later changes of the same value or the same connection are folded into the first, a shader added
+// and taken out again leaves nothing, and a step whose changes cancel out is not kept. Closing a
+// step that holds something clears the redo list.
 //
 // Undo and redo. Undo takes back the last step: its changes, in reverse order, each set back to
 // what it was before. Redo makes the last undone step again, in order. Both are all or nothing:
@@ -133,6 +133,8 @@ private:
     std::vector<Step> Redone;
     Step Open;
     bool InAction = false;
+    // The widget held down when the last action ended (a live drag goes on), or null.
+    const VelDialog* HeldBy = nullptr;
     bool Applying = false;
     std::vector<VelRmaChangeListener*> Listeners;
 };

@@ -24,12 +24,15 @@
 struct ViewedSession {
     std::ostringstream Out;
     // The view outlives the session, so it sees every window go.
-    std::unique_ptr<VelQtView> View{new VelQtView};
+    std::unique_ptr<VelQtView> View;
     std::unique_ptr<VelRmaSession> Session{new VelRmaSession(Out)};
 
-    ViewedSession() {
+    /// `resources`: the view's resource folder (empty: its default), which the session puts on
+    /// the catalog search path as a host does.
+    explicit ViewedSession(const QString& resources = QString()) : View(new VelQtView(resources)) {
         std::string message;
         EXPECT_TRUE(Session->LoadModule(VEL_MODULE_PATH, message)) << message;
+        Session->AddCatalogFolder(View->GetResourceFolder().toStdString());
         EXPECT_TRUE(Session->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
     }
     ~ViewedSession() {
