@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <iostream>
@@ -43,8 +44,14 @@ constexpr unsigned int FillWidth = 0x04;
 // into it.
 constexpr std::size_t LazyRows = 32;
 
+// Whether Tab stops at `widget`, as Qt decides it (some platforms stop at text fields and lists
+// only).
 bool TakesTab(const QWidget* widget, const QWidget* window) {
-    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+    const Qt::FocusPolicy wanted =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
+            ? Qt::TabFocus
+            : Qt::StrongFocus;
+    return (widget->focusPolicy() & wanted) == wanted && widget->isEnabled() &&
            widget->isVisibleTo(window);
 }
 
@@ -399,10 +406,17 @@ struct VelQtView::Impl : VelQtPresenterHost {
         // Copied: making a widget may file others.
         const std::vector<Item*> items = rows.ByRow[at];
         for (Item* item : items)
-            MakeOne(*item);
+            if (MakeOne(*item))
+                Complete(*item);
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
                 grid->setRowMinimumHeight(row, 0);
+    }
+
+    // Makes the children of a container just made, at once: a row comes whole.
+    void Complete(Item& item) {
+        if (item.Children && Dirty.erase(&item))
+            MakeRows(item);
     }
 
     void Place(Item& item) {
@@ -473,7 +487,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         Rows& rows = *container.Children;
         const std::vector<Item*> free = rows.Free;
         for (Item* item : free)
-            MakeOne(*item);
+            if (MakeOne(*item))
+                Complete(*item);
         VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
         // The scrolled body asks its panel's size again: it may have been shown empty.
         if (window && window->GetScroll())
@@ -580,8 +595,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
         scroll->OnViewportResized = check;
     }
 
-    // Tab and Shift+Tab from a row to the next one, made when it has not come into view yet:
-    // the order is that of the rows, as if every row existed. False: Qt's own order does it.
+    // Tab and Shift+Tab inside a panel whose rows are made as they come into view go through
+    // the rows in order, and through each row by its columns, making the next row when the focus
+    // reaches it: as if every row existed. False: Qt's own order goes on (out of the panel).
     bool StepFocus(bool next) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused)
@@ -602,62 +618,54 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (!container)
             return false;
         QWidget* window = focused->window();
-        QWidget* natural = focused;
-        do
-            natural = next ? natural->nextInFocusChain() : natural->previousInFocusChain();
-        while (natural != focused && !TakesTab(natural, window));
-        const int naturalRow = RowOf(natural, *container);
-        if (naturalRow == item->FiledRow)
-            return false;
         Rows& rows = *container->Children;
+        QWidget* target = nullptr;
+        const std::vector<QWidget*> here =
+            FocusableIn(rows.ByRow[static_cast<std::size_t>(item->FiledRow)], window);
+        auto at = std::find_if(here.begin(), here.end(), [focused](QWidget* candidate) {
+            return candidate == focused || candidate->isAncestorOf(focused);
+        });
+        if (at != here.end()) {
+            if (next && at + 1 != here.end())
+                target = *(at + 1);
+            else if (!next && at != here.begin())
+                target = *(at - 1);
+        }
         const int count = static_cast<int>(rows.ByRow.size());
-        for (int row = item->FiledRow + (next ? 1 : -1); row >= 0 && row < count;
+        for (int row = item->FiledRow + (next ? 1 : -1); !target && row >= 0 && row < count;
              row += next ? 1 : -1) {
             MakeRow(*container, row);
-            QWidget* target = FocusableIn(rows.ByRow[static_cast<std::size_t>(row)], next, window);
-            if (!target)
-                continue;
-            if (naturalRow == row)
-                return false;
-            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
+            const std::vector<QWidget*> there =
+                FocusableIn(rows.ByRow[static_cast<std::size_t>(row)], window);
+            if (!there.empty())
+                target = next ? there.front() : there.back();
         }
-        return false;
+        if (!target)
+            return false;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
 
-    // The first (or last) widget of a row that takes the focus from Tab.
-    static QWidget* FocusableIn(std::vector<Item*> row, bool first, const QWidget* window) {
-        std::sort(row.begin(), row.end(), [](const Item* a, const Item* b) {
+    // The widgets of a row that Tab stops at, by column, each cell's in the order they were made.
+    static std::vector<QWidget*> FocusableIn(std::vector<Item*> row, const QWidget* window) {
+        std::stable_sort(row.begin(), row.end(), [](const Item* a, const Item* b) {
             return a->Widget->GetGridConstraints().Column < b->Widget->GetGridConstraints().Column;
         });
         std::vector<QWidget*> candidates;
+        auto add = [&candidates, window](QWidget* widget) {
+            // A widget that hands its focus on (a spin box's text field) is not a stop itself.
+            if (!widget->focusProxy() && TakesTab(widget, window))
+                candidates.push_back(widget);
+        };
         for (const Item* item : row) {
             QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr;
             if (!outer)
                 continue;
-            if (TakesTab(outer, window))
-                candidates.push_back(outer);
+            add(outer);
             for (QWidget* child : outer->findChildren<QWidget*>())
-                if (TakesTab(child, window))
-                    candidates.push_back(child);
+                add(child);
         }
-        if (candidates.empty())
-            return nullptr;
-        return first ? candidates.front() : candidates.back();
-    }
-
-    // The row of `container` that `widget` is in, or -1.
-    int RowOf(QWidget* widget, const Item& container) const {
-        for (QWidget* at = widget; at; at = at->parentWidget()) {
-            auto found = ByQt.find(at);
-            if (found == ByQt.end())
-                continue;
-            for (const Item* item = found->second; item; item = item->Parent)
-                if (item->Parent == &container)
-                    return item->FiledRow;
-            return -1;
-        }
-        return -1;
+        return candidates;
     }
 
     void WireWindow(Item& window) {
