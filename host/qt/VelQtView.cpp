@@ -89,12 +89,16 @@ struct VelQtView::Impl : VelQtPresenterHost {
         bool Placed = false;
         VelDlgGridConstraints PlacedAt;
         bool Dying = false;
-        // For a window: its containers that make rows as they come into view, and what to
-        // restore once its panel has been rebuilt.
-        std::vector<Item*> LazyContainers;
-        bool Watching = false;
-        int RestoreScroll = -1;
-        std::string RestoreFocus;
+        struct WindowState {
+            // Its containers that make rows as they come into view, and what to restore once
+            // its panel has been rebuilt.
+            std::vector<Item*> LazyContainers;
+            bool Watching = false;
+            int RestoreScroll = -1;
+            std::string RestoreFocus;
+        };
+        // For a window only.
+        std::unique_ptr<WindowState> State;
     };
 
     VelQtView* Q = nullptr;
@@ -278,8 +282,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         const unsigned needs = kind.Item   ? VelQtPresenter::HoldsItems
                                : kind.Menu ? VelQtPresenter::HoldsMenu
                                            : VelQtPresenter::HoldsWidgets;
-        // Outside any shown window, or in a widget that shows no such children.
-        if (!kind.Window && (!parent || parent->Dying || !(parent->Kind->Holds & needs)))
+        // Outside any shown window, or in a widget that shows no such children. The widgets
+        // under one not made yet are recorded when it is made (rows not in view cost nothing).
+        if (!kind.Window &&
+            (!parent || parent->Dying || !parent->Shown || !(parent->Kind->Holds & needs)))
             return;
         auto made = std::make_unique<Item>();
         Item& item = *made;
@@ -287,6 +293,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         item.Parent = parent;
         item.Kind = &kind;
         item.Window = kind.Window ? &item : parent->Window;
+        if (kind.Window)
+            item.State = std::make_unique<Item::WindowState>();
         if (kind.Holds & VelQtPresenter::HoldsWidgets)
             item.Children = std::make_unique<Rows>();
         Items.emplace(widget, std::move(made));
@@ -299,12 +307,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (needs == VelQtPresenter::HoldsWidgets) {
             // Placed once its row is made: its grid constraints follow its creation.
             File(item);
-            if (parent->Shown)
-                MarkDirty(*parent);
+            MarkDirty(*parent);
         } else {
             parent->Kids.push_back(&item);
-            if (parent->Shown)
-                MakeOne(item);
+            MakeOne(item);
         }
     }
 
@@ -375,8 +381,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
             Place(item);
         }
         shown.Apply({});
-        if (item.Children)
-            MarkDirty(item);
+        // The widgets under it are recorded now (those built later, as they are reported).
+        for (const VelDialog* child = item.Widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            Created(child);
         for (Item* kid : item.Kids)
             MakeOne(*kid);
         if (item.Kind->Window)
@@ -503,7 +511,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         }
         if (!rows.Lazy) {
             rows.Lazy = true;
-            container.Window->LazyContainers.push_back(&container);
+            container.Window->State->LazyContainers.push_back(&container);
             Watch(*container.Window);
         }
         MakeVisibleRows(container);
@@ -579,14 +587,14 @@ struct VelQtView::Impl : VelQtPresenterHost {
     // Rows come into view as the window scrolls or grows.
     void Watch(Item& window) {
         VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
-        if (window.Watching || !presenter || !presenter->GetScroll())
+        if (window.State->Watching || !presenter || !presenter->GetScroll())
             return;
-        window.Watching = true;
+        window.State->Watching = true;
         VelQtScrollArea* scroll = presenter->GetScroll();
         const VelDialog* widget = window.Widget;
         auto check = [this, widget] {
             if (Item* item = Find(widget))
-                for (Item* container : std::vector<Item*>(item->LazyContainers))
+                for (Item* container : std::vector<Item*>(item->State->LazyContainers))
                     if (container->Shown && !container->Dying)
                         MakeVisibleRows(*container);
         };
@@ -677,7 +685,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         qt->OnWholeNeeded = [this, widget] {
             Settle();
             if (Item* item = Find(widget))
-                for (Item* container : std::vector<Item*>(item->LazyContainers))
+                for (Item* container : std::vector<Item*>(item->State->LazyContainers))
                     if (container->Shown && !container->Dying)
                         MakeEveryRow(*container);
         };
@@ -689,13 +697,13 @@ struct VelQtView::Impl : VelQtPresenterHost {
         VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
         if (!presenter)
             return;
-        if (window.RestoreScroll >= 0 && presenter->GetScroll()) {
+        if (window.State->RestoreScroll >= 0 && presenter->GetScroll()) {
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            presenter->GetScroll()->verticalScrollBar()->setValue(window.RestoreScroll);
+            presenter->GetScroll()->verticalScrollBar()->setValue(window.State->RestoreScroll);
         }
-        window.RestoreScroll = -1;
+        window.State->RestoreScroll = -1;
         std::string path;
-        path.swap(window.RestoreFocus);
+        path.swap(window.State->RestoreFocus);
         if (path.empty())
             return;
         VelDialog* found = VelDialogPath::Find(const_cast<VelDialog*>(window.Widget), path);
@@ -724,16 +732,16 @@ struct VelQtView::Impl : VelQtPresenterHost {
             return;
         QWidget* outer = item.Shown->GetOuter();
         QWidget* focused = QApplication::focusWidget();
-        if (outer && focused && window->RestoreFocus.empty() &&
+        if (outer && focused && window->State->RestoreFocus.empty() &&
             focused->window() == presenter->GetWindow() &&
             (focused == outer || outer->isAncestorOf(focused)))
-            window->RestoreFocus = VelDialogPath::Of(item.Widget, window->Widget);
-        if (subtreeRoot && presenter->GetScroll() && window->RestoreScroll < 0) {
+            window->State->RestoreFocus = VelDialogPath::Of(item.Widget, window->Widget);
+        if (subtreeRoot && presenter->GetScroll() && window->State->RestoreScroll < 0) {
             const int value = presenter->GetScroll()->verticalScrollBar()->value();
             if (value > 0)
-                window->RestoreScroll = value;
+                window->State->RestoreScroll = value;
         }
-        if ((window->RestoreScroll >= 0 || !window->RestoreFocus.empty()) &&
+        if ((window->State->RestoreScroll >= 0 || !window->State->RestoreFocus.empty()) &&
             std::find(Restoring.begin(), Restoring.end(), window) == Restoring.end())
             Restoring.push_back(window);
     }
@@ -762,7 +770,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         }
         Dirty.erase(&item);
         if (item.Window && item.Window != &item && !item.Window->Dying && item.Children) {
-            auto& lazy = item.Window->LazyContainers;
+            auto& lazy = item.Window->State->LazyContainers;
             lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
         }
         if (window) {
@@ -899,7 +907,7 @@ void VelQtView::MakeEveryRow() {
     const bool every = D->EveryRow;
     D->EveryRow = true;
     for (Impl::Item* window : std::vector<Impl::Item*>(D->TopLevels))
-        for (Impl::Item* container : std::vector<Impl::Item*>(window->LazyContainers))
+        for (Impl::Item* container : std::vector<Impl::Item*>(window->State->LazyContainers))
             if (container->Shown && !container->Dying)
                 D->MakeEveryRow(*container);
     D->EveryRow = every;

@@ -56,6 +56,13 @@ int PanelRow(const VelDialog* widget) {
     return -1;
 }
 
+int CountWidgets(const VelDialog* widget) {
+    int count = 1;
+    for (const VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling())
+        count += CountWidgets(child);
+    return count;
+}
+
 // The toolkit widget the Qt widget with the focus presents (or is part of).
 const VelDialog* FocusedToolkitWidget(ViewedSession& session) {
     for (QWidget* at = QApplication::focusWidget(); at; at = at->parentWidget())
@@ -78,14 +85,15 @@ TEST_F(QtViewTest, LongPanelIsEditedAtItsEndAsAScriptDoes) {
         ASSERT_NE(nullptr, window);
         // Only the rows in view are made when the window opens.
         EXPECT_EQ(nullptr, window->findChild<QLabel*>("parameterLabel2000"));
-        EXPECT_LT(session.View->MadeCount(), session.View->PresentedCount() / 20);
+        const int widgets = CountWidgets(session.Session->GetWindows().GetLastWindow());
+        EXPECT_LT(session.View->MadeCount(), widgets / 20);
         ScrollToEnd(window);
         auto* last = window->findChild<QLabel*>("parameterLabel2000");
         ASSERT_NE(nullptr, last);
         QWidget* viewport = window->findChild<VelQtScrollArea*>()->viewport();
         EXPECT_TRUE(
             viewport->rect().intersects(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
-        EXPECT_LT(session.View->MadeCount(), session.View->PresentedCount() / 10);
+        EXPECT_LT(session.View->MadeCount(), widgets / 10);
         auto* line = session.Qt<QLineEdit>(field);
         ASSERT_NE(nullptr, line);
         Activate(window);
