@@ -8,6 +8,7 @@
 #include "host/dialog/VelUserInputResult.h"
 
 #include <QIcon>
+#include <QObject>
 #include <QString>
 #include <Qt>
 
@@ -18,7 +19,6 @@
 class QAction;
 class QGridLayout;
 class QMenu;
-class QObject;
 class QWidget;
 class VelDialog;
 
@@ -82,12 +82,18 @@ protected:
     /// The tooltip shown for the widget's short help `help`.
     virtual QString ToolTip(const QString& help) const { return help; }
     void Deliver(const VelQtPresenterHost::Action& action) { Host.Deliver(Widget, action); }
+    /// The context of the presenter's connections to its Qt widgets: they end with it, also when
+    /// the Qt widgets outlive it for a moment (they go with their parent's).
+    QObject* Guard() { return &Connections; }
     /// Sensitivity, visibility and tooltip, for the properties that set them.
     void ApplyCommon(std::string_view property);
 
     VelQtPresenterHost& Host;
     const VelDialog* const Widget;
     QWidget* Outer = nullptr;
+
+private:
+    QObject Connections;
 };
 
 /// Makes the presenter of one toolkit class.

@@ -134,6 +134,10 @@ QString NumberToolTip(const VelDialog* widget, const VelDlgNumberField& field, V
 class WindowPresenter : public VelQtPresenter, public VelQtWindowPresenter {
 public:
     using VelQtPresenter::VelQtPresenter;
+    ~WindowPresenter() override {
+        if (auto* window = static_cast<VelQtWindow*>(Outer))
+            window->OnClose = nullptr;
+    }
 
     void Make(QWidget* parent) override {
         auto* window = new VelQtWindow(parent);
@@ -167,10 +171,10 @@ public:
             Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
             column->addWidget(Buttons);
             QObject::connect(
-                Buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, window,
+                Buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, Guard(),
                 [this] { Deliver([](VelDialog& w) { return VelUserInput::PressOK(w); }); });
             QObject::connect(
-                Buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, window,
+                Buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, Guard(),
                 [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
         }
     }
@@ -289,7 +293,7 @@ public:
         // Only the box and its text take clicks, not the empty width beside them.
         Check->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         Outer = Check;
-        QObject::connect(Check, &QCheckBox::clicked, Check, [this] {
+        QObject::connect(Check, &QCheckBox::clicked, Guard(), [this] {
             Deliver([](VelDialog& w) { return VelUserInput::ToggleCheckButton(w); });
         });
     }
@@ -331,9 +335,10 @@ public:
     void Make(QWidget* parent) override {
         Combo = new QComboBox(parent);
         Outer = Combo;
-        QObject::connect(Combo, QOverload<int>::of(&QComboBox::activated), Combo, [this](int line) {
-            Deliver([line](VelDialog& w) { return VelUserInput::ChooseComboLine(w, line); });
-        });
+        QObject::connect(
+            Combo, QOverload<int>::of(&QComboBox::activated), Guard(), [this](int line) {
+                Deliver([line](VelDialog& w) { return VelUserInput::ChooseComboLine(w, line); });
+            });
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
@@ -357,6 +362,10 @@ private:
 class SpinnerPresenter : public VelQtPresenter {
 public:
     using VelQtPresenter::VelQtPresenter;
+    ~SpinnerPresenter() override {
+        if (Spin)
+            Spin->OnStep = nullptr;
+    }
     void Make(QWidget* parent) override {
         Spin = new VelQtSpinBox(parent);
         Outer = Spin;
@@ -364,7 +373,7 @@ public:
         Spin->OnStep = [this](int steps) {
             Deliver([steps](VelDialog& w) { return VelUserInput::SpinSpinner(w, steps); });
         };
-        QObject::connect(Spin, &QAbstractSpinBox::editingFinished, Spin, [this] {
+        QObject::connect(Spin, &QAbstractSpinBox::editingFinished, Guard(), [this] {
             const QString text = Spin->text().trimmed();
             if (text == Spin->GetShown())
                 return;
@@ -401,7 +410,7 @@ public:
     void Make(QWidget* parent) override {
         Line = new QLineEdit(parent);
         Outer = Line;
-        QObject::connect(Line, &QLineEdit::editingFinished, Line, [this] {
+        QObject::connect(Line, &QLineEdit::editingFinished, Guard(), [this] {
             const auto* editor = static_cast<const VelDlgEditor*>(Widget);
             const std::string typed = Line->text().toStdString();
             if (typed == editor->GetText().ConvertToUTF8())
@@ -430,6 +439,13 @@ private:
 class ScalarPresenter : public VelQtPresenter {
 public:
     using VelQtPresenter::VelQtPresenter;
+    ~ScalarPresenter() override {
+        if (Wheel) {
+            Wheel->OnTurn = nullptr;
+            Wheel->OnNotch = nullptr;
+            Wheel->OnRelease = nullptr;
+        }
+    }
     void Make(QWidget* parent) override {
         auto* box = new QWidget(parent);
         Outer = box;
@@ -514,7 +530,7 @@ private:
     }
 
     void WireSlider() {
-        QObject::connect(Slider, &QSlider::valueChanged, Slider, [this](int position) {
+        QObject::connect(Slider, &QSlider::valueChanged, Guard(), [this](int position) {
             // Each position of a drag reaches the toolkit at once; a click on the bar, a key or
             // a wheel notch is a drag of one position.
             if (Slider->isSliderDown())
@@ -522,7 +538,7 @@ private:
             else
                 DragOnce(ValueAt(position));
         });
-        QObject::connect(Slider, &QSlider::sliderReleased, Slider, [this] { Release(); });
+        QObject::connect(Slider, &QSlider::sliderReleased, Guard(), [this] { Release(); });
     }
 
     void WireWheel() {
@@ -598,10 +614,10 @@ private:
     }
 
     void Wire() {
-        QObject::connect(Brightness, &QSlider::sliderPressed, Brightness, [this] {
+        QObject::connect(Brightness, &QSlider::sliderPressed, Guard(), [this] {
             Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
         });
-        QObject::connect(Brightness, &QSlider::valueChanged, Brightness, [this](int position) {
+        QObject::connect(Brightness, &QSlider::valueChanged, Guard(), [this](int position) {
             if (Brightness->isSliderDown()) {
                 Held = true;
                 const VelRmaColor color = WithBrightness(position);
@@ -612,13 +628,13 @@ private:
             const VelRmaColor color = WithBrightness(position);
             Deliver([color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
         });
-        QObject::connect(Brightness, &QSlider::sliderReleased, Brightness, [this] {
+        QObject::connect(Brightness, &QSlider::sliderReleased, Guard(), [this] {
             if (!Held)
                 return;
             Held = false;
             Deliver([](VelDialog& w) { return VelUserInput::Release(w); });
         });
-        QObject::connect(Swatch, &QAbstractButton::clicked, Swatch, [this] { OpenPicker(); });
+        QObject::connect(Swatch, &QAbstractButton::clicked, Guard(), [this] { OpenPicker(); });
     }
 
     void OpenPicker() {
@@ -668,7 +684,7 @@ public:
         row->addWidget(Thumbnail);
         row->addWidget(Line, 1);
         row->addWidget(Browse);
-        QObject::connect(Line, &QLineEdit::editingFinished, Line, [this] {
+        QObject::connect(Line, &QLineEdit::editingFinished, Guard(), [this] {
             const std::string typed = Line->text().toStdString();
             if (typed == Selector()->GetImageName().ConvertToUTF8())
                 return;
@@ -740,7 +756,7 @@ public:
         Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         Button->setIconSize(QSize(20, 20));
         Outer = Button;
-        QObject::connect(Button, &QToolButton::clicked, Button, [this] {
+        QObject::connect(Button, &QToolButton::clicked, Guard(), [this] {
             Deliver([](VelDialog& w) { return VelUserInput::PressPushButton(w); });
         });
     }
@@ -776,7 +792,7 @@ public:
         List->setSelectionMode(Selector()->AllowsSeveralLines()
                                    ? QAbstractItemView::ExtendedSelection
                                    : QAbstractItemView::SingleSelection);
-        QObject::connect(List, &QListWidget::itemSelectionChanged, List, [this] {
+        QObject::connect(List, &QListWidget::itemSelectionChanged, Guard(), [this] {
             std::vector<int> lines;
             for (const QModelIndex& index : List->selectionModel()->selectedRows())
                 lines.push_back(index.row());
@@ -848,7 +864,7 @@ public:
     using VelQtPresenter::VelQtPresenter;
     void Make(QWidget* parent) override {
         Action = new QAction(parent);
-        QObject::connect(Action, &QAction::triggered, Action, [this] {
+        QObject::connect(Action, &QAction::triggered, Guard(), [this] {
             Deliver([](VelDialog& w) { return VelUserInput::ActivateMenuItem(w); });
         });
     }

@@ -523,9 +523,78 @@ struct VelQtView::Impl : VelQtPresenterHost {
                         grid->setRowMinimumHeight(static_cast<int>(row), rows.Estimate);
     }
 
+    // While it lives, the container's Qt widget is hidden when it can be (no focus inside it),
+    // so that the widgets made in it do not each lay out the whole panel as they are shown.
+    class Quiet {
+    public:
+        explicit Quiet(const Item& container) {
+            QWidget* widget = container.Shown ? container.Shown->GetOuter() : nullptr;
+            QWidget* focused = QApplication::focusWidget();
+            if (widget && widget->isVisible() && !(focused && widget->isAncestorOf(focused))) {
+                Hidden = widget;
+                widget->setUpdatesEnabled(false);
+                widget->hide();
+            }
+        }
+        ~Quiet() {
+            if (!Hidden)
+                return;
+            Hidden->show();
+            Hidden->setUpdatesEnabled(true);
+        }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
+
+    private:
+        QPointer<QWidget> Hidden;
+    };
+
     // Makes the rows of `container` that its window's viewport shows (from the top when the
     // window has not been laid out yet), and gives the others the height of a made one.
     void MakeVisibleRows(Item& container) {
+        if (container.Children->Estimate > 0 && !AnyRowToMake(container))
+            return;
+        const Quiet quiet(container);
+        MakeRowsInView(container);
+    }
+
+    // Whether a row of the container in view is not made yet.
+    bool AnyRowToMake(Item& container) const {
+        Rows& rows = *container.Children;
+        QGridLayout* grid = container.Shown->GetGrid();
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        if (!grid || !window || !window->GetScroll())
+            return false;
+        QWidget* content = grid->parentWidget();
+        QWidget* viewport = window->GetScroll()->viewport();
+        if (content->height() <= 1 || !viewport->isVisible())
+            return false;
+        const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
+        const int bottom = top + viewport->height();
+        const int count = static_cast<int>(rows.ByRow.size());
+        for (int row = FirstRowFrom(*grid, count, top); row < count; ++row) {
+            if (grid->cellRect(row, 0).top() > bottom && row > 0)
+                break;
+            if (!rows.Made[static_cast<std::size_t>(row)])
+                return true;
+        }
+        return false;
+    }
+
+    // The first row whose bottom is at `top` or below.
+    static int FirstRowFrom(const QGridLayout& grid, int count, int top) {
+        int low = 0, high = count;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (grid.cellRect(middle, 0).bottom() < top)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    }
+
+    void MakeRowsInView(Item& container) {
         Rows& rows = *container.Children;
         QGridLayout* grid = container.Shown->GetGrid();
         VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
@@ -563,14 +632,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         const int top = origin.y();
         const int bottom = top + viewport->height();
         // The first row whose bottom is in view, then every row down to the viewport's bottom.
-        int low = 0, high = count;
-        while (low < high) {
-            const int middle = (low + high) / 2;
-            if (grid->cellRect(middle, 0).bottom() < top)
-                low = middle + 1;
-            else
-                high = middle;
-        }
+        const int low = FirstRowFrom(*grid, count, top);
         for (int row = low; row < count; ++row) {
             if (row > low && grid->cellRect(row, 0).top() > bottom)
                 break;
@@ -579,6 +641,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
     }
 
     void MakeEveryRow(Item& container) {
+        const Quiet quiet(container);
         Rows& rows = *container.Children;
         for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
             MakeRow(container, static_cast<int>(row));
