@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QGridLayout;
@@ -54,7 +56,7 @@ public:
 
     VelQtPresenter(VelQtPresenterHost& host, const VelDialog* widget)
         : Host(host), Widget(widget) {}
-    virtual ~VelQtPresenter() = default;
+    virtual ~VelQtPresenter();
     VelQtPresenter(const VelQtPresenter&) = delete;
     VelQtPresenter& operator=(const VelQtPresenter&) = delete;
 
@@ -82,9 +84,13 @@ protected:
     /// The tooltip shown for the widget's short help `help`.
     virtual QString ToolTip(const QString& help) const { return help; }
     void Deliver(const VelQtPresenterHost::Action& action) { Host.Deliver(Widget, action); }
-    /// The context of the presenter's connections to its Qt widgets: they end with it, also when
-    /// the Qt widgets outlive it for a moment (they go with their parent's).
-    QObject* Guard() { return &Connections; }
+    /// Connects `signal` of `sender` (one of its Qt widgets) to `functor` for as long as the
+    /// presenter lives, also when the Qt widgets outlive it for a moment (they go with their
+    /// parent's).
+    template <class Sender, class Signal, class Functor>
+    void Link(Sender* sender, Signal signal, Functor&& functor) {
+        Links.push_back(QObject::connect(sender, signal, sender, std::forward<Functor>(functor)));
+    }
     /// Sensitivity, visibility and tooltip, for the properties that set them.
     void ApplyCommon(std::string_view property);
 
@@ -93,7 +99,7 @@ protected:
     QWidget* Outer = nullptr;
 
 private:
-    QObject Connections;
+    std::vector<QMetaObject::Connection> Links;
 };
 
 /// Makes the presenter of one toolkit class.

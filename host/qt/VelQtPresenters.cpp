@@ -170,12 +170,10 @@ public:
             column->addWidget(content, 1);
             Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
             column->addWidget(Buttons);
-            QObject::connect(
-                Buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, Guard(),
-                [this] { Deliver([](VelDialog& w) { return VelUserInput::PressOK(w); }); });
-            QObject::connect(
-                Buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, Guard(),
-                [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
+            Link(Buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked,
+                 [this] { Deliver([](VelDialog& w) { return VelUserInput::PressOK(w); }); });
+            Link(Buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked,
+                 [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
         }
     }
 
@@ -293,9 +291,8 @@ public:
         // Only the box and its text take clicks, not the empty width beside them.
         Check->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         Outer = Check;
-        QObject::connect(Check, &QCheckBox::clicked, Guard(), [this] {
-            Deliver([](VelDialog& w) { return VelUserInput::ToggleCheckButton(w); });
-        });
+        Link(Check, &QCheckBox::clicked,
+             [this] { Deliver([](VelDialog& w) { return VelUserInput::ToggleCheckButton(w); }); });
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
@@ -335,10 +332,9 @@ public:
     void Make(QWidget* parent) override {
         Combo = new QComboBox(parent);
         Outer = Combo;
-        QObject::connect(
-            Combo, QOverload<int>::of(&QComboBox::activated), Guard(), [this](int line) {
-                Deliver([line](VelDialog& w) { return VelUserInput::ChooseComboLine(w, line); });
-            });
+        Link(Combo, QOverload<int>::of(&QComboBox::activated), [this](int line) {
+            Deliver([line](VelDialog& w) { return VelUserInput::ChooseComboLine(w, line); });
+        });
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
@@ -373,7 +369,7 @@ public:
         Spin->OnStep = [this](int steps) {
             Deliver([steps](VelDialog& w) { return VelUserInput::SpinSpinner(w, steps); });
         };
-        QObject::connect(Spin, &QAbstractSpinBox::editingFinished, Guard(), [this] {
+        Link(Spin, &QAbstractSpinBox::editingFinished, [this] {
             const QString text = Spin->text().trimmed();
             if (text == Spin->GetShown())
                 return;
@@ -410,7 +406,7 @@ public:
     void Make(QWidget* parent) override {
         Line = new QLineEdit(parent);
         Outer = Line;
-        QObject::connect(Line, &QLineEdit::editingFinished, Guard(), [this] {
+        Link(Line, &QLineEdit::editingFinished, [this] {
             const auto* editor = static_cast<const VelDlgEditor*>(Widget);
             const std::string typed = Line->text().toStdString();
             if (typed == editor->GetText().ConvertToUTF8())
@@ -530,7 +526,7 @@ private:
     }
 
     void WireSlider() {
-        QObject::connect(Slider, &QSlider::valueChanged, Guard(), [this](int position) {
+        Link(Slider, &QSlider::valueChanged, [this](int position) {
             // Each position of a drag reaches the toolkit at once; a click on the bar, a key or
             // a wheel notch is a drag of one position.
             if (Slider->isSliderDown())
@@ -538,7 +534,7 @@ private:
             else
                 DragOnce(ValueAt(position));
         });
-        QObject::connect(Slider, &QSlider::sliderReleased, Guard(), [this] { Release(); });
+        Link(Slider, &QSlider::sliderReleased, [this] { Release(); });
     }
 
     void WireWheel() {
@@ -614,10 +610,9 @@ private:
     }
 
     void Wire() {
-        QObject::connect(Brightness, &QSlider::sliderPressed, Guard(), [this] {
-            Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
-        });
-        QObject::connect(Brightness, &QSlider::valueChanged, Guard(), [this](int position) {
+        Link(Brightness, &QSlider::sliderPressed,
+             [this] { Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor(); });
+        Link(Brightness, &QSlider::valueChanged, [this](int position) {
             if (Brightness->isSliderDown()) {
                 Held = true;
                 const VelRmaColor color = WithBrightness(position);
@@ -628,13 +623,13 @@ private:
             const VelRmaColor color = WithBrightness(position);
             Deliver([color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
         });
-        QObject::connect(Brightness, &QSlider::sliderReleased, Guard(), [this] {
+        Link(Brightness, &QSlider::sliderReleased, [this] {
             if (!Held)
                 return;
             Held = false;
             Deliver([](VelDialog& w) { return VelUserInput::Release(w); });
         });
-        QObject::connect(Swatch, &QAbstractButton::clicked, Guard(), [this] { OpenPicker(); });
+        Link(Swatch, &QAbstractButton::clicked, [this] { OpenPicker(); });
     }
 
     void OpenPicker() {
@@ -684,7 +679,7 @@ public:
         row->addWidget(Thumbnail);
         row->addWidget(Line, 1);
         row->addWidget(Browse);
-        QObject::connect(Line, &QLineEdit::editingFinished, Guard(), [this] {
+        Link(Line, &QLineEdit::editingFinished, [this] {
             const std::string typed = Line->text().toStdString();
             if (typed == Selector()->GetImageName().ConvertToUTF8())
                 return;
@@ -756,9 +751,8 @@ public:
         Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         Button->setIconSize(QSize(20, 20));
         Outer = Button;
-        QObject::connect(Button, &QToolButton::clicked, Guard(), [this] {
-            Deliver([](VelDialog& w) { return VelUserInput::PressPushButton(w); });
-        });
+        Link(Button, &QToolButton::clicked,
+             [this] { Deliver([](VelDialog& w) { return VelUserInput::PressPushButton(w); }); });
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
@@ -792,7 +786,7 @@ public:
         List->setSelectionMode(Selector()->AllowsSeveralLines()
                                    ? QAbstractItemView::ExtendedSelection
                                    : QAbstractItemView::SingleSelection);
-        QObject::connect(List, &QListWidget::itemSelectionChanged, Guard(), [this] {
+        Link(List, &QListWidget::itemSelectionChanged, [this] {
             std::vector<int> lines;
             for (const QModelIndex& index : List->selectionModel()->selectedRows())
                 lines.push_back(index.row());
@@ -864,9 +858,8 @@ public:
     using VelQtPresenter::VelQtPresenter;
     void Make(QWidget* parent) override {
         Action = new QAction(parent);
-        QObject::connect(Action, &QAction::triggered, Guard(), [this] {
-            Deliver([](VelDialog& w) { return VelUserInput::ActivateMenuItem(w); });
-        });
+        Link(Action, &QAction::triggered,
+             [this] { Deliver([](VelDialog& w) { return VelUserInput::ActivateMenuItem(w); }); });
     }
     void Apply(std::string_view property) override {
         if (Is(property, {"sensitivity"}))
@@ -921,6 +914,11 @@ const std::unordered_map<const VelMetaClass*, VelQtPresenterKind>& Table() {
 }
 
 } // namespace
+
+VelQtPresenter::~VelQtPresenter() {
+    for (const QMetaObject::Connection& link : Links)
+        QObject::disconnect(link);
+}
 
 QObject* VelQtPresenter::GetRoot() const {
     return Outer;

@@ -63,9 +63,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
     // The children of a container: by the grid row they are placed in, and those placed without
     // constraints, in creation order.
     struct Rows {
-        std::vector<std::vector<Item*>> ByRow;
+        // Toolkit widgets, not records: a row not made yet costs its widgets' pointers only.
+        std::vector<std::vector<const VelDialog*>> ByRow;
         std::vector<char> Made;
-        std::vector<Item*> Free;
+        std::vector<const VelDialog*> Free;
         int NextFreeRow = 0;
         int LastColumn = 0;
         std::set<int> FillColumns;
@@ -250,28 +251,70 @@ struct VelQtView::Impl : VelQtPresenterHost {
         return nullptr;
     }
 
-    void File(Item& item) {
-        Rows& rows = *item.Parent->Children;
-        const VelDlgGridConstraints& at = item.Widget->GetGridConstraints();
-        if (at.IsSet) {
-            const auto row = static_cast<std::size_t>(std::max(at.Row, 0));
-            if (rows.ByRow.size() <= row) {
-                rows.ByRow.resize(row + 1);
-                rows.Made.resize(row + 1, 0);
-            }
-            rows.ByRow[row].push_back(&item);
-            item.FiledRow = static_cast<int>(row);
-        } else {
-            rows.Free.push_back(&item);
-            item.FiledRow = -1;
+    // Files `widget` under the row its grid constraints name (-1: none); answers the row.
+    // A widget is filed once, also when the walk of its made parent finds it before its own
+    // creation is reported.
+    static int File(Rows& rows, const VelDialog* widget) {
+        const VelDlgGridConstraints& at = widget->GetGridConstraints();
+        if (!at.IsSet) {
+            if (std::find(rows.Free.rbegin(), rows.Free.rend(), widget) == rows.Free.rend())
+                rows.Free.push_back(widget);
+            return -1;
         }
+        const auto row = static_cast<std::size_t>(std::max(at.Row, 0));
+        if (rows.ByRow.size() <= row) {
+            rows.ByRow.resize(row + 1);
+            rows.Made.resize(row + 1, 0);
+        }
+        std::vector<const VelDialog*>& list = rows.ByRow[row];
+        if (std::find(list.begin(), list.end(), widget) == list.end())
+            list.push_back(widget);
+        return static_cast<int>(row);
     }
 
-    void Unfile(Item& item) {
-        Rows& rows = *item.Parent->Children;
-        std::vector<Item*>& list =
-            item.FiledRow >= 0 ? rows.ByRow[static_cast<std::size_t>(item.FiledRow)] : rows.Free;
-        list.erase(std::remove(list.begin(), list.end(), &item), list.end());
+    static bool Erase(std::vector<const VelDialog*>& list, const VelDialog* widget) {
+        // From the end: the widget filed last is the one whose constraints come next.
+        for (auto at = list.rbegin(); at != list.rend(); ++at)
+            if (*at == widget) {
+                list.erase(std::next(at).base());
+                return true;
+            }
+        return false;
+    }
+
+    // Takes `widget` out of the row it was filed under (-1: without constraints); a row not
+    // known (a widget moved before it was made) is looked for.
+    static void Unfile(Rows& rows, const VelDialog* widget, int row) {
+        if (row < 0 ? Erase(rows.Free, widget)
+                    : static_cast<std::size_t>(row) < rows.ByRow.size() &&
+                          Erase(rows.ByRow[static_cast<std::size_t>(row)], widget))
+            return;
+        if (Erase(rows.Free, widget))
+            return;
+        for (auto& list : rows.ByRow)
+            if (Erase(list, widget))
+                return;
+    }
+
+    // The row a widget without a record is filed under, as its constraints say.
+    static int FiledRowOf(const VelDialog* widget) {
+        const VelDlgGridConstraints& at = widget->GetGridConstraints();
+        return at.IsSet ? std::max(at.Row, 0) : -1;
+    }
+
+    Item& Record(const VelDialog* widget, Item* parent, const VelQtPresenterKind& kind) {
+        auto made = std::make_unique<Item>();
+        Item& item = *made;
+        item.Widget = widget;
+        item.Parent = parent;
+        item.Kind = &kind;
+        item.Window = kind.Window ? &item : parent->Window;
+        if (kind.Window)
+            item.State = std::make_unique<Item::WindowState>();
+        if (kind.Holds & VelQtPresenter::HoldsWidgets)
+            item.Children = std::make_unique<Rows>();
+        Items.emplace(widget, std::move(made));
+        return item;
     }
 
     void Created(const VelDialog* widget) {
@@ -287,31 +330,22 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (!kind.Window &&
             (!parent || parent->Dying || !parent->Shown || !(parent->Kind->Holds & needs)))
             return;
-        auto made = std::make_unique<Item>();
-        Item& item = *made;
-        item.Widget = widget;
-        item.Parent = parent;
-        item.Kind = &kind;
-        item.Window = kind.Window ? &item : parent->Window;
-        if (kind.Window)
-            item.State = std::make_unique<Item::WindowState>();
-        if (kind.Holds & VelQtPresenter::HoldsWidgets)
-            item.Children = std::make_unique<Rows>();
-        Items.emplace(widget, std::move(made));
+        if (needs == VelQtPresenter::HoldsWidgets && !kind.Window) {
+            // Recorded and placed once its row is made: its grid constraints follow its
+            // creation.
+            File(*parent->Children, widget);
+            MarkDirty(*parent);
+            return;
+        }
+        Item& item = Record(widget, parent, kind);
         if (kind.Window) {
             TopLevels.push_back(&item);
             MakeOne(item);
             emit Q->WindowsChanged();
             return;
         }
-        if (needs == VelQtPresenter::HoldsWidgets) {
-            // Placed once its row is made: its grid constraints follow its creation.
-            File(item);
-            MarkDirty(*parent);
-        } else {
-            parent->Kids.push_back(&item);
-            MakeOne(item);
-        }
+        parent->Kids.push_back(&item);
+        MakeOne(item);
     }
 
     void MarkDirty(Item& container) {
@@ -412,13 +446,45 @@ struct VelQtView::Impl : VelQtPresenterHost {
             return;
         rows.Made[at] = 1;
         // Copied: making a widget may file others.
-        const std::vector<Item*> items = rows.ByRow[at];
-        for (Item* item : items)
-            if (MakeOne(*item))
-                Complete(*item);
+        const std::vector<const VelDialog*> widgets = rows.ByRow[at];
+        for (const VelDialog* widget : widgets)
+            MakeFiled(container, widget, row);
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
                 grid->setRowMinimumHeight(row, 0);
+    }
+
+    // Makes a child of `container` filed under `row` (-1: without constraints), whole.
+    void MakeFiled(Item& container, const VelDialog* widget, int row) {
+        Item* item = Find(widget);
+        if (!item)
+            item = &Record(widget, &container, VelQtPresenterFor(widget));
+        item->FiledRow = row;
+        if (MakeOne(*item))
+            Complete(*item);
+    }
+
+    // The record of `widget`, made with its row and its ancestors' when they have not come
+    // into view yet; null when the view does not show it.
+    Item* Reach(const VelDialog* widget) {
+        if (Item* item = Find(widget))
+            return Ensure(*item) ? item : nullptr;
+        const VelDialog* above = widget ? widget->GetParent() : nullptr;
+        Item* parent = above ? Reach(above) : nullptr;
+        if (!parent)
+            return nullptr;
+        if (!Find(widget) && parent->Children) {
+            const int row = FiledRowOf(widget);
+            if (row >= 0) {
+                MakeRow(*parent, row);
+            } else {
+                const std::vector<const VelDialog*> free = parent->Children->Free;
+                for (const VelDialog* loose : free)
+                    MakeFiled(*parent, loose, -1);
+            }
+        }
+        Item* item = Find(widget);
+        return item && item->Shown ? item : nullptr;
     }
 
     // Makes the children of a container just made, at once: a row comes whole.
@@ -493,10 +559,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     void MakeRows(Item& container) {
         Rows& rows = *container.Children;
-        const std::vector<Item*> free = rows.Free;
-        for (Item* item : free)
-            if (MakeOne(*item))
-                Complete(*item);
+        const std::vector<const VelDialog*> free = rows.Free;
+        for (const VelDialog* widget : free)
+            MakeFiled(container, widget, -1);
         VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
         // The scrolled body asks its panel's size again: it may have been shown empty.
         if (window && window->GetScroll())
@@ -612,10 +677,12 @@ struct VelQtView::Impl : VelQtPresenterHost {
             for (int row = 0; row < count && filled <= height; ++row) {
                 MakeRow(container, row);
                 int tallest = 0;
-                for (Item* item : rows.ByRow[static_cast<std::size_t>(row)])
-                    if (item->Shown && item->Shown->GetOuter() &&
+                for (const VelDialog* widget : rows.ByRow[static_cast<std::size_t>(row)]) {
+                    const Item* item = Find(widget);
+                    if (item && item->Shown && item->Shown->GetOuter() &&
                         !item->Shown->GetOuter()->isHidden())
                         tallest = std::max(tallest, item->Shown->GetOuter()->sizeHint().height());
+                }
                 filled += tallest + spacing;
                 heights += tallest;
                 ++made;
@@ -718,7 +785,12 @@ struct VelQtView::Impl : VelQtPresenterHost {
     }
 
     // The widgets of a row that Tab stops at, by column, each cell's in the order they were made.
-    static std::vector<QWidget*> FocusableIn(std::vector<Item*> row, const QWidget* window) {
+    std::vector<QWidget*> FocusableIn(const std::vector<const VelDialog*>& widgets,
+                                      const QWidget* window) const {
+        std::vector<const Item*> row;
+        for (const VelDialog* widget : widgets)
+            if (const Item* item = Find(widget))
+                row.push_back(item);
         std::stable_sort(row.begin(), row.end(), [](const Item* a, const Item* b) {
             return a->Widget->GetGridConstraints().Column < b->Widget->GetGridConstraints().Column;
         });
@@ -770,8 +842,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (path.empty())
             return;
         VelDialog* found = VelDialogPath::Find(const_cast<VelDialog*>(window.Widget), path);
-        Item* item = found ? Find(found) : nullptr;
-        if (!item || !Ensure(*item) || !item->Shown->GetOuter())
+        Item* item = found ? Reach(found) : nullptr;
+        if (!item || !item->Shown->GetOuter())
             return;
         QWidget* outer = item->Shown->GetOuter();
         QWidget* target = TakesTab(outer, outer->window()) ? outer : nullptr;
@@ -813,8 +885,17 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     void Destroyed(const VelDialogEvent& event) {
         auto found = Items.find(event.Widget);
-        if (found == Items.end())
+        if (found == Items.end()) {
+            // A widget of a row not made yet leaves its row.
+            Item* parent = event.Widget->GetParent() ? Find(event.Widget->GetParent()) : nullptr;
+            if (parent && parent->Children) {
+                if (event.WithParent)
+                    parent->Dying = true;
+                else if (!parent->Dying)
+                    Unfile(*parent->Children, event.Widget, FiledRowOf(event.Widget));
+            }
             return;
+        }
         Item& item = *found->second;
         Item* parent = item.Parent;
         const bool window = item.Kind->Window;
@@ -828,8 +909,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
             if (item.Kind->Item || item.Kind->Menu)
                 parent->Kids.erase(std::remove(parent->Kids.begin(), parent->Kids.end(), &item),
                                    parent->Kids.end());
-            else if (!window)
-                Unfile(item);
+            else if (!window && parent->Children)
+                Unfile(*parent->Children, item.Widget, item.FiledRow);
         }
         Dirty.erase(&item);
         if (item.Window && item.Window != &item && !item.Window->Dying && item.Children) {
@@ -905,19 +986,25 @@ void VelQtView::OnWidget(const VelDialogEvent& event) {
         break;
     case VelDialogEvent::Changed: {
         Impl::Item* item = D->Find(event.Widget);
-        if (!item)
-            break;
         if (event.Property == "grid") {
-            Impl::Item* parent = item->Parent;
-            if (parent && parent->Children && !item->Kind->Window) {
-                D->Unfile(*item);
-                D->File(*item);
+            // Filed again under its new row.
+            Impl::Item* parent = item                        ? item->Parent
+                                 : event.Widget->GetParent() ? D->Find(event.Widget->GetParent())
+                                                             : nullptr;
+            if (!parent || !parent->Children || !parent->Shown || (item && item->Kind->Window))
+                break;
+            Impl::Rows& rows = *parent->Children;
+            if (item) {
+                D->Unfile(rows, event.Widget, item->FiledRow);
+                item->FiledRow = D->File(rows, event.Widget);
                 if (item->Shown)
                     D->Place(*item);
-                else if (parent->Shown)
-                    D->MarkDirty(*parent);
+            } else {
+                D->Unfile(rows, event.Widget, -1);
+                D->File(rows, event.Widget);
+                D->MarkDirty(*parent);
             }
-        } else if (item->Shown) {
+        } else if (item && item->Shown) {
             item->Shown->Apply(event.Property);
         }
         break;
@@ -930,18 +1017,14 @@ void VelQtView::OnWidget(const VelDialogEvent& event) {
 
 QWidget* VelQtView::WidgetFor(const VelDialog* widget) const {
     D->Settle();
-    Impl::Item* item = D->Find(widget);
-    if (!item || !D->Ensure(*item))
-        return nullptr;
-    return item->Shown->GetOuter();
+    Impl::Item* item = widget ? D->Reach(widget) : nullptr;
+    return item ? item->Shown->GetOuter() : nullptr;
 }
 
 QAction* VelQtView::ActionFor(const VelDialog* item) const {
     D->Settle();
-    Impl::Item* found = D->Find(item);
-    if (!found || !D->Ensure(*found))
-        return nullptr;
-    return found->Shown->GetAction();
+    Impl::Item* found = item ? D->Reach(item) : nullptr;
+    return found ? found->Shown->GetAction() : nullptr;
 }
 
 const VelDialog* VelQtView::ToolkitWidgetOf(const QWidget* qt) const {
