@@ -202,11 +202,15 @@ public:
                 Outer->show();
                 if (!Sized) {
                     Sized = true;
-                    // The panel is still being reported: size the window once it is complete.
+                    // The panel is still being reported, and the platform still places the
+                    // window: size it once both are done.
                     QPointer<QWidget> window(Outer);
                     QTimer::singleShot(0, Outer, [window] {
                         if (window)
-                            window->adjustSize();
+                            QTimer::singleShot(0, window, [window] {
+                                if (window)
+                                    window->adjustSize();
+                            });
                     });
                 }
             } else if (!visible && Outer->isVisible()) {
