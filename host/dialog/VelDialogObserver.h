@@ -13,7 +13,7 @@ class VelDialog;
 class VelNotification;
 
 /// One change of a widget tree.
-struct VelDialogEvent {
+struct VEL_HOST_API VelDialogEvent {
     enum EventKind {
         /// A widget was built. Reported once its construction has finished: at the first later
         /// event, at the end of the user action that built it, or at VelDialogEvents::
