@@ -7,6 +7,7 @@
 //   velrma lint SCENE                              problems in the catalogs a scene uses
 //   velrma gui SCENE [--shader NAME]               the desktop editor
 //   velrma screenshot SCENE [SCRIPT] --out DIR     pictures of the editor windows
+//   velrma preview SCENE --out FILE.png            the material drawn on a sphere (plane, cube)
 //   SCENE is a scene file or a MaterialX document (.mtlx, with --library DIR for its definitions)
 //
 // Each command lives in app/commands/; see VelRmaCommands.h for how they report failures. A
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
         VelRmaAddModulesCommand(app, options),    VelRmaAddShowCommand(app, options),
         VelRmaAddRunCommand(app, options),        VelRmaAddGuiCommand(app, options),
         VelRmaAddScreenshotCommand(app, options), VelRmaAddDescribeCommand(app, options),
-        VelRmaAddLintCommand(app, options),
+        VelRmaAddLintCommand(app, options),       VelRmaAddPreviewCommand(app, options),
     };
 
     try {

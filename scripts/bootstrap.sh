@@ -25,12 +25,21 @@ packages=(
     clang-14             # the fuzz preset: libFuzzer targets
     libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes for clang
     pkgconf              # the pkg-config consumer of the installation test
-    dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb that CPack makes
+    dpkg-dev             # dpkg-shlibdeps: the dependencies of the .deb packages that CPack makes
+    lintian              # the installation test checks the .deb packages with it
     g++-mingw-w64-x86-64 # the Windows x86-64 build (windows preset)
     googletest           # GoogleTest sources, built with the MinGW compiler for Windows
     wine64               # runs the Windows build's tests
     util-linux           # setarch: Wine's programs start without address randomization
     valgrind             # bench.sh's instruction counts (callgrind and its client-request header)
+    qt6-declarative-dev  # the preview renderer: Qt Quick and QML
+    qt6-quick3d-dev      # the preview renderer: Qt Quick 3D (physically based materials)
+    qt6-shadertools-dev  # Qt Quick 3D's shaders, generated when a preview starts
+    qml6-module-qtquick  # the QML modules the preview's scene imports
+    qml6-module-quick3d
+    qml6-module-qtqml-workerscript
+    xvfb                 # a virtual display with OpenGL (Mesa) for the preview's tests
+    xauth
 )
 
 sudo=""

@@ -1,5 +1,6 @@
 #include "shader/VelRmaConnectionDialog.h"
 
+#include "host/dialog/VelDlgLabel.h"
 #include "host/dialog/VelDlgSelectorList.h"
 #include "host/model/VelIAlias.h"
 #include "host/model/VelIRmaParameter.h"
@@ -61,16 +62,6 @@ VelRmaConnectionDialog::VelRmaConnectionDialog(VelBaseUnknown* shaderContainer,
     ShaderContainer->AddRef();
     Parameter->AddRef();
 
-    // The parameter's own shader, held while the list is built.
-    VelIRmaShader_var owner;
-    {
-        VelISpecObject_var node(Parameter);
-        if (node) {
-            VelRmaReference<VelBaseUnknown> father(node->GetFather());
-            owner = father.Get();
-        }
-    }
-
     VelRmaShaderManager* manager = VelRmaShaderManager::GetManager();
     if (!manager)
         return;
@@ -95,20 +86,7 @@ VelRmaConnectionDialog::VelRmaConnectionDialog(VelBaseUnknown* shaderContainer,
             Selector->SetLine(line, -1, 0x40);
         }
 
-        VelIRmaShaderContainer_var container(ShaderContainer);
-        VelListPtrVelBaseUnknown* shaders = nullptr;
-        if (container)
-            container->GetShaders(shaders);
-        if (shaders) {
-            // Whether connecting would close a cycle is answered for all candidates at once.
-            const std::unordered_set<const VelBaseUnknown*> reaching = ShadersReaching(Parameter);
-            VelRmaListScope scope(shaders);
-            for (int k = 1; k <= shaders->Size(); ++k) {
-                VelRmaReference<VelBaseUnknown> entry(std::exchange((*shaders)[k], nullptr));
-                if (entry)
-                    OfferExistingShader(entry.Get(), owner, parameterType, reaching);
-            }
-        }
+        OfferExistingShaders();
     }
 
     // Existing shaders are never preselected; without a type line nothing is, and OK waits.
@@ -132,6 +110,8 @@ VelRmaConnectionDialog::VelRmaConnectionDialog(VelBaseUnknown* shaderContainer,
     AddAnalyseNotificationCB(this, GetDiaCANCELNotification(), &VelRmaConnectionDialog::CloseCB,
                              nullptr);
     AddAnalyseNotificationCB(this, GetWindCloseNotification(), &VelRmaConnectionDialog::CloseCB,
+                             nullptr);
+    AddAnalyseNotificationCB(this, GetDiaREFRESHNotification(), &VelRmaConnectionDialog::RefreshCB,
                              nullptr);
 }
 
@@ -167,31 +147,67 @@ VelIRmaShader* VelRmaConnectionDialog::GetShader() {
     return Shader;
 }
 
-void VelRmaConnectionDialog::OfferExistingShader(
+VelIRmaShader_var VelRmaConnectionDialog::OwnerShader() const {
+    VelIRmaShader_var owner;
+    VelISpecObject_var node(Parameter);
+    if (node) {
+        VelRmaReference<VelBaseUnknown> father(node->GetFather());
+        owner = father.Get();
+    }
+    return owner;
+}
+
+void VelRmaConnectionDialog::OfferExistingShaders() {
+    VelIRmaShaderContainer_var container(ShaderContainer);
+    VelListPtrVelBaseUnknown* shaders = nullptr;
+    if (container)
+        container->GetShaders(shaders);
+    if (!shaders)
+        return;
+    // The parameter's own shader, held while the list is built.
+    const VelIRmaShader_var owner = OwnerShader();
+    VelString parameterType;
+    Parameter->GetType(parameterType);
+    // Whether connecting would close a cycle is answered for all candidates at once.
+    const std::unordered_set<const VelBaseUnknown*> reaching = ShadersReaching(Parameter);
+    VelRmaListScope scope(shaders);
+    for (int k = 1; k <= shaders->Size(); ++k) {
+        VelRmaReference<VelBaseUnknown> entry(std::exchange((*shaders)[k], nullptr));
+        if (!entry)
+            continue;
+        VelString line;
+        if (!CandidateLine(entry.Get(), owner, parameterType, reaching, line))
+            continue;
+        ExistingShaders.Append(VelBaseUnknown_var(entry.Get()));
+        Selector->SetLine(VelUnicodeString(line), -1, 0x40);
+    }
+}
+
+bool VelRmaConnectionDialog::CandidateLine(
     VelBaseUnknown* shader, const VelIRmaShader* owner, const VelString& parameterType,
-    const std::unordered_set<const VelBaseUnknown*>& reaching) {
+    const std::unordered_set<const VelBaseUnknown*>& reaching, VelString& line) {
     if (owner && shader->IsEqual(owner))
-        return;
+        return false;
     if (reaching.count(shader->GetImpl(0)))
-        return;
+        return false;
     VelISpecObject_var node(shader);
     if (!node)
-        return;
+        return false;
     VelIRmaShader_var candidate(shader);
     if (!candidate)
-        return;
+        return false;
     VelString shaderType;
     candidate->GetType(shaderType);
     if (!TypeFits(parameterType, shaderType))
-        return;
+        return false;
     PointingRecords pointing;
     node->ListPointingSpecs(pointing.Records);
     if (pointing.Records.Size() < 1)
-        return;
+        return false;
 
     // "<shader> (<owner>:<parameter>, <owner>:<parameter>)", naming every other parameter that
     // uses the shader.
-    VelString line;
+    line = VelString();
     VelIAlias_var shaderAlias(shader);
     if (shaderAlias)
         line += shaderAlias->GetAlias();
@@ -222,11 +238,7 @@ void VelRmaConnectionDialog::OfferExistingShader(
         ++entries;
     }
     line += ")";
-    if (entries < 1)
-        return;
-
-    ExistingShaders.Append(VelBaseUnknown_var(shader));
-    Selector->SetLine(VelUnicodeString(line), -1, 0x40);
+    return entries >= 1;
 }
 
 bool VelRmaConnectionDialog::IsParameterInTree(VelIRmaParameter* parameter,
@@ -327,13 +339,21 @@ void VelRmaConnectionDialog::SelectCB(VelCommand*, VelNotification*, void*) {
 }
 
 void VelRmaConnectionDialog::OKCB(VelCommand*, VelNotification* notification, void*) {
+    const bool usable = Parameter && ShaderContainer && VelRmaShaderManager::GetManager();
+    int index = -1;
+    const int selected = Selector ? Selector->GetSelect(&index, 1) : 0;
+    // The list was right when it was built; the model may have moved since (another window, an
+    // undo). A shader that may no longer be connected is refused here, with the dialog left open
+    // on the list as it now is, and nothing changes.
+    if (usable && selected == 1 && index >= TypeNames.Size() && !IsStillOffered(index)) {
+        RefuseStaleChoice();
+        return;
+    }
     SetVisibility(VelDlgHidden);
-    if (!Parameter || !ShaderContainer || !VelRmaShaderManager::GetManager())
+    if (!usable)
         return;
     // Each OK answers for itself: a shader connected by an earlier one is given back first.
     ForgetShader();
-    int index = -1;
-    const int selected = Selector ? Selector->GetSelect(&index, 1) : 0;
     if (selected == 1 && index >= 0) {
         if (index < TypeNames.Size())
             ConnectNewShader(index);
@@ -378,6 +398,76 @@ void VelRmaConnectionDialog::ConnectExistingShader(int index) {
     ExistingShaders[k]->QueryInterface(VelIRmaShader::ClassId(), reinterpret_cast<void**>(&Shader));
     if (Shader && FAILED(Parameter->SetConnectedShader(Shader)))
         ForgetShader();
+}
+
+void VelRmaConnectionDialog::RefreshCB(VelCommand*, VelNotification*, void*) {
+    if (Parameter && ShaderContainer && Selector && GetVisibility() != VelDlgHidden)
+        RefreshExistingShaders();
+}
+
+bool VelRmaConnectionDialog::IsStillOffered(int index) {
+    const int k = index - TypeNames.Size() + 1;
+    if (k < 1 || k > ExistingShaders.Size())
+        return false;
+    VelBaseUnknown* shader = ExistingShaders[k].Get();
+    // Still placed in the container (an undo may have taken it out)...
+    VelIRmaShaderContainer_var container(ShaderContainer);
+    VelListPtrVelBaseUnknown* shaders = nullptr;
+    if (container)
+        container->GetShaders(shaders);
+    if (!shaders)
+        return false;
+    bool placed = false;
+    {
+        VelRmaListScope scope(shaders);
+        for (int i = 1; i <= shaders->Size(); ++i) {
+            VelRmaReference<VelBaseUnknown> entry(std::exchange((*shaders)[i], nullptr));
+            if (entry && !placed && shader->IsEqual(entry.Get()))
+                placed = true;
+        }
+    }
+    if (!placed)
+        return false;
+    // ...and passing every filter as the model now is.
+    VelString parameterType;
+    Parameter->GetType(parameterType);
+    VelString line;
+    return CandidateLine(shader, OwnerShader(), parameterType, ShadersReaching(Parameter), line);
+}
+
+void VelRmaConnectionDialog::RefreshExistingShaders() {
+    // The chosen line: a type line keeps its place; an existing shader is followed to its new
+    // line while it is still offered.
+    int chosen = -1;
+    Selector->GetSelect(&chosen, 1);
+    VelBaseUnknown_var chosenShader;
+    const int k = chosen - TypeNames.Size() + 1;
+    if (chosen >= TypeNames.Size() && k >= 1 && k <= ExistingShaders.Size())
+        chosenShader = ExistingShaders[k];
+
+    Selector->RemoveLines(TypeNames.Size());
+    ExistingShaders.RemoveAll();
+    OfferExistingShaders();
+
+    int select = chosen >= 0 && chosen < TypeNames.Size() ? chosen : -1;
+    for (int i = 1; chosenShader && select < 0 && i <= ExistingShaders.Size(); ++i)
+        if (ExistingShaders[i]->IsEqual(chosenShader))
+            select = TypeNames.Size() + i - 1;
+    if (select < 0 && TypeNames.Size() > 0)
+        select = 0;
+    if (select >= 0)
+        Selector->SetSelect(&select, 1, 0);
+    else
+        Selector->SetSelect(nullptr, 0, 0);
+    SetOKSensitivity(Selector->GetSelectCount() >= 1 ? VelDlgSensitive : VelDlgInsensitive);
+}
+
+void VelRmaConnectionDialog::RefuseStaleChoice() {
+    RefreshExistingShaders();
+    if (!Refusal) {
+        Refusal = new VelDlgLabel(this, "refusal", 0);
+        Refusal->SetTitle(Message("StaleChoice"));
+    }
 }
 
 void VelRmaConnectionDialog::CloseCB(VelCommand*, VelNotification* notification, void*) {

@@ -14,9 +14,16 @@
 // father, which asks GetShader for the result. Cancel and the window's close hide it and pass the
 // notification on without touching the model. The father destroys the dialog afterwards
 // (RequestDelayedDestruction).
+//
+// The model may change while the dialog is open (another window, an undo). The host's refresh
+// notification (DiaREFRESH) lists the existing shaders again. An OK on an existing shader that
+// is no longer placed in the container or no longer passes the filters is refused: the dialog
+// stays shown with the list as it now is and a label "refusal" saying why (catalog message
+// "StaleChoice"), nothing is connected and nothing is passed on.
 #pragma once
 
 #include "host/dialog/VelDlgDialog.h"
+#include "host/model/VelIRmaShader.h"
 #include "host/objects/VelObjectLists.h"
 #include "host/system/VelList.h"
 #include "module/VelRmaClass.h"
@@ -25,6 +32,7 @@
 #include <unordered_set>
 
 class VelCommand;
+class VelDlgLabel;
 class VelDlgSelectorList;
 class VelIRmaParameter;
 class VelIRmaShader;
@@ -55,6 +63,9 @@ public:
     void OKCB(VelCommand* sender, VelNotification* notification, void* data);
     /// Passes Cancel or the window's close on to the father; the model is not touched.
     void CloseCB(VelCommand* sender, VelNotification* notification, void* data);
+    /// The host's refresh of a shown dialog: the existing shaders are listed again from the
+    /// model as it now is (see OKCB for a choice that went stale unseen).
+    void RefreshCB(VelCommand* sender, VelNotification* notification, void* data);
 
     /// Whether `parameter` is a parameter of `shader` or of a shader reached from it by
     /// following connections downwards. Each shader is searched at most once per question, so
@@ -73,11 +84,23 @@ public:
     static std::unordered_set<const VelBaseUnknown*> ShadersReaching(VelIRmaParameter* parameter);
 
 private:
-    // Offers `shader` (an entry of the container) when it passes every filter: its line is
-    // appended to the list and the shader to ExistingShaders.
-    void OfferExistingShader(VelBaseUnknown* shader, const VelIRmaShader* owner,
-                             const VelString& parameterType,
-                             const std::unordered_set<const VelBaseUnknown*>& reaching);
+    // The parameter's own shader, or null.
+    VelIRmaShader_var OwnerShader() const;
+    // Appends a line, and an entry of ExistingShaders, for every shader of the container that
+    // passes every filter.
+    void OfferExistingShaders();
+    // Whether `shader` (an entry of the container) passes every filter; its line in `line`.
+    bool CandidateLine(VelBaseUnknown* shader, const VelIRmaShader* owner,
+                       const VelString& parameterType,
+                       const std::unordered_set<const VelBaseUnknown*>& reaching, VelString& line);
+    // Whether the existing shader of line `index` is still placed in the container and passes
+    // every filter.
+    bool IsStillOffered(int index);
+    // Lists the existing shaders again; the chosen one stays chosen while it is offered,
+    // otherwise the first line is (OK waits when there is none).
+    void RefreshExistingShaders();
+    // Lists the existing shaders again and says, in the dialog, that the choice went stale.
+    void RefuseStaleChoice();
     // Connects the parameter to a new shader of the type of line `index`.
     void ConnectNewShader(int index);
     // Connects the parameter to the existing shader of line `index`.
@@ -89,6 +112,8 @@ private:
     VelIRmaParameter* Parameter;
     VelIRmaShader* Shader = nullptr;
     VelDlgSelectorList* Selector = nullptr;
+    // The message of a refused OK, made on the first refusal ("refusal").
+    VelDlgLabel* Refusal = nullptr;
     VelListValVelString TypeNames;
     VelListValVelBaseUnknown_var ExistingShaders;
 };

@@ -20,6 +20,7 @@
 #include "host/model/VelRmaModelFunctions.h"
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaShaderObject.h"
+#include "host/preview/VelPreviewBinding.h"
 #include "host/system/VelCatalogStore.h"
 
 #include <toml++/toml.h>
@@ -66,7 +67,8 @@ struct Finding {
 };
 
 const char* const MessageSuffixes[] = {"Label", "Description", "Group"};
-const char* const ResourceSuffixes[] = {"Default", "Min", "Max", "Step", "Widget", "Unit"};
+const char* const ResourceSuffixes[] = {"Default", "Min",  "Max",    "Step",
+                                        "Widget",  "Unit", "Preview"};
 const char* const Units[] = {"mm", "cm", "m", "km", "deg"};
 
 std::string Lower(std::string text) {
@@ -216,6 +218,7 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
         return;
     }
     const std::string& type = parameter->second;
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
     std::vector<std::string> suffixes;
     if (layer.Messages) {
         suffixes.assign(std::begin(MessageSuffixes), std::end(MessageSuffixes));
@@ -224,7 +227,7 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
             errno = 0;
             std::strtol(suffix.c_str() + 4, &end, 10);
             if (*end == '\0' && errno == 0) {
-                if (type != "VelRmaInteger")
+                if (kind != VelRmaParameterKind::Integer)
                     Warn(Where(entry), "'" + key + "': only integer parameters show enumeration " +
                                            "labels; '" + name + "' is a " + type + " parameter");
                 return;
@@ -252,11 +255,11 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
         return;
     if (suffix == "Widget") {
         std::vector<std::string> known = {"none"};
-        if (type == "VelRmaScalar")
+        if (kind == VelRmaParameterKind::Scalar)
             known = {"slider", "wheel", "spinner", "none"};
-        else if (type == "VelRmaInteger")
+        else if (kind == VelRmaParameterKind::Integer)
             known = {"combo", "slider", "spinner", "none"};
-        else if (type == "VelRmaVector")
+        else if (kind == VelRmaParameterKind::Vector)
             known = {"vector2d", "vector3d", "none"};
         const bool none = Lower(entry.Text) == "none";
         if (!none && std::find(known.begin(), known.end(), entry.Text) == known.end()) {
@@ -274,6 +277,15 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
                                "shown as they are stored";
             if (const auto closest =
                     Closest(unit, std::vector<std::string>(std::begin(Units), std::end(Units))))
+                what += "; did you mean \"" + *closest + "\"?";
+            Warn(Where(entry), what);
+        }
+    } else if (suffix == "Preview") {
+        const std::vector<std::string> channels = VelPreviewBinding::CatalogChannels();
+        if (std::find(channels.begin(), channels.end(), entry.Text) == channels.end()) {
+            std::string what =
+                "'" + key + "' = \"" + entry.Text + "\": the preview knows no such channel";
+            if (const auto closest = Closest(entry.Text, channels))
                 what += "; did you mean \"" + *closest + "\"?";
             Warn(Where(entry), what);
         }
@@ -320,7 +332,8 @@ bool ReadsWhole(const std::string& text, bool integer, std::string& read) {
 void Linter::CheckNumber(const std::string& key, const std::string& type, const std::string& suffix,
                          const Entry& entry) {
     const std::string quoted = "'" + key + "' = \"" + entry.Text + "\"";
-    if (type == "VelRmaBoolean") {
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
+    if (kind == VelRmaParameterKind::Boolean) {
         if (suffix != "Default")
             return;
         const std::string text = Lower(entry.Text);
@@ -332,7 +345,7 @@ void Linter::CheckNumber(const std::string& key, const std::string& type, const 
         }
         return;
     }
-    const bool fields = type == "VelRmaColor" || type == "VelRmaVector";
+    const bool fields = kind == VelRmaParameterKind::Color || kind == VelRmaParameterKind::Vector;
     if (fields && suffix == "Default") {
         if (entry.Text.find(',') != std::string::npos) {
             std::string blanks;
@@ -358,10 +371,11 @@ void Linter::CheckNumber(const std::string& key, const std::string& type, const 
         }
         return;
     }
-    if (type != "VelRmaScalar" && type != "VelRmaInteger" && type != "VelRmaVector")
+    if (kind != VelRmaParameterKind::Scalar && kind != VelRmaParameterKind::Integer &&
+        kind != VelRmaParameterKind::Vector)
         return;
     std::string read;
-    if (!ReadsWhole(entry.Text, type == "VelRmaInteger", read))
+    if (!ReadsWhole(entry.Text, kind == VelRmaParameterKind::Integer, read))
         Fail(Where(entry),
              quoted + " is read as " + read + "; write the number alone" +
                  (entry.Text.find(',') != std::string::npos ? ", with a point for decimals" : ""));
@@ -383,7 +397,9 @@ void Linter::CheckParameter(const std::string& catalog, const std::string& name,
     const Entry* widget = effective("Widget", false);
     if (widget && Lower(widget->Text) == "none")
         return;
-    if (type == "VelRmaScalar" || type == "VelRmaInteger" || type == "VelRmaVector") {
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
+    if (kind == VelRmaParameterKind::Scalar || kind == VelRmaParameterKind::Integer ||
+        kind == VelRmaParameterKind::Vector) {
         const Entry* min = effective("Min", false);
         const Entry* max = effective("Max", false);
         float low = 0, high = 0;
@@ -395,7 +411,7 @@ void Linter::CheckParameter(const std::string& catalog, const std::string& name,
                      (max->Path == min->Path ? "line " + std::to_string(max->Line) : Where(*max)) +
                      ")");
     }
-    if (type == "VelRmaInteger") {
+    if (kind == VelRmaParameterKind::Integer) {
         std::map<long, const Entry*> labels;
         for (const Layer& layer : layers) {
             if (!layer.Messages)

@@ -72,3 +72,4 @@ VelRmaCommand VelRmaAddDescribeCommand(CLI::App& app, VelRmaHostOptions& options
 VelRmaCommand VelRmaAddLintCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddGuiCommand(CLI::App& app, VelRmaHostOptions& options);
 VelRmaCommand VelRmaAddScreenshotCommand(CLI::App& app, VelRmaHostOptions& options);
+VelRmaCommand VelRmaAddPreviewCommand(CLI::App& app, VelRmaHostOptions& options);

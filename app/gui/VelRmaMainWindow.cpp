@@ -263,13 +263,13 @@ void VelRmaMainWindow::ShowError(const QString& message) {
         QMessageBox::critical(this, tr("velrma"), message);
 }
 
-void VelRmaMainWindow::Delivered(bool ok, const QString& message) {
-    if (ok) {
+void VelRmaMainWindow::Delivered(VelUserInputResult::Status status, const QString& message) {
+    if (status == VelUserInputResult::Status::Done) {
         Changed();
         return;
     }
     // A refusal is a click that did not take; an action whose callback failed is an error.
-    if (message.contains(QStringLiteral(" failed: "))) {
+    if (status == VelUserInputResult::Status::Failed) {
         setWindowModified(true);
         if (Interactive)
             QMessageBox::critical(this, tr("velrma"), message);

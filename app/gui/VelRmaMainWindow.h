@@ -15,6 +15,8 @@
 // that cannot take it) is shown in the status bar and printed on stderr.
 #pragma once
 
+#include "host/dialog/VelUserInputResult.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -91,7 +93,7 @@ private:
     bool ConfirmDiscard();
     void ShowError(const QString& message);
     void FillWindowMenu();
-    void Delivered(bool ok, const QString& message);
+    void Delivered(VelUserInputResult::Status status, const QString& message);
     void UpdateTitle();
     void UpdateEditMenu();
     // A step was made, taken back or made again: the scene changed.

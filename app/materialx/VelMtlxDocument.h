@@ -9,39 +9,9 @@
 //   ... edit the scene ...
 //   document->Save("gold.mtlx", message);
 //
-// Loading. The document becomes one model document (named after the file). Each element whose
-// type is "material" (surfacematerial, volumematerial) becomes a material; the nodes its inputs
-// name (nodename) are the shaders of its container (the first material that names a node is its
-// father; others list it too). Every other node, at the top level or inside a nodegraph, is a
-// shader of the library type of its definition (VelMtlxLibrary::FindForNode), living in the
-// document, with the node's name as display name ("graph/node" inside a nodegraph). Input values
-// become parameter values; nodename connections (with output for a node of several outputs) and
-// nodegraph/output connections become connections, so a node used by several inputs is one
-// shared shader. Nodedefs in the document itself are definitions too. Kept but not loaded:
-// elements that are no node (looks, collections, geominfo, implementations, typedefs...),
-// inputs whose type has no editor, interfacename bindings, and the nodes of a nodegraph that no
-// library defines (a connection to one is then left to the document). Documents it includes
-// (xi:include, href relative to the including file) are loaded with it as one, read-only: their
-// materials and shaders are marked read-only and never written; a document included twice is
-// read once.
-//
-// Bad input stops the load with one message "FILE:LINE:COLUMN: what is wrong", and nothing is
-// made: malformed XML, a node whose category (with its type) no library defines (naming the node
-// and the category), an input its definition does not have, a value that does not fit its type,
-// a connection to a node that does not exist or whose output cannot feed the input, a cycle of
-// connections.
-//
-// Saving writes the document read, changed only where the model changed: a changed value sets
-// the input's value attribute (the input is added when the node had none); a changed connection
-// sets nodename (removing value, output and nodegraph) or, once disconnected, removes them and
-// writes the value; a shader created in the document (through the connection dialog) becomes a
-// new node at the end of the document, named after its category with the first free number
-// ("image1"), with the inputs whose values differ from the definition's defaults and its
-// connections. Everything else is written as read: elements, attributes and their order,
-// comments, processing instructions and white space. The text is the same tree (same elements,
-// attributes, values and comments, in the same order); it is the same bytes when the file uses
-// double-quoted attributes, "<x ... />" for empty elements, LF line ends, and white space between
-// elements that hold elements. The file is written atomically (VelRmaSceneFile::WriteAtomically).
+// What becomes of each element, what is kept, what saving changes and the bad input refused
+// ("FILE:LINE:COLUMN: what is wrong") are in docs/materialx.md; the session reaches it through
+// the scene formats (VelMtlxFormat.h). See docs/architecture.md.
 #pragma once
 
 #include "app/materialx/VelMtlxLibrary.h"

@@ -5,34 +5,11 @@
 //   std::string message;
 //   if (!library.LoadFolders({"libraries/ours"}, message))
 //       std::cerr << message << "\n"; // "libraries/ours/noise.mtlx:4:5: ..."
-//   for (const VelRmaShaderType& type : library.ShaderTypes())
-//       scene.GetShaderTypeLibrary().Add(type);
+//   library.AddShaderTypes(scene.GetShaderTypeLibrary());
 //   VelCatalogStore::Get().AddSource(library.Catalogs());
 //
-// Each nodedef becomes a shader type named after the nodedef, whose catalog has the nodedef's
-// name. Inputs of a type with an editor (VelMtlxTypes.h) become parameters, in the order of the
-// definition; a definition that inherits (inherit="ND_base") has the inputs of its base, in the
-// base's order, each replaced by the definition's own input of that name, then its own new
-// inputs. Catalog keys made for input N:
-//
-//   N.Label          uiname                       (messages)
-//   N.Description    doc
-//   N.Group          uifolder
-//   N.Enum<i>        the i-th entry of enum
-//   N.Default        value, as the panels read it  (resources: "0.5", "0.8 0.8 0.8", "true",
-//                                                  the line of an enumeration)
-//   N.Min, N.Max     uimin and uimax, else uisoftmin and uisoftmax; both or neither
-//   N.Step           uistep
-//   N.Unit           the display unit of `unit` (VelMtlxUnitOf)
-//   N.Widget         see below
-//
-// Widgets: an input with enum (string or integer) is an integer combo whose lines are the enum's
-// labels (Min 0, Max the count); a float with a full range (both ends) is a slider, other floats
-// spinners; integers spinners (with their range); vector2 the two-component editor
-// ("vector2d"), vector3 the three-component one; colours, booleans, strings and filenames their
-// only editor; uihidden="true" gives "none". An enumerated input holds the line number in the
-// model (VelRmaInteger) and is written back as its text (string) or value (integer, from
-// enumvalues when given, else the line number).
+// How inputs become parameters (inheritance, the catalog keys made for each input, the widgets
+// chosen, enumerations) is in docs/materialx.md. See docs/architecture.md.
 #pragma once
 
 #include "app/materialx/VelMtlxTypes.h"
@@ -69,7 +46,9 @@ struct VelMtlxInput {
         return !EnumLabels.empty() && (Type.Name == "string" || Type.Name == "integer");
     }
     /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none.
-    std::string ModelType() const { return IsEnum() ? "VelRmaInteger" : Type.Feeding; }
+    std::string ModelType() const {
+        return IsEnum() ? VelRmaParameterType::NameOf(VelRmaParameterKind::Integer) : Type.Feeding;
+    }
 
     /// Reads a value text of this input (`unit` overrides the definition's) into `value`, in the
     /// model's form: enumerations as their line number, lengths and angles converted

@@ -10,16 +10,22 @@ namespace {
 
 struct Mapping {
     const char* Name;
-    const char* Feeding;
+    VelRmaParameterKind Kind;
+    // Kept beside the kind where the model must tell the type from another of the same kind.
+    const char* Qualifier;
     int Components;
 };
 
 const Mapping Mappings[] = {
-    {"float", "VelRmaScalar", 1},        {"integer", "VelRmaInteger", 1},
-    {"boolean", "VelRmaBoolean", 0},     {"color3", "VelRmaColor", 3},
-    {"color4", "VelRmaColor:color4", 4}, {"vector2", "VelRmaVector:vector2", 2},
-    {"vector3", "VelRmaVector", 3},      {"string", "VelRmaString", 0},
-    {"filename", "VelRmaTexture", 0},
+    {"float", VelRmaParameterKind::Scalar, "", 1},
+    {"integer", VelRmaParameterKind::Integer, "", 1},
+    {"boolean", VelRmaParameterKind::Boolean, "", 0},
+    {"color3", VelRmaParameterKind::Color, "", 3},
+    {"color4", VelRmaParameterKind::Color, "color4", 4},
+    {"vector2", VelRmaParameterKind::Vector, "vector2", 2},
+    {"vector3", VelRmaParameterKind::Vector, "", 3},
+    {"string", VelRmaParameterKind::String, "", 0},
+    {"filename", VelRmaParameterKind::Texture, "", 0},
 };
 
 const char* const Closures[] = {
@@ -50,18 +56,19 @@ VelMtlxType VelMtlxTypeOf(const std::string& name, bool asOutput) {
     type.Name = name;
     for (const Mapping& mapping : Mappings)
         if (name == mapping.Name) {
-            type.Feeding = mapping.Feeding;
+            type.Feeding = VelRmaParameterType(mapping.Kind, mapping.Qualifier).Text();
             type.Components = mapping.Components;
             return type;
         }
+    const VelRmaParameterType fed(VelRmaParameterKind::Void, name);
     for (const char* closure : Closures)
         if (name == closure) {
-            type.Feeding = "VelRmaVoid:" + name;
+            type.Feeding = fed.Text();
             type.Closure = true;
             return type;
         }
-    if (asOutput && VelRmaParameterValue::IsFeedingType(VelString("VelRmaVoid:" + name)))
-        type.Feeding = "VelRmaVoid:" + name;
+    if (asOutput && VelRmaParameterType::Read(fed.Text()))
+        type.Feeding = fed.Text();
     return type;
 }
 

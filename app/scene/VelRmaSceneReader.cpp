@@ -212,12 +212,13 @@ VelRmaParameterValue VelRmaSceneReader::Value(const Node& node, const std::strin
                                               const std::string& what) const {
     const Json& value = *node.Value;
     const std::string whose = "the value of " + what;
-    if (type == "VelRmaBoolean") {
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
+    if (kind == VelRmaParameterKind::Boolean) {
         if (!value.is_boolean())
             Fail(At(node), whose + " must be true or false (VelRmaBoolean)");
         return VelRmaParameterValue::OfBoolean(value.get<bool>());
     }
-    if (type == "VelRmaInteger") {
+    if (kind == VelRmaParameterKind::Integer) {
         const char* const shape = " must be an integer from -2147483648 to 2147483647 "
                                   "(VelRmaInteger)";
         if (!value.is_number_integer())
@@ -235,10 +236,10 @@ VelRmaParameterValue VelRmaSceneReader::Value(const Node& node, const std::strin
             Fail(At(node), whose + shape);
         return VelRmaParameterValue::OfInteger(static_cast<std::int32_t>(integer));
     }
-    if (type == "VelRmaScalar")
+    if (kind == VelRmaParameterKind::Scalar)
         return VelRmaParameterValue::OfScalar(Number(node, whose, type));
-    if (type == "VelRmaColor" || type == "VelRmaVector") {
-        const bool color = type == "VelRmaColor";
+    if (kind == VelRmaParameterKind::Color || kind == VelRmaParameterKind::Vector) {
+        const bool color = kind == VelRmaParameterKind::Color;
         const char* const shape = color ? " must be [red, green, blue] or [red, green, blue, "
                                           "alpha], numbers (VelRmaColor)"
                                         : " must be [x, y, z], numbers (VelRmaVector)";
@@ -251,7 +252,7 @@ VelRmaParameterValue VelRmaSceneReader::Value(const Node& node, const std::strin
         return color ? VelRmaParameterValue::OfColor(numbers[0], numbers[1], numbers[2], numbers[3])
                      : VelRmaParameterValue::OfVector(numbers[0], numbers[1], numbers[2]);
     }
-    if (type == "VelRmaString" || type == "VelRmaTexture") {
+    if (kind == VelRmaParameterKind::String || kind == VelRmaParameterKind::Texture) {
         if (!value.is_string())
             Fail(At(node), whose + " must be a string (" + type + ")");
         if (value.get_ref<const std::string&>().find('\0') != std::string::npos)

@@ -230,14 +230,16 @@ Json Writer::Number(float value, const std::string& what) {
 
 Json Writer::Value(const VelRmaParameterValue& value, const std::string& type,
                    const std::string& what) {
-    if (type == "VelRmaBoolean")
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
+    if (kind == VelRmaParameterKind::Boolean)
         return Json(value.Boolean != 0);
-    if (type == "VelRmaInteger")
+    if (kind == VelRmaParameterKind::Integer)
         return Json(value.Integer);
-    if (type == "VelRmaScalar")
+    if (kind == VelRmaParameterKind::Scalar)
         return Number(value.Numbers[0], what);
-    if (type == "VelRmaColor" || type == "VelRmaVector") {
-        const std::size_t count = type == "VelRmaVector" || value.Numbers[3] == 1.0f ? 3 : 4;
+    if (kind == VelRmaParameterKind::Color || kind == VelRmaParameterKind::Vector) {
+        const std::size_t count =
+            kind == VelRmaParameterKind::Vector || value.Numbers[3] == 1.0f ? 3 : 4;
         Json numbers = Json::array();
         for (std::size_t i = 0; i < count; ++i)
             numbers.push_back(Number(value.Numbers[i], what));
@@ -264,7 +266,7 @@ Json Writer::ShaderType(const VelRmaShaderType& type) {
         if (!definition.DisplayName.empty())
             parameter["displayName"] = Text(VelString(definition.DisplayName), what);
         const std::string base = VelRmaParameterValue::BaseType(VelString(definition.Type)).Str();
-        if (base != "VelRmaVoid")
+        if (VelRmaParameterType::KindOf(base) != VelRmaParameterKind::Void)
             parameter["value"] = Value(definition.Default, base, what);
         parameters.push_back(parameter);
     }
@@ -380,7 +382,7 @@ Json Writer::Shader(VelRmaShaderObject* shader) {
             entry["displayName"] = Text(parameter->GetDisplayName(), parameterWhat);
         if (parameter->IsReadOnly())
             entry["readOnly"] = true;
-        if (parameter->GetTypeName() != "VelRmaVoid")
+        if (parameter->GetKind() != VelRmaParameterKind::Void)
             entry["value"] =
                 Value(parameter->GetStoredValue(), parameter->GetTypeName().Str(), parameterWhat);
         if (VelRmaShaderObject* connected = parameter->GetConnectedShaderObject())

@@ -1,17 +1,6 @@
-// Scripts of the reference host: a session of user actions and checks, one command a line.
-//
-//   # comment
-//   open Glossy
-//   drag shaderFrame/frame1/scalarSlider 0.2 0.3
-//   expect-value Glossy roughness 300
-//
-// A line is split into words at blanks; a word in double quotes may hold blanks (inside it, a
-// backslash before a quote or a backslash stands for that character). '#' outside quotes starts a
-// comment. Parsing checks every command's name and number of arguments before anything runs, so a
-// script with a mistake on line 40 does not play its first 39 lines; so does a NUL character in
-// a line, and a check's value nested deeper than VelRmaMaxValueDepth (app/script/VelRmaText.h).
-// Any other byte is allowed: texts that are not UTF-8 are passed on as they are and shown escaped
-// in messages. docs/script-language.md describes each command.
+// Scripts of the reference host: a session of user actions and checks, one command a line
+// (docs/script-language.md). Reading checks every line against the command table
+// (VelRmaScriptCommands.h) before anything runs. See docs/architecture.md.
 #pragma once
 
 #include <string>

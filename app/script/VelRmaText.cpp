@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -257,6 +258,26 @@ bool VelRmaReadNumber(std::string_view text, double& value) {
     if (error != std::errc() || end != number.data() + number.size())
         return false;
     value = read;
+    return true;
+}
+
+bool VelRmaScriptNumber(const std::string& text, double& value, std::string& problem) {
+    if (!VelRmaReadNumber(text, value) || !std::isfinite(value)) {
+        problem = VelRmaQuotedText(text) + " is not a number";
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaScriptInteger(const std::string& text, int& value, std::string& problem) {
+    double number = 0;
+    if (!VelRmaScriptNumber(text, number, problem))
+        return false;
+    if (number != std::floor(number) || std::fabs(number) > 1e9) {
+        problem = VelRmaQuotedText(text) + " is not a whole number";
+        return false;
+    }
+    value = static_cast<int>(number);
     return true;
 }
 

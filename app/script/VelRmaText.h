@@ -43,6 +43,13 @@ constexpr std::size_t VelRmaMaxValueDepth = 64;
 /// double ("1e400"); a number too small for one reads as zero or a subnormal value.
 bool VelRmaReadNumber(std::string_view text, double& value);
 
+/// A number argument of a script command: VelRmaReadNumber, and finite; false with `problem`
+/// ("\"1,5\" is not a number") otherwise.
+bool VelRmaScriptNumber(const std::string& text, double& value, std::string& problem);
+/// A whole-number argument: a number without fraction within ±10⁹; false with `problem`
+/// ("\"2.5\" is not a whole number") otherwise.
+bool VelRmaScriptInteger(const std::string& text, int& value, std::string& problem);
+
 /// The edit distance (insertions, deletions, replacements) between `a` and `b`, byte by byte;
 /// with `ignoreCase`, ASCII letters that differ only in case count as the same.
 std::size_t VelRmaEditDistance(const std::string& a, const std::string& b, bool ignoreCase = false);

@@ -40,56 +40,43 @@ constexpr std::int64_t EnumScanLimit = 1024;
 } // namespace
 
 nlohmann::json VelRmaValueJson(const std::string& type, const VelRmaParameterValue& value) {
-    if (type == "VelRmaBoolean")
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
+    if (kind == VelRmaParameterKind::Boolean)
         return value.Boolean != 0;
-    if (type == "VelRmaInteger")
+    if (kind == VelRmaParameterKind::Integer)
         return value.Integer;
-    if (type == "VelRmaScalar")
+    if (kind == VelRmaParameterKind::Scalar)
         return Shortest(value.Numbers[0]);
-    if (type == "VelRmaColor")
+    if (kind == VelRmaParameterKind::Color)
         return {Shortest(value.Numbers[0]), Shortest(value.Numbers[1]), Shortest(value.Numbers[2]),
                 Shortest(value.Numbers[3])};
-    if (type == "VelRmaVector")
+    if (kind == VelRmaParameterKind::Vector)
         return {Shortest(value.Numbers[0]), Shortest(value.Numbers[1]), Shortest(value.Numbers[2])};
-    if (type == "VelRmaString" || type == "VelRmaTexture")
+    if (kind == VelRmaParameterKind::String || kind == VelRmaParameterKind::Texture)
         return value.Text.Str();
     return nullptr;
 }
 
-void* VelRmaValueBuffer(const std::string& type, VelRmaParameterValue& value) {
-    if (type == "VelRmaBoolean")
-        return &value.Boolean;
-    if (type == "VelRmaInteger")
-        return &value.Integer;
-    if (type == "VelRmaString" || type == "VelRmaTexture")
-        return &value.Text;
-    return value.Numbers;
-}
-
-const void* VelRmaValueBuffer(const std::string& type, const VelRmaParameterValue& value) {
-    return VelRmaValueBuffer(type, const_cast<VelRmaParameterValue&>(value));
-}
-
 bool VelRmaModuleDefault(VelRmaParameterObject& parameter, VelRmaParameterValue& value) {
-    const std::string type = parameter.GetTypeName().Str();
-    if (type == "VelRmaVoid")
+    const VelRmaParameterKind kind = parameter.GetKind();
+    if (kind == VelRmaParameterKind::Void)
         return false;
     VelIRmaParameterDialog_var dialog(static_cast<VelIRmaParameter*>(&parameter));
     if (!dialog)
         return false;
     value = VelRmaParameterValue();
-    return SUCCEEDED(dialog->GetDefaultValue(VelRmaValueBuffer(type, value)));
+    return SUCCEEDED(dialog->GetDefaultValue(value.BufferOf(kind)));
 }
 
 VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,
                                             VelRmaShaderManager* manager) {
     VelRmaParameterInfo info;
     info.Name = parameter.GetObjectName().Str();
-    info.Type = parameter.GetTypeName().Str();
+    info.Type = parameter.GetFeedingType().Str();
     if (manager) {
         VelListValVelString names;
         VelListValVelUnicodeString labels;
-        manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, parameter.GetTypeName(),
+        manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, parameter.GetFeedingType(),
                                  names, labels);
         for (int i = 1; i <= names.Size(); ++i)
             info.FeedingTypes.push_back(names[i].Str());
@@ -114,8 +101,9 @@ VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,
     result = dialog->GetUnit(resource);
     info.Unit = Text(result, resource);
 
+    const VelRmaParameterKind kind = parameter.GetKind();
     int enumFirst = 0, enumEnd = EnumScanEnd;
-    if (info.Type == "VelRmaInteger") {
+    if (kind == VelRmaParameterKind::Integer) {
         std::int32_t min = 0, max = 0, step = 0;
         if (SUCCEEDED(dialog->GetRange(&min, &max, &step))) {
             info.Range = {{"min", min}, {"max", max}, {"step", step}};
@@ -124,15 +112,15 @@ VelRmaParameterInfo VelRmaDescribeParameter(VelRmaParameterObject& parameter,
                 enumEnd = max + 1;
             }
         }
-    } else if (info.Type == "VelRmaScalar" || info.Type == "VelRmaVector") {
+    } else if (kind == VelRmaParameterKind::Scalar || kind == VelRmaParameterKind::Vector) {
         float min = 0, max = 0, step = 0;
         if (SUCCEEDED(dialog->GetRange(&min, &max, &step)))
             info.Range = {{"min", Shortest(min)}, {"max", Shortest(max)}, {"step", Shortest(step)}};
     }
     VelRmaParameterValue value;
     if (VelRmaModuleDefault(parameter, value))
-        info.Default = VelRmaValueJson(info.Type, value);
-    if (info.Type == "VelRmaInteger") {
+        info.Default = VelRmaValueJson(parameter.GetTypeName().Str(), value);
+    if (kind == VelRmaParameterKind::Integer) {
         for (int number = enumFirst; number < enumEnd; ++number) {
             VelUnicodeString label;
             if (SUCCEEDED(dialog->GetEnumLabel(number, label)) && !label.IsNull())

@@ -18,12 +18,6 @@ class VelRmaShaderManager;
 /// numbers, a text; null for a shader-valued parameter.
 nlohmann::json VelRmaValueJson(const std::string& type, const VelRmaParameterValue& value);
 
-/// The buffer of `value` that a parameter of `type` reads and writes (VelIRmaParameter::GetValue,
-/// SetValue, the dialog's GetDefaultValue): the boolean byte, the integer, the numbers, or the
-/// text.
-void* VelRmaValueBuffer(const std::string& type, VelRmaParameterValue& value);
-const void* VelRmaValueBuffer(const std::string& type, const VelRmaParameterValue& value);
-
 /// The default the module's dialog answers (GetDefaultValue) into `value`; false when the
 /// parameter has no dialog (the module is not loaded) or the dialog gives no default (a
 /// shader-valued parameter).
@@ -33,6 +27,7 @@ bool VelRmaModuleDefault(VelRmaParameterObject& parameter, VelRmaParameterValue&
 /// answers nothing (E_FAIL).
 struct VelRmaParameterInfo {
     std::string Name;
+    /// The type with its qualifier ("VelRmaVoid:BSDF"), as the module and the manager match it.
     std::string Type;
     /// False when the parameter offers no dialog; nothing else is then filled.
     bool HasDialog = false;

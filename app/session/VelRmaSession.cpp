@@ -28,22 +28,22 @@ namespace {
 
 // The parameter's value as the scripts write it.
 nlohmann::json ValueOf(const VelRmaParameterObject& parameter) {
-    const std::string type = parameter.GetTypeName().Str();
-    if (type == "VelRmaBoolean")
+    const VelRmaParameterKind kind = parameter.GetKind();
+    if (kind == VelRmaParameterKind::Boolean)
         return parameter.GetBoolean();
-    if (type == "VelRmaInteger")
+    if (kind == VelRmaParameterKind::Integer)
         return parameter.GetInteger();
-    if (type == "VelRmaScalar")
+    if (kind == VelRmaParameterKind::Scalar)
         return parameter.GetScalar();
-    if (type == "VelRmaColor") {
+    if (kind == VelRmaParameterKind::Color) {
         const auto c = parameter.GetColor();
         return {c[0], c[1], c[2], c[3]};
     }
-    if (type == "VelRmaVector") {
+    if (kind == VelRmaParameterKind::Vector) {
         const auto v = parameter.GetVector();
         return {v[0], v[1], v[2]};
     }
-    if (type == "VelRmaString" || type == "VelRmaTexture")
+    if (kind == VelRmaParameterKind::String || kind == VelRmaParameterKind::Texture)
         return parameter.GetText().Str();
     return nullptr;
 }
@@ -78,33 +78,14 @@ nlohmann::json ParseValue(const std::string& text) {
     return value;
 }
 
-bool ParseNumber(const std::string& text, double& value, std::string& problem) {
-    if (!VelRmaReadNumber(text, value) || !std::isfinite(value)) {
-        problem = VelRmaQuotedText(text) + " is not a number";
-        return false;
-    }
-    return true;
-}
-
-bool ParseInteger(const std::string& text, int& value, std::string& problem) {
-    double number = 0;
-    if (!ParseNumber(text, number, problem))
-        return false;
-    if (number != std::floor(number) || std::fabs(number) > 1e9) {
-        problem = VelRmaQuotedText(text) + " is not a whole number";
-        return false;
-    }
-    value = static_cast<int>(number);
-    return true;
-}
-
 std::string ValueText(const nlohmann::json& value) {
     return VelRmaValueText(value);
 }
 
 } // namespace
 
-VelRmaSession::VelRmaSession(std::ostream& out) : Out(out), Scene(new VelRmaScene) {}
+VelRmaSession::VelRmaSession(std::ostream& out, std::unique_ptr<VelRmaSceneFormats> formats)
+    : Out(out), Scene(new VelRmaScene), Formats(std::move(formats)) {}
 
 VelRmaSession::~VelRmaSession() {
     // Panels hold references on the model: they go first, then the manager, then the model.
@@ -112,7 +93,7 @@ VelRmaSession::~VelRmaSession() {
     VelDialogEvents::FlushDelayedDestructions();
     Manager.reset();
     Scene.reset();
-    Materialx.reset();
+    Document.reset();
     for (const auto& source : Sources)
         VelCatalogStore::Get().RemoveSource(source.get());
 }
@@ -130,44 +111,18 @@ bool VelRmaSession::LoadModule(const std::string& path, std::string& message) {
     return true;
 }
 
-namespace {
-bool IsMaterialx(const std::string& path) {
-    return std::filesystem::path(path).extension() == ".mtlx";
-}
-} // namespace
-
 bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
                               const std::vector<std::string>& libraries) {
-    if (!libraries.empty() && !Library.LoadFolders(libraries, message))
+    VelRmaTypeLibraries& types = Formats->Libraries();
+    if (!libraries.empty() && !types.LoadFolders(libraries, message))
         return false;
     for (const std::string& folder : libraries)
         CommandLibraries.push_back(std::filesystem::absolute(folder).lexically_normal().string());
-    if (IsMaterialx(path)) {
-        std::unique_ptr<VelRmaScene> scene;
-        Materialx = VelMtlxDocument::Load(path, Library, scene, message);
-        if (!Materialx)
-            return false;
-        Scene = std::move(scene);
-        VelCatalogStore::Get().SetSearchPath({});
-    } else {
-        // The scene file's own libraries join those of the command line.
-        auto readLibraries = [this](const std::vector<std::string>& folders,
-                                    VelRmaShaderTypeLibrary& types, std::string& why) {
-            if (!folders.empty() && !Library.LoadFolders(folders, why))
-                return false;
-            Library.AddShaderTypes(types);
-            return true;
-        };
-        const VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, *Scene, readLibraries);
-        if (!loaded) {
-            message = loaded.Message;
-            return false;
-        }
-        CatalogPath = loaded.CatalogPath;
-        Libraries = loaded.Libraries;
-    }
-    for (const auto& source : {Library.Definitions().empty() ? nullptr : Library.Catalogs(),
-                               Materialx ? Materialx->Catalogs() : nullptr})
+    std::unique_ptr<VelRmaSceneDocument> document = Formats->Load(path, Scene, message);
+    if (!document)
+        return false;
+    Document = std::move(document);
+    for (const auto& source : {types.Catalogs(), Document->Catalogs()})
         if (source) {
             VelCatalogStore::Get().AddSource(source);
             Sources.push_back(source);
@@ -260,7 +215,7 @@ bool VelRmaSession::Resolve(const std::string& path, VelDialog*& root, std::stri
     const std::size_t colon = rest.find(':');
     if (colon != std::string::npos) {
         int number = 0;
-        if (!ParseInteger(rest.substr(0, colon), number, problem))
+        if (!VelRmaScriptInteger(rest.substr(0, colon), number, problem))
             return false;
         if (!Windows || number < 1 || number > Windows->GetWindowCount()) {
             problem = "there is no window " + std::to_string(number);
@@ -287,7 +242,7 @@ bool VelRmaSession::Resolve(const std::string& path, VelDialog*& root, std::stri
     return true;
 }
 
-bool VelRmaSession::Action(const std::string& name, const std::vector<std::string>& arguments,
+bool VelRmaSession::Action(const VelRmaScriptCommandForm& action, const Arguments& arguments,
                            std::string& problem) {
     VelDialog* root = nullptr;
     std::string path;
@@ -309,74 +264,8 @@ bool VelRmaSession::Action(const std::string& name, const std::vector<std::strin
         }
     } follow{*this, windowsBefore, lastBefore};
     VelUserInputResult done;
-    if (name == "toggle") {
-        done = VelUserInput::ToggleCheckButton(root, path);
-    } else if (name == "check") {
-        if (arguments[1] != "on" && arguments[1] != "off") {
-            problem = "check takes on or off, not '" + arguments[1] + "'";
-            return false;
-        }
-        done = VelUserInput::SetCheckButton(root, path, arguments[1] == "on");
-    } else if (name == "type") {
-        done = VelUserInput::TypeText(root, path, arguments[1]);
-    } else if (name == "spin") {
-        done = VelUserInput::TypeSpinnerText(root, path, arguments[1]);
-    } else if (name == "step") {
-        int steps = 0;
-        if (!ParseInteger(arguments[1], steps, problem))
-            return false;
-        done = VelUserInput::SpinSpinner(root, path, steps);
-    } else if (name == "drag") {
-        std::vector<double> positions;
-        for (std::size_t i = 1; i < arguments.size(); ++i) {
-            double value = 0;
-            if (!ParseNumber(arguments[i], value, problem))
-                return false;
-            positions.push_back(value);
-        }
-        done = VelUserInput::DragSlider(root, path, positions);
-    } else if (name == "pick") {
-        if ((arguments.size() - 1) % 3 != 0) {
-            problem = "pick takes colours of three numbers each";
-            return false;
-        }
-        std::vector<VelRmaColor> colors;
-        for (std::size_t i = 1; i + 2 < arguments.size(); i += 3) {
-            double r = 0, g = 0, b = 0;
-            if (!ParseNumber(arguments[i], r, problem) ||
-                !ParseNumber(arguments[i + 1], g, problem) ||
-                !ParseNumber(arguments[i + 2], b, problem))
-                return false;
-            colors.push_back({static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)});
-        }
-        done = VelUserInput::PickColor(root, path, colors);
-    } else if (name == "choose") {
-        int line = 0;
-        if (!ParseInteger(arguments[1], line, problem))
-            return false;
-        done = VelUserInput::ChooseComboLine(root, path, line);
-    } else if (name == "select") {
-        std::vector<int> lines;
-        for (std::size_t i = 1; i < arguments.size(); ++i) {
-            int line = 0;
-            if (!ParseInteger(arguments[i], line, problem))
-                return false;
-            lines.push_back(line);
-        }
-        done = VelUserInput::SelectListLines(root, path, lines);
-    } else if (name == "image") {
-        done = VelUserInput::ChooseImage(root, path, arguments[1]);
-    } else if (name == "press") {
-        done = VelUserInput::PressPushButton(root, path);
-    } else if (name == "activate") {
-        done = VelUserInput::ActivateMenuItem(root, path);
-    } else if (name == "ok") {
-        done = VelUserInput::PressOK(root, path);
-    } else if (name == "cancel") {
-        done = VelUserInput::PressCancel(root, path);
-    } else if (name == "close-dialog") {
-        done = VelUserInput::CloseWindow(root, path);
-    }
+    if (!action.Input(root, path, arguments, done, problem))
+        return false;
     if (!done) {
         problem = done.Message;
         return false;
@@ -457,7 +346,7 @@ bool VelRmaSession::ExpectConnection(const std::vector<std::string>& arguments,
 bool VelRmaSession::UndoRedo(bool undo, const std::vector<std::string>& arguments,
                              std::string& problem) {
     int count = 1;
-    if (!arguments.empty() && (!ParseInteger(arguments[0], count, problem) || count < 1)) {
+    if (!arguments.empty() && (!VelRmaScriptInteger(arguments[0], count, problem) || count < 1)) {
         if (problem.empty())
             problem = "the count must be 1 or more, not " + arguments[0];
         return false;
@@ -470,22 +359,32 @@ bool VelRmaSession::UndoRedo(bool undo, const std::vector<std::string>& argument
 
 bool VelRmaSession::UndoStep(bool undo, std::string& problem) {
     VelRmaChangeHistory& history = Scene->GetHistory();
-    // As a person's own action: the panels follow once it is done.
-    VelDialogEvents::DispatchScope action;
-    if ((undo ? history.GetUndoCount() : history.GetRedoCount()) == 0) {
-        problem = undo ? "nothing to undo" : "nothing to redo";
-        return false;
+    // A step of its own: the panels follow once it is done.
+    VelRmaChangeHistory::StepScope step(history, undo ? "Undo" : "Redo");
+    const VelRmaStepResult result = undo ? history.Undo() : history.Redo();
+    switch (result) {
+    case VelRmaStepResult::Done:
+        return true;
+    case VelRmaStepResult::NothingToUndo:
+        problem = "nothing to undo";
+        break;
+    case VelRmaStepResult::NothingToRedo:
+        problem = "nothing to redo";
+        break;
+    case VelRmaStepResult::ReadOnly:
+    case VelRmaStepResult::NotInScene:
+        problem =
+            std::string("the last ") + (undo ? "change" : "undone change") + " cannot be " +
+            (undo ? "taken back" : "made again") + " (" +
+            (result == VelRmaStepResult::ReadOnly ? "a parameter of it is read-only now"
+                                                  : "an object of it is no longer in the scene") +
+            "); nothing changed";
+        break;
     }
-    if (FAILED(undo ? history.Undo() : history.Redo())) {
-        problem = std::string("the last ") + (undo ? "change" : "undone change") + " cannot be " +
-                  (undo ? "taken back" : "made again") +
-                  " (a parameter of it is read-only now); nothing changed";
-        return false;
-    }
-    return true;
+    return false;
 }
 
-bool VelRmaSession::Reset(const std::vector<std::string>& arguments, std::string& problem) {
+bool VelRmaSession::Reset(const Arguments& arguments, std::string& problem) {
     return ResetToDefault(arguments[0], arguments[1], problem);
 }
 
@@ -513,9 +412,9 @@ bool VelRmaSession::ResetToDefault(VelRmaParameterObject& parameter, std::string
         problem = name + " has no default value";
         return false;
     }
-    VelDialogEvents::DispatchScope action;
+    VelRmaChangeHistory::StepScope step(Scene->GetHistory(), "Reset " + name);
     if (FAILED(static_cast<VelIRmaParameter&>(parameter).SetValue(
-            VelRmaValueBuffer(parameter.GetTypeName().Str(), value)))) {
+            value.BufferOf(parameter.GetKind())))) {
         problem = name + " cannot be changed (it is read-only)";
         return false;
     }
@@ -550,136 +449,158 @@ void VelRmaSession::PrintWindows(bool json) const {
     }
 }
 
+bool VelRmaSession::Open(const Arguments& arguments, std::string& problem) {
+    return OpenEditor(arguments[0], problem);
+}
+
+bool VelRmaSession::SelectWindow(const Arguments& arguments, std::string& problem) {
+    int number = 0;
+    if (!VelRmaScriptInteger(arguments[0], number, problem))
+        return false;
+    if (!Windows || number < 1 || number > Windows->GetWindowCount()) {
+        problem = "there is no window " + arguments[0];
+        return false;
+    }
+    Current = number;
+    return true;
+}
+
+bool VelRmaSession::Close(const Arguments& arguments, std::string& problem) {
+    VelRmaEditorWindow* window = CurrentWindow();
+    if (!arguments.empty()) {
+        int number = 0;
+        if (!VelRmaScriptInteger(arguments[0], number, problem))
+            return false;
+        window = Windows && number >= 1 && number <= Windows->GetWindowCount()
+                     ? Windows->GetWindows()[static_cast<std::size_t>(number - 1)]
+                     : nullptr;
+    }
+    if (!window) {
+        problem = "there is no such window to close";
+        return false;
+    }
+    const VelUserInputResult closed = VelUserInput::CloseWindow(window, "");
+    if (!closed) {
+        problem = closed.Message;
+        return false;
+    }
+    Current = 0;
+    return true;
+}
+
+bool VelRmaSession::ListWindows(const Arguments&, std::string&) {
+    if (!Windows)
+        return true;
+    int number = 0;
+    for (const VelRmaEditorWindow* window : Windows->GetWindows())
+        Out << ++number << ": " << window->GetTitle().ConvertToUTF8() << "\n";
+    return true;
+}
+
+bool VelRmaSession::Dump(const Arguments& arguments, std::string& problem) {
+    bool json = false;
+    std::string path;
+    for (const std::string& argument : arguments) {
+        if (argument == "json" || argument == "text")
+            json = argument == "json";
+        else
+            path = argument;
+    }
+    if (path.empty()) {
+        PrintWindows(json);
+        return true;
+    }
+    VelDialog* root = nullptr;
+    std::string below;
+    if (!Resolve(path, root, below, problem))
+        return false;
+    VelDialog* widget = VelDialogPath::Find(root, below, &problem);
+    if (!widget)
+        return false;
+    Out << (json ? VelDialogDump::Json(widget) + "\n" : VelDialogDump::Text(widget));
+    return true;
+}
+
+bool VelRmaSession::Model(const Arguments& arguments, std::string& problem) {
+    const VelRmaShaderObject* shader = FindShader(arguments[0]);
+    if (!shader) {
+        problem = "no shader named '" + arguments[0] + "'";
+        return false;
+    }
+    PrintModel(*shader);
+    return true;
+}
+
+bool VelRmaSession::Echo(const Arguments& arguments, std::string&) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        Out << (i ? " " : "") << arguments[i];
+    Out << "\n";
+    return true;
+}
+
+bool VelRmaSession::ExpectWindows(const Arguments& arguments, std::string& problem) {
+    int count = 0;
+    if (!VelRmaScriptInteger(arguments[0], count, problem))
+        return false;
+    const int open = Windows ? Windows->GetWindowCount() : 0;
+    if (open != count) {
+        problem =
+            "expected " + std::to_string(count) + " open windows, found " + std::to_string(open);
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::ExpectMissing(const Arguments& arguments, std::string& problem) {
+    VelDialog* root = nullptr;
+    std::string below;
+    if (!Resolve(arguments[0], root, below, problem))
+        return false;
+    if (VelDialogPath::Find(root, below, nullptr)) {
+        problem = "expected no widget at " + arguments[0];
+        return false;
+    }
+    return true;
+}
+
+bool VelRmaSession::Undo(const Arguments& arguments, std::string& problem) {
+    return UndoRedo(true, arguments, problem);
+}
+
+bool VelRmaSession::Redo(const Arguments& arguments, std::string& problem) {
+    return UndoRedo(false, arguments, problem);
+}
+
+bool VelRmaSession::Refused(const Arguments& arguments, std::string& problem) {
+    const VelRmaScriptCommandForm* action = VelRmaFindScriptCommand(arguments[0]);
+    if (!action || !action->Input) {
+        problem = "'" + arguments[0] + "' is no user action";
+        return false;
+    }
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    std::string refusal;
+    if (Action(*action, rest, refusal)) {
+        problem = "expected '" + arguments[0] + " " + rest[0] + "' to be refused";
+        return false;
+    }
+    // Only a refusal counts: a path that finds nothing is a mistake in the script.
+    if (refusal.find("refused") == std::string::npos) {
+        problem = refusal;
+        return false;
+    }
+    return true;
+}
+
 bool VelRmaSession::Execute(const VelRmaScriptCommand& command, std::string& problem) {
-    const std::string& name = command.Name;
-    const std::vector<std::string>& arguments = command.Arguments;
-    if (name == "open")
-        return OpenEditor(arguments[0], problem);
-    if (name == "window") {
-        int number = 0;
-        if (!ParseInteger(arguments[0], number, problem))
-            return false;
-        if (!Windows || number < 1 || number > Windows->GetWindowCount()) {
-            problem = "there is no window " + arguments[0];
-            return false;
-        }
-        Current = number;
-        return true;
+    // The script reader checked the name and the number of arguments.
+    const VelRmaScriptCommandForm* form = VelRmaFindScriptCommand(command.Name);
+    if (!form) {
+        problem = "unknown command '" + command.Name + "'";
+        return false;
     }
-    if (name == "close") {
-        VelRmaEditorWindow* window = CurrentWindow();
-        if (!arguments.empty()) {
-            int number = 0;
-            if (!ParseInteger(arguments[0], number, problem))
-                return false;
-            window = Windows && number >= 1 && number <= Windows->GetWindowCount()
-                         ? Windows->GetWindows()[static_cast<std::size_t>(number - 1)]
-                         : nullptr;
-        }
-        if (!window) {
-            problem = "there is no such window to close";
-            return false;
-        }
-        const VelUserInputResult closed = VelUserInput::CloseWindow(window, "");
-        if (!closed) {
-            problem = closed.Message;
-            return false;
-        }
-        Current = 0;
-        return true;
-    }
-    if (name == "windows") {
-        int number = 0;
-        for (const VelRmaEditorWindow* window : Windows->GetWindows())
-            Out << ++number << ": " << window->GetTitle().ConvertToUTF8() << "\n";
-        return true;
-    }
-    if (name == "dump") {
-        bool json = false;
-        std::string path;
-        for (const std::string& argument : arguments) {
-            if (argument == "json" || argument == "text")
-                json = argument == "json";
-            else
-                path = argument;
-        }
-        if (path.empty()) {
-            PrintWindows(json);
-            return true;
-        }
-        VelDialog* root = nullptr;
-        std::string below;
-        if (!Resolve(path, root, below, problem))
-            return false;
-        VelDialog* widget = VelDialogPath::Find(root, below, &problem);
-        if (!widget)
-            return false;
-        Out << (json ? VelDialogDump::Json(widget) + "\n" : VelDialogDump::Text(widget));
-        return true;
-    }
-    if (name == "model") {
-        const VelRmaShaderObject* shader = FindShader(arguments[0]);
-        if (!shader) {
-            problem = "no shader named '" + arguments[0] + "'";
-            return false;
-        }
-        PrintModel(*shader);
-        return true;
-    }
-    if (name == "echo") {
-        for (std::size_t i = 0; i < arguments.size(); ++i)
-            Out << (i ? " " : "") << arguments[i];
-        Out << "\n";
-        return true;
-    }
-    if (name == "expect")
-        return Expect(arguments, problem);
-    if (name == "expect-value")
-        return ExpectValue(arguments, problem);
-    if (name == "expect-connection")
-        return ExpectConnection(arguments, problem);
-    if (name == "expect-windows") {
-        int count = 0;
-        if (!ParseInteger(arguments[0], count, problem))
-            return false;
-        const int open = Windows ? Windows->GetWindowCount() : 0;
-        if (open != count) {
-            problem = "expected " + std::to_string(count) + " open windows, found " +
-                      std::to_string(open);
-            return false;
-        }
-        return true;
-    }
-    if (name == "expect-missing") {
-        VelDialog* root = nullptr;
-        std::string below;
-        if (!Resolve(arguments[0], root, below, problem))
-            return false;
-        if (VelDialogPath::Find(root, below, nullptr)) {
-            problem = "expected no widget at " + arguments[0];
-            return false;
-        }
-        return true;
-    }
-    if (name == "undo" || name == "redo")
-        return UndoRedo(name == "undo", arguments, problem);
-    if (name == "reset")
-        return Reset(arguments, problem);
-    if (name == "refused") {
-        const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-        std::string refusal;
-        if (Action(arguments[0], rest, refusal)) {
-            problem = "expected '" + arguments[0] + " " + rest[0] + "' to be refused";
-            return false;
-        }
-        // Only a refusal counts: a path that finds nothing is a mistake in the script.
-        if (refusal.find("refused") == std::string::npos) {
-            problem = refusal;
-            return false;
-        }
-        return true;
-    }
-    return Action(name, arguments, problem);
+    if (form->Input)
+        return Action(*form, command.Arguments, problem);
+    return (this->*form->Run)(command.Arguments, problem);
 }
 
 bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
@@ -696,24 +617,5 @@ bool VelRmaSession::Run(const VelRmaScript& script, std::string& message) {
 }
 
 bool VelRmaSession::Save(const std::string& path, std::string& message) const {
-    if (Materialx && IsMaterialx(path))
-        return Materialx->Save(path, message);
-    if (!Materialx && IsMaterialx(path)) {
-        message = path + ": cannot be saved: a scene file is saved as a scene file (.json), not as "
-                         "a MaterialX document";
-        return false;
-    }
-    // The libraries of the command line are named by the file too, so that it loads alone.
-    VelRmaSceneCatalogPath libraries = Libraries;
-    for (const std::string& folder : CommandLibraries) {
-        bool named = false;
-        for (const std::string& known : libraries.Directories())
-            named = named || std::filesystem::path(known) == std::filesystem::path(folder);
-        if (!named)
-            libraries.Entries.push_back(folder);
-    }
-    const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(*Scene, path, CatalogPath, libraries);
-    if (!saved)
-        message = saved.Message;
-    return static_cast<bool>(saved);
+    return Formats->Save(Document.get(), *Scene, path, CommandLibraries, message);
 }

@@ -1,28 +1,15 @@
-// VelRmaSession: one editor session of the reference host: a scene loaded from a file, the module
-// loaded from disk, a shader manager and the editor windows, and the script commands that a
-// person's session is made of.
-//
-// Editors are opened the way a host opens them: a VelIMaterialEditorDialog handle on the shader,
-// handed to the shader manager's EditShader, whose editor service opens a window and calls
-// CreateEditorFrame in it. Editors opened from inside a panel (a connected shader's) are windows
-// of the same service.
-//
-// Everything the session prints goes to the stream it was given and is deterministic.
+// VelRmaSession: one editor session of the reference host: a scene read in its format, the module
+// loaded from disk, a shader manager and the editor windows, and the script commands played on
+// them. Everything it prints goes to the stream it was given and is deterministic. See
+// docs/architecture.md.
 #pragma once
 
-#include "app/scene/VelRmaSceneFile.h"
+#include "app/formats/VelRmaSceneFormats.h"
 #include "app/script/VelRmaScript.h"
+#include "app/script/VelRmaScriptCommands.h"
 #include "host/editor/VelRmaEditorWindows.h"
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
-
-// MaterialX is an option of the build (VEL_MATERIALX); without it, stand-ins refuse its files.
-#if VEL_MATERIALX
-#include "app/materialx/VelMtlxDocument.h"
-#include "app/materialx/VelMtlxLibrary.h"
-#else
-#include "app/materialx/VelMtlxAbsent.h"
-#endif
 
 #include <memory>
 #include <ostream>
@@ -35,7 +22,9 @@ class VelRmaShaderObject;
 
 class VelRmaSession {
 public:
-    explicit VelRmaSession(std::ostream& out);
+    /// A session that reads and writes scenes in `formats` (by default, those of this build).
+    explicit VelRmaSession(std::ostream& out, std::unique_ptr<VelRmaSceneFormats> formats =
+                                                  VelRmaSceneFormats::Built());
     /// Closes the windows, then uninstalls the manager, then destroys the scene.
     ~VelRmaSession();
     VelRmaSession(const VelRmaSession&) = delete;
@@ -44,11 +33,11 @@ public:
     /// Loads the module library (its registrations); false with `message` set on failure. The
     /// catalogs of the module's own panels are read from the folder "catalogs" beside it.
     bool LoadModule(const std::string& path, std::string& message);
-    /// Loads the scene file, or the MaterialX document when `path` ends in ".mtlx"
-    /// (docs/materialx.md), and installs the manager; false with `message` ("FILE:LINE:COLUMN:
-    /// ...") on failure. `libraries` are folders of MaterialX node-definition libraries: their
-    /// definitions become shader types and their catalogs are added to the catalog store for
-    /// the session's lifetime.
+    /// Loads the scene from `path` in the format of its kind (VelRmaSceneFormats: a scene file,
+    /// or a MaterialX document when `path` ends in ".mtlx") and installs the manager; false with
+    /// `message` ("FILE:LINE:COLUMN: ...") on failure. `libraries` are folders of node-definition
+    /// libraries: their definitions become shader types and their catalogs are added to the
+    /// catalog store for the session's lifetime.
     bool LoadScene(const std::string& path, std::string& message,
                    const std::vector<std::string>& libraries = {});
     /// Adds `folder` to the catalog search path after the scene's and the module's catalogs,
@@ -65,20 +54,21 @@ public:
     bool Run(const VelRmaScript& script, std::string& message);
     /// Prints every open window's widget tree, in opening order.
     void PrintWindows(bool json) const;
-    /// Saves the scene as a scene file (atomically); a MaterialX document is written back as a
-    /// MaterialX document when `path` ends in ".mtlx", and a scene file cannot be saved as one.
-    /// A scene file saved names the libraries the scene was loaded with (its own "libraries"
-    /// and those given to LoadScene, as absolute folders).
+    /// Saves the scene (atomically) in the format of the kind of `path` (VelRmaSceneFormats::Save):
+    /// a MaterialX document is written back as one when `path` ends in ".mtlx", and a scene file
+    /// cannot be saved as one. A scene file saved names the libraries the scene was loaded with
+    /// (its own "libraries" and those given to LoadScene, as absolute folders).
     bool Save(const std::string& path, std::string& message) const;
 
     VelRmaScene& GetScene() { return *Scene; }
     VelRmaEditorWindows& GetWindows() { return *Windows; }
-    /// Takes back (`undo`) or makes again the last step of the scene's history, as one action of
-    /// its own (panels follow when it is done); false with `problem` when there is none or it
-    /// cannot be made (nothing changed then).
+    /// Takes back (`undo`) or makes again the last step of the scene's history, in a step of its
+    /// own (panels follow when it is done); false with `problem`, made from the history's reason,
+    /// when there is none or it cannot be made (nothing changed then).
     bool UndoStep(bool undo, std::string& problem);
     /// Sets `parameter` of `shader` (names as scripts give them) to the default the module's
-    /// parameter dialog answers, as one action; false with `problem` otherwise.
+    /// parameter dialog answers, as one step ("Reset SHADER.PARAMETER"); false with `problem`
+    /// otherwise.
     bool ResetToDefault(const std::string& shader, const std::string& parameter,
                         std::string& problem);
     /// The same for a parameter of the session's scene.
@@ -92,16 +82,34 @@ public:
 private:
     // Puts `folder` at the end of the catalog search path unless it is on it.
     static void AppendCatalogFolder(const std::string& folder);
+    // The table of script commands names their actions here.
+    friend const std::vector<VelRmaScriptCommandForm>& VelRmaScriptCommands();
+    using Arguments = std::vector<std::string>;
     // One command; false with `problem` set when it failed.
     bool Execute(const VelRmaScriptCommand& command, std::string& problem);
-    bool Action(const std::string& name, const std::vector<std::string>& arguments,
+    // The script commands (app/session/VelRmaSessionCommands.cpp lists them), each with the
+    // command's arguments; false with `problem` when it failed.
+    bool Open(const Arguments& arguments, std::string& problem);
+    bool SelectWindow(const Arguments& arguments, std::string& problem);
+    bool Close(const Arguments& arguments, std::string& problem);
+    bool ListWindows(const Arguments& arguments, std::string& problem);
+    bool Dump(const Arguments& arguments, std::string& problem);
+    bool Model(const Arguments& arguments, std::string& problem);
+    bool Echo(const Arguments& arguments, std::string& problem);
+    bool Expect(const Arguments& arguments, std::string& problem);
+    bool ExpectValue(const Arguments& arguments, std::string& problem);
+    bool ExpectConnection(const Arguments& arguments, std::string& problem);
+    bool ExpectWindows(const Arguments& arguments, std::string& problem);
+    bool ExpectMissing(const Arguments& arguments, std::string& problem);
+    bool Refused(const Arguments& arguments, std::string& problem);
+    bool Undo(const Arguments& arguments, std::string& problem);
+    bool Redo(const Arguments& arguments, std::string& problem);
+    bool Reset(const Arguments& arguments, std::string& problem);
+    // A user action (`action`'s Input) on the widget its first argument names.
+    bool Action(const VelRmaScriptCommandForm& action, const Arguments& arguments,
                 std::string& problem);
-    bool Expect(const std::vector<std::string>& arguments, std::string& problem);
-    bool ExpectValue(const std::vector<std::string>& arguments, std::string& problem);
-    bool ExpectConnection(const std::vector<std::string>& arguments, std::string& problem);
-    // undo and redo COUNT times, each step as one action of its own.
+    // undo and redo COUNT times, each in a step of its own.
     bool UndoRedo(bool undo, const std::vector<std::string>& arguments, std::string& problem);
-    bool Reset(const std::vector<std::string>& arguments, std::string& problem);
 
     // The widget root a script path is relative to, and the path below it: "N:" picks window N;
     // a leading '/' starts at the window itself, otherwise at its panel.
@@ -114,13 +122,11 @@ private:
     std::unique_ptr<VelRmaScene> Scene;
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
-    VelRmaSceneCatalogPath CatalogPath;
-    // The "libraries" entry of the scene file, and the folders of LoadScene (absolute); a scene
-    // file saved names both.
-    VelRmaSceneCatalogPath Libraries;
+    std::unique_ptr<VelRmaSceneFormats> Formats;
+    // What the scene's format kept of the file it was read from (null before LoadScene).
+    std::unique_ptr<VelRmaSceneDocument> Document;
+    // The folders of LoadScene (absolute); a scene file saved names them.
     std::vector<std::string> CommandLibraries;
-    VelMtlxLibrary Library;
-    std::unique_ptr<VelMtlxDocument> Materialx;
     // The catalog sources the session added to the store, removed when it ends.
     std::vector<std::shared_ptr<const VelCatalogSource>> Sources;
     std::string ModuleCatalogs;

@@ -1,18 +1,54 @@
-// velrma-embed: the smallest host of the VelRmaManagerView module (docs/embedding.md).
+// velrma-embed: the smallest host of the VelRmaManagerView module, written as the walkthrough
+// of docs/embedding.md: each step below is one section of that page, with the headers it needs
+// (a test keeps the page and this file the same).
 //
 //   velrma-embed [MODULE]
 //
-// It loads the module from disk and checks its marker, builds a material model with one shader,
-// asks the object modeler for the shader's material editor, lets the editor build its panel in
-// a window of the host, types one value into the panel as a person would, and releases
-// everything. It prints each step and ends with the count of objects still alive, which must be
-// zero; any failure prints "velrma-embed: ..." and exits with status 1.
-#include "host/dialog/VelDialogDump.h"
-#include "host/dialog/VelDialogEvents.h"
-#include "host/dialog/VelDlgFrame.h"
-#include "host/dialog/VelDlgWindow.h"
-#include "host/dialog/VelUserInput.h"
-#include "host/interfaces/VelIMaterialEditorDialog.h"
+// It loads the module from disk, puts its catalogs on the search path, builds a material model
+// with one shader, asks the object modeler for the shader's material editor, lets the editor
+// build its panel in a window of the host, types one value into the panel as a person would,
+// and releases everything. It prints each step and ends with the count of objects still alive,
+// which must be zero; any failure prints "velrma-embed: ..." and exits with status 1.
+#include <iostream>
+#include <string>
+
+namespace {
+int Fail(const std::string& message) {
+    std::cerr << "velrma-embed: " << message << "\n";
+    return 1;
+}
+} // namespace
+
+// 1. Load the module.
+#include "host/objects/VelModuleLoader.h"
+
+namespace {
+const VelLoadedModule* LoadModule(const std::string& path) {
+    const VelModuleLoadResult loaded = VelModuleLoader::Load(path);
+    if (!loaded) {
+        Fail(loaded.Message);
+        return nullptr;
+    }
+    std::cout << "1. loaded " << loaded.Module->Path << "\n";
+    return loaded.Module;
+}
+} // namespace
+
+// 2. Make its catalogs findable.
+#include "host/system/VelCatalogStore.h"
+
+#include <filesystem>
+
+namespace {
+void FindCatalogs(const VelLoadedModule& module) {
+    const std::filesystem::path catalogs =
+        std::filesystem::u8path(module.Path).parent_path() / "catalogs";
+    VelCatalogStore::Get().SetSearchPath({catalogs.u8string()});
+    std::cout << "2. catalogs from " << catalogs.u8string() << "\n";
+}
+} // namespace
+
+// 3. Provide the model and the shader manager.
 #include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
@@ -20,104 +56,120 @@
 #include "host/model/VelRmaShaderContainer.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/model/VelRmaShaderObject.h"
-#include "host/objects/VelModuleLoader.h"
-#include "host/objects/VelObjectLedger.h"
-#include "host/system/VelCatalogStore.h"
-
-#include <filesystem>
-#include <iostream>
-#include <string>
 
 namespace {
-
-int Fail(const std::string& message) {
-    std::cerr << "velrma-embed: " << message << "\n";
-    return 1;
-}
-
-// Steps 3 to 6, on a model that lives as long as this call.
-int EditOneShader() {
-    // The model: a document, a material and a shader with one scalar parameter. The shader
-    // manager is the host service through which the module lists, creates and edits shaders.
-    VelRmaScene scene;
+// A document, a material and a shader with one scalar parameter, in `scene`.
+VelRmaShaderObject* BuildModel(VelRmaScene& scene) {
     VelRmaDocument* document = scene.AddDocument("Document");
     VelRmaMaterial* material = scene.AddMaterial(document, "Glass");
     VelRmaShaderObject* shader = scene.AddShader(material->GetContainerObject(), "Surface", "", "");
     VelRmaParameterObject* roughness =
         scene.AddParameter(shader, "roughness", "VelRmaScalar", "Roughness");
     roughness->SetScalar(0.25f);
+    std::cout << "3. model: shader " << shader->GetObjectName().CastToCharPtr() << ", roughness "
+              << roughness->GetScalar() << "\n";
+    return shader;
+}
+} // namespace
+
+// 4. Ask for the editor through the object modeler.
+#include "host/interfaces/VelIMaterialEditorDialog.h"
+#include "host/objects/VelHandle.h"
+
+namespace {
+VelIMaterialEditorDialog_var EditorOf(VelRmaShaderObject* shader) {
+    VelBaseUnknown* object = shader;
+    VelIMaterialEditorDialog_var editor(object);
+    if (!editor)
+        Fail("the shader has no material editor: " +
+             VelEmptyHandleReason("VelIMaterialEditorDialog"));
+    else
+        std::cout << "4. material editor: " << editor->IsA() << "\n";
+    return editor;
+}
+} // namespace
+
+// 5. Give it a place in a window.
+#include "host/dialog/VelDialogDump.h"
+#include "host/dialog/VelDlgFrame.h"
+#include "host/dialog/VelDlgWindow.h"
+
+namespace {
+// A shown host window whose frame "editorFrame" holds the editor's panel; null when the
+// editor built none.
+VelDlgWindow* ShowPanel(VelIMaterialEditorDialog* editor) {
+    auto* window = new VelDlgWindow(nullptr, "hostWindow", 0);
+    auto* frame = new VelDlgFrame(window, "editorFrame", 0);
+    VelDlgFrame* panel = editor->CreateEditorFrame(frame);
+    if (!panel) {
+        delete window;
+        Fail("the editor built no panel");
+        return nullptr;
+    }
+    window->SetVisibility(2);
+    std::cout << "5. panel:\n" << VelDialogDump::Text(panel);
+    return window;
+}
+} // namespace
+
+// 6. Let people use it.
+#include "host/dialog/VelUserInput.h"
+
+namespace {
+bool TypeRoughness(VelDlgWindow* window, double value) {
+    const VelUserInputResult typed = VelUserInput::TypeSpinnerValue(
+        window, "editorFrame/shaderFrame/frame/scalarSpinner", value);
+    if (!typed)
+        Fail("typing into the spinner failed: " + typed.Message);
+    return bool(typed);
+}
+} // namespace
+
+// 7. Release.
+#include "host/dialog/VelDialogEvents.h"
+#include "host/objects/VelObjectLedger.h"
+
+namespace {
+// Steps 3 to 6 on a model that lives as long as this call, then the release of all of it.
+int EditOneShader() {
+    VelRmaScene scene;
+    VelRmaShaderObject* shader = BuildModel(scene);
     VelRmaShaderManager manager(scene);
     VelRmaShaderManager::Install(&manager);
-
-    int status = 0;
+    int status = 1;
     {
-        // 3. The material editor of the shader, through the object modeler: the dictionary
-        // finds the module's extension for the shader's late type.
-        VelBaseUnknown* object = shader;
-        VelIMaterialEditorDialog_var editor(object);
-        if (!editor)
-            return Fail("the shader has no material editor: is the module loaded?");
-        std::cout << "3. material editor: " << editor->IsA() << "\n";
-
-        // 4. A host window with a frame, in which the editor builds its panel.
-        auto* window = new VelDlgWindow(nullptr, "hostWindow", 0);
-        auto* frame = new VelDlgFrame(window, "editorFrame", 0);
-        VelDlgFrame* panel = editor->CreateEditorFrame(frame);
-        if (!panel) {
+        VelIMaterialEditorDialog_var editor = EditorOf(shader);
+        VelDlgWindow* window = editor ? ShowPanel(editor) : nullptr;
+        if (window) {
+            if (TypeRoughness(window, 0.75))
+                status = 0;
+            std::cout << "6. roughness after typing 0.75: "
+                      << shader->FindParameter("roughness")->GetScalar() << "\n";
+            // The window takes its frames and the panel with it.
             delete window;
-            return Fail("the editor built no panel");
+            VelDialogEvents::FlushDelayedDestructions();
         }
-        window->SetVisibility(2);
-        std::cout << "4. panel:\n" << VelDialogDump::Text(panel);
-
-        // 5. One edit, as a person makes it: a value typed into the parameter's spinner.
-        const VelUserInputResult typed = VelUserInput::TypeSpinnerValue(
-            window, "editorFrame/shaderFrame/frame/scalarSpinner", 0.75);
-        if (!typed)
-            status = Fail("typing into the spinner failed: " + typed.Message);
-        std::cout << "5. roughness after typing 0.75: " << roughness->GetScalar() << "\n";
-
-        // 6. Release: the window takes its frames and the panel with it; the handle releases
-        // the editor when it goes out of scope.
-        delete window;
-        VelDialogEvents::FlushDelayedDestructions();
-    }
+    } // The handle releases the editor here.
     VelRmaShaderManager::Install(nullptr);
-    std::cout << "6. released the window, the editor and the model\n";
     return status;
 }
 
+int CheckNothingAlive() {
+    const std::size_t alive = VelObjectLedger::LiveCount();
+    std::cout << "7. objects alive: " << alive << "\n";
+    if (alive == 0)
+        return 0;
+    for (const auto& [className, count] : VelObjectLedger::LiveByClass())
+        std::cerr << "  " << className << ": " << count << "\n";
+    return Fail("objects were left alive");
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string modulePath = argc > 1 ? argv[1] : VEL_EMBED_MODULE;
-
-    // 1. Load the module from disk: its registrations run, and the loader checks its marker.
-    const VelModuleLoadResult loaded = VelModuleLoader::Load(modulePath);
-    if (!loaded)
-        return Fail(loaded.Message);
-    std::cout << "1. loaded " << loaded.Module->Path << "\n";
-
-    // 2. The marker, asked again by the host itself: ORVANTEK_ZEB2_INTERNAL_<name> answers 1.
-    const std::string markerName = "ORVANTEK_ZEB2_INTERNAL_" + loaded.Module->Name;
-    auto marker = reinterpret_cast<int (*)()>(VelModuleLoader::Symbol(*loaded.Module, markerName));
-    if (!marker || marker() != 1)
-        return Fail(modulePath + " does not answer 1 from " + markerName);
-    std::cout << "2. " << markerName << "() = 1\n";
-    // The module's panels read their texts from the catalogs beside it.
-    const std::filesystem::path catalogs =
-        std::filesystem::u8path(modulePath).parent_path() / "catalogs";
-    VelCatalogStore::Get().SetSearchPath({catalogs.u8string()});
-
+    const VelLoadedModule* module = LoadModule(argc > 1 ? argv[1] : VEL_EMBED_MODULE);
+    if (!module)
+        return 1;
+    FindCatalogs(*module);
     const int status = EditOneShader();
-
-    // 7. Nothing the session made is left alive.
-    const std::size_t alive = VelObjectLedger::LiveCount();
-    std::cout << "7. objects alive: " << alive << "\n";
-    if (alive != 0) {
-        for (const auto& [className, count] : VelObjectLedger::LiveByClass())
-            std::cerr << "  " << className << ": " << count << "\n";
-        return Fail("objects were left alive");
-    }
-    return status;
+    return CheckNothingAlive() != 0 ? 1 : status;
 }

@@ -29,6 +29,7 @@ struct EventState {
     std::vector<VelDialogActionListener*> ActionListeners;
     const VelDialog* ActionWidget = nullptr;
     const VelDialog* HeldWidget = nullptr;
+    const char* ActionName = "";
     // True between the OnActionBegun and the OnActionEnded of one outermost action.
     bool InAction = false;
 };
@@ -95,7 +96,7 @@ VelDialogActionListener::~VelDialogActionListener() {
     VelDialogEvents::RemoveActionListener(this);
 }
 
-VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget) {
+VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget, const char* action) {
     EventState& state = State();
     const bool outermost = !IsDispatching() && !state.InAction;
     ++state.Depth;
@@ -103,6 +104,7 @@ VelDialogEvents::DispatchScope::DispatchScope(const VelDialog* widget) {
         return;
     state.InAction = true;
     state.ActionWidget = widget;
+    state.ActionName = action ? action : "";
     const std::vector<VelDialogActionListener*> listeners = state.ActionListeners;
     for (VelDialogActionListener* listener : listeners)
         if (std::find(state.ActionListeners.begin(), state.ActionListeners.end(), listener) !=
@@ -118,6 +120,7 @@ VelDialogEvents::DispatchScope::~DispatchScope() {
     if (state.InAction) {
         state.InAction = false;
         state.ActionWidget = nullptr;
+        state.ActionName = "";
         // The listeners may act as a person's program would (rebuild panels): inside a scope of
         // their own, which is no user action.
         ++state.Depth;
@@ -142,6 +145,10 @@ const VelDialog* VelDialogEvents::GetHeldWidget() {
 
 void VelDialogEvents::SetHeldWidget(const VelDialog* widget) {
     State().HeldWidget = widget;
+}
+
+const char* VelDialogEvents::GetActionName() {
+    return State().ActionName;
 }
 
 void VelDialogEvents::AddActionListener(VelDialogActionListener* listener) {

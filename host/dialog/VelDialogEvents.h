@@ -1,25 +1,9 @@
-// VelDialogEvents: the toolkit's event loop without a screen: dispatch scopes, delayed
-// destruction of widgets, and the observers of widget trees.
-//
-// Dispatch. Every user action (VelUserInput) runs inside a DispatchScope; scopes nest, and an
-// application may open its own around work it does for a person (a script step, say). Every
-// notification delivery runs inside a DeliveryScope. When the outermost dispatch ends, and no
-// delivery is running, the widgets whose delayed destruction was requested meanwhile are
-// destroyed, in request order, and the creations still unreported are reported to the observers.
-//
-// Actions. A VelDialogActionListener is told when the outermost user action begins and when it
-// has ended: after its queued destructions have been carried out, outside any callback. That is
-// where a host does what must wait for the person's action to be over (closing an undo step,
-// bringing panels up to date with the model). Each dispatch scope may name the widget the person
-// acted on; GetActionWidget gives the outermost one's while it runs.
-//
-// Delayed destruction. VelDialog::RequestDelayedDestruction queues a widget; it is never
-// destroyed inside a callback, nor inside the call that requested it. A request made outside any
-// user action (for example by a callback of a notification that a program raised) waits for the
-// end of the next user action or for FlushDelayedDestructions(). A queued widget destroyed
-// earlier by other means (with its parent) leaves the queue.
-//
-// Everything here belongs to the user-interface thread.
+// VelDialogEvents: the toolkit's event loop without a screen: dispatch scopes (one per user
+// action, nested), delivery scopes, the listeners of outermost actions, delayed destruction of
+// widgets (never inside a callback: at the end of the outermost action or at
+// FlushDelayedDestructions) and the observers of widget trees. How a person's action runs
+// through them, and where the host closes its history step and rebuilds panels:
+// docs/architecture.md. Everything here belongs to the user-interface thread.
 #pragma once
 
 #include "host/HostExport.h"
@@ -48,8 +32,9 @@ public:
     /// Marks the dispatch of one user action for as long as it lives.
     class VEL_HOST_API DispatchScope {
     public:
-        /// `widget` is what the person acted on (null: not a widget, say a script's own step).
-        explicit DispatchScope(const VelDialog* widget = nullptr);
+        /// `widget` is what the person acted on (null: not a widget, say a script's own step);
+        /// `action` names what they did (a static text, or null).
+        explicit DispatchScope(const VelDialog* widget = nullptr, const char* action = nullptr);
         /// The end of the outermost scope carries out the queued destructions, then reports the
         /// pending creations.
         ~DispatchScope();
@@ -71,6 +56,8 @@ public:
     /// The widget the outermost user action under way was given, or null (no action, or one
     /// that named none). Only the identity may be used: the widget may be gone already.
     static const VelDialog* GetActionWidget();
+    /// The name the outermost user action under way was given, or "".
+    static const char* GetActionName();
 
     /// The widget a person holds down between actions (a slider during a live drag, see
     /// VelUserInput::HoldSlider), or null. A held widget that is destroyed is let go.

@@ -27,6 +27,10 @@ public:
     VelNotification* GetDiaOKNotification() { return &OKNotification; }
     /// Raised when a person presses Cancel.
     VelNotification* GetDiaCANCELNotification() { return &CancelNotification; }
+    /// Raised by the host on a shown dialog when the data the dialog was built from may have
+    /// changed while it was open (another window changed the model, an undo). A dialog that
+    /// lists such data builds its lists again; one that does not listen stays as it is.
+    VelNotification* GetDiaREFRESHNotification() { return &RefreshNotification; }
 
     /// Makes `child` fill the dialog, attached to its four sides. Ignored unless `child` is a
     /// child of this dialog; attaching a child twice keeps it once. A child leaves the list when
@@ -44,4 +48,5 @@ private:
     std::vector<VelDialog*> Attached;
     VelNotification OKNotification{"DiaOK"};
     VelNotification CancelNotification{"DiaCANCEL"};
+    VelNotification RefreshNotification{"DiaREFRESH"};
 };

@@ -23,6 +23,19 @@ void VelDlgSelectorList::SetLine(const VelUnicodeString& text, int position, int
     ReportChange("lines");
 }
 
+void VelDlgSelectorList::RemoveLines(int from) {
+    from = std::max(from, 0);
+    if (from >= GetLineCount())
+        return;
+    Lines.resize(static_cast<std::size_t>(from));
+    ReportChange("lines");
+    const auto kept = std::lower_bound(Selected.begin(), Selected.end(), from);
+    if (kept != Selected.end()) {
+        Selected.erase(kept, Selected.end());
+        ReportChange("selected");
+    }
+}
+
 VelUnicodeString VelDlgSelectorList::GetLine(int index) const {
     if (index < 0 || index >= GetLineCount())
         return VelUnicodeString(static_cast<const char*>(nullptr));

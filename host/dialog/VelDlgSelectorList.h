@@ -26,6 +26,10 @@ public:
     /// Sets one line: a position from 0 to GetLineCount() - 1 replaces that line; -1, or any
     /// other position, appends it. `flags` is kept with the line. The selection is not changed.
     void SetLine(const VelUnicodeString& text, int position, int flags);
+    /// Removes the lines from `from` (0-based) to the end; those of them that were selected are
+    /// no longer selected. Nothing happens for a `from` at or past the end (a negative one counts
+    /// as 0). No notification is raised.
+    void RemoveLines(int from);
     int GetLineCount() const { return static_cast<int>(Lines.size()); }
     /// Line `index` (0-based); the null text outside 0 .. GetLineCount() - 1.
     VelUnicodeString GetLine(int index) const;

@@ -57,11 +57,11 @@ template <class Action>
 VelUserInputResult Dispatch(const char* action, const VelDialog* widget, Action&& doIt,
                             const std::string& remark = std::string()) {
     try {
-        VelDialogEvents::DispatchScope dispatch(widget);
+        VelDialogEvents::DispatchScope dispatch(widget, action);
         doIt();
     } catch (const std::exception& error) {
-        return VelUserInputResult::Refused(std::string(action) +
-                                           " failed: a callback raised an error: " + error.what());
+        return VelUserInputResult::Failed(std::string(action) +
+                                          " failed: a callback raised an error: " + error.what());
     }
     return VelUserInputResult::Done(remark);
 }

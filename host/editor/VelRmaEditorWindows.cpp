@@ -5,6 +5,7 @@
 #include "host/model/VelRmaScene.h"
 
 #include <algorithm>
+#include <utility>
 
 VEL_DLG_DEFINE_CLASS(VelRmaEditorWindow, VelDlgWindow, "VelRmaEditor")
 
@@ -50,7 +51,9 @@ VelRmaEditorWindows::VelRmaEditorWindows(VelRmaShaderManager* manager) : Manager
     if (!Manager)
         return;
     Manager->SetEditorService(this);
-    Manager->GetScene().GetHistory().AddListener(this);
+    VelRmaChangeHistory& history = Manager->GetScene().GetHistory();
+    history.AddListener(this);
+    Steps = std::make_unique<VelRmaActionSteps>(history);
     VelDialogEvents::AddActionListener(this);
 }
 
@@ -143,6 +146,7 @@ void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
 }
 
 void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
+    DialogsStale = true;
     const VelRmaShaderObject* shown = change.GetShownShader();
     if (!shown)
         return;
@@ -199,6 +203,23 @@ void VelRmaEditorWindows::RebuildStale() {
         if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale &&
             !HasOpenDialog(window->GetPanel()))
             RebuildPanel(window);
+    if (!std::exchange(DialogsStale, false))
+        return;
+    for (VelRmaEditorWindow* window : std::vector<VelRmaEditorWindow*>(Windows))
+        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end())
+            RefreshOpenDialogs(window->GetPanel());
+}
+
+void VelRmaEditorWindows::RefreshOpenDialogs(VelDialog* widget) {
+    if (!widget)
+        return;
+    for (VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
+        auto* dialog = dynamic_cast<VelDlgDialog*>(child);
+        if (dialog && dialog->GetVisibility() != VelDlgHidden)
+            dialog->SendNotification(dialog, dialog->GetDiaREFRESHNotification());
+        else
+            RefreshOpenDialogs(child);
+    }
 }
 
 bool VelRmaEditorWindows::RebuildPanel(VelRmaEditorWindow* window) {

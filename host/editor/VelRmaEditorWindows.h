@@ -1,62 +1,28 @@
 // VelRmaEditorWindows: the host's material editor windows, the editor service behind
-// VelRmaShaderManager::EditShader.
+// VelRmaShaderManager::EditShader. Every editor is a window of its own, a root of the widget
+// tree, listed in opening order:
 //
-// Every editor is a window of its own, a root of the widget tree, built like this:
-//
-//   VelRmaEditorWindow "editorWindow"   the window, shown (2); its caption is the panel's title
-//     VelDlgFrame "editor"              the frame the panel titles (for a shader panel: the
-//                                       chain of shader names, "Outer - Inner")
+//   VelRmaEditorWindow "editorWindow"   shown; its caption is the panel's title
+//     VelDlgFrame "editor"              the frame the panel titles
 //       VelDlgFrame "editorFrame"       the parent given to CreateEditorFrame
 //         <panel>                       the frame CreateEditorFrame built ("shaderFrame")
 //
-// So a panel's path under the window is "editor/editorFrame/<panel name>/...", and the
-// parent's command father is a frame (IsAKindOf("VelDlgFrame")), which is what a panel titles.
-//
-// OpenEditor always opens a further window, also for an object that already has one: editors
-// opened from inside an editor (a connected shader's) are real windows beside the first, listed
-// in opening order. A window holds the editor handle it was opened with (and so the edited
-// component) until it is closed.
-//
-// Closing a window (CloseWindow, or a person closing it: VelUserInput::CloseWindow on the
-// window) takes it off the list at once, hides it and destroys it with its panel: at once
-// outside any user action, or, while one is being dispatched (inside a callback), once it has
-// returned (RequestDelayedDestruction). A window destroyed by any other means leaves the list as
-// well. Destroying the service closes every window still open.
-//
-// Panels follow the model. With a manager, the service listens to its scene's change history
-// (VelRmaChangeHistory) and brings open panels up to date after a change: every window whose
-// edited shader a change concerns (a value or a connection of one of its parameters, the shader
-// placed in a container) gets its panel built again through the same editor's
-// CreateEditorFrame, in the same "editorFrame". The rebuild happens once the outermost user
-// action has ended (VelDialogEvents action listener: after its delayed destructions, outside
-// every callback, never inside the module), once per window however many changes it saw; a
-// change made outside any user action (an undo, a redo or a program's own change, each complete)
-// rebuilds at once when no dispatch is running, else (inside a notification a program raised) at
-// the end of the next user action. The
-// window itself stays: the same widget, the same place in the list (so the same number in a
-// script), the same caption; which window a host treats as current is untouched. The new panel
-// is built before the old one is destroyed, so a panel that cannot be built again (null, or an
-// error raised while it is built) leaves the old one in place. A panel with a dialog of its own
-// open (a connection dialog a person is choosing in) is not rebuilt under that person: it is
-// rebuilt once an action ends with no such dialog shown.
-//
-// A change that the panel already shows is not rebuilt for: a value written by the person's
-// action in that very window (the value just typed or dragged shows already). The same value
-// changed through another window, any connection change (the module's rows keep the look they
-// were built with), and every undo and redo rebuild the panel. A window opened after a change
-// is built from the model as it then is and is not rebuilt for that change.
-//
-// Everything here belongs to the user-interface thread.
+// With a manager, the service makes each user action one step of the scene's history
+// (VelRmaActionSteps) and builds again the panels a change concerns once the action, the step
+// or the undo is over, never inside a callback. When windows close, which changes rebuild which
+// panels, and why: docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDlgFrame.h"
 #include "host/dialog/VelDlgWindow.h"
+#include "host/editor/VelRmaActionSteps.h"
 #include "host/interfaces/VelIMaterialEditorDialog.h"
 #include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaShaderManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,12 +118,19 @@ private:
     void OnChangesEnded() override;
     void OnActionBegun() override;
     void OnActionEnded() override;
-    // Rebuilds the stale panels, in opening order.
+    // Rebuilds the stale panels, in opening order; after a change, the dialogs still open in
+    // the others are told to refresh.
     void RebuildStale();
+    // Sends the refresh notification to every shown dialog under `widget`.
+    static void RefreshOpenDialogs(VelDialog* widget);
 
     VelRmaShaderManager* Manager;
+    // Each user action one step of the scene's history; told of the actions before the service.
+    std::unique_ptr<VelRmaActionSteps> Steps;
     std::vector<VelRmaEditorWindow*> Windows;
     // The window the person acts in during the user action under way, or null.
     VelRmaEditorWindow* ActingWindow = nullptr;
     int RebuildCount = 0;
+    // A change was made since the open dialogs were last refreshed.
+    bool DialogsStale = false;
 };

@@ -40,8 +40,11 @@ public:
     /// Connects `shader` (the parameter holds a reference on it and the shader lists the parameter
     /// among its pointing records); null disconnects. Connecting the shader that is already
     /// connected changes nothing. E_FAIL, and no change, when `shader` is not a shader of this
-    /// model (its scene) or when changes are forbidden (CanRenderingPropBeModified, also for a
-    /// disconnection). Cycles of connections and type mismatches are not refused.
+    /// model (its scene), when changes are forbidden (CanRenderingPropBeModified, also for a
+    /// disconnection), or when the connection would close a cycle: `shader` is this parameter's
+    /// own shader or leads to it through connections. Whoever offers shaders to connect checks
+    /// that first; the model refuses all the same, so that no caller, however stale its view,
+    /// can make a scene that cannot be saved. Type mismatches are not refused.
     virtual HRESULT SetConnectedShader(VelIRmaShader* shader) = 0;
     /// The connected shader with one reference for the caller, or null; S_OK either way.
     virtual HRESULT GetConnectedShader(VelBaseUnknown*& shader) = 0;

@@ -5,36 +5,25 @@
 #include "host/model/VelRmaShaderObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-// Whether two values are the same for a parameter of `type` (only the fields the type uses).
-bool SameValue(const VelString& type, const VelRmaParameterValue& a,
-               const VelRmaParameterValue& b) {
-    if (type == "VelRmaBoolean")
-        return (a.Boolean != 0) == (b.Boolean != 0);
-    if (type == "VelRmaInteger")
-        return a.Integer == b.Integer;
-    if (type == "VelRmaScalar")
-        return std::memcmp(a.Numbers, b.Numbers, sizeof(float)) == 0;
-    if (type == "VelRmaColor")
-        return std::memcmp(a.Numbers, b.Numbers, 4 * sizeof(float)) == 0;
-    if (type == "VelRmaVector")
-        return std::memcmp(a.Numbers, b.Numbers, 3 * sizeof(float)) == 0;
-    return a.Text == b.Text;
-}
 
 // Whether the change sets a thing back to what it was.
 bool IsEmpty(const VelRmaChange& change) {
     switch (change.Kind) {
     case VelRmaChange::Value:
-        return SameValue(change.Parameter->GetTypeName(), change.Before, change.After);
+        return VelRmaParameterValue::Same(change.Parameter->GetKind(), change.Before, change.After);
     case VelRmaChange::Connection:
         return change.ShaderBefore == change.ShaderAfter;
     default:
         return false;
     }
+}
+
+// Whether `step` holds a change that is not empty.
+bool HoldsChange(const VelRmaHistoryStep& step) {
+    return std::any_of(step.Changes.begin(), step.Changes.end(),
+                       [](const VelRmaChange& change) { return !IsEmpty(change); });
 }
 
 } // namespace
@@ -66,29 +55,41 @@ VelRmaChange VelRmaChange::Inverse() const {
 
 VelRmaChangeListener::~VelRmaChangeListener() = default;
 
-VelRmaChangeHistory::VelRmaChangeHistory() {
-    VelDialogEvents::AddActionListener(this);
+VelRmaChangeHistory::StepScope::StepScope(VelRmaChangeHistory& history, const std::string& name)
+    : History(history) {
+    History.BeginStep(name);
 }
 
-VelRmaChangeHistory::~VelRmaChangeHistory() {
-    VelDialogEvents::RemoveActionListener(this);
+VelRmaChangeHistory::StepScope::~StepScope() {
+    History.EndStep();
 }
 
-void VelRmaChangeHistory::OnActionBegun() {
-    // The moves of a live drag are actions of their own: they and the release are one step.
-    if (!HeldBy || HeldBy != VelDialogEvents::GetActionWidget())
+VelRmaChangeHistory::VelRmaChangeHistory() = default;
+
+VelRmaChangeHistory::~VelRmaChangeHistory() = default;
+
+void VelRmaChangeHistory::BeginStep(const std::string& name) {
+    if (Depth++ == 0) {
         CloseStep();
-    InAction = true;
+        Open.Name = name;
+        RecordedInStep = false;
+    } else if (Open.Name.empty()) {
+        Open.Name = name;
+    }
 }
 
-void VelRmaChangeHistory::OnActionEnded() {
-    InAction = false;
-    HeldBy = VelDialogEvents::GetHeldWidget();
-    if (!HeldBy)
-        CloseStep();
+void VelRmaChangeHistory::EndStep() {
+    if (Depth == 0 || --Depth > 0)
+        return;
+    CloseStep();
+    Open.Name.clear();
+    if (RecordedInStep) {
+        RecordedInStep = false;
+        TellEnded();
+    }
 }
 
-void VelRmaChangeHistory::Fold(Step& step, const VelRmaChange& change) {
+void VelRmaChangeHistory::Fold(std::vector<VelRmaChange>& step, const VelRmaChange& change) {
     for (auto at = step.rbegin(); at != step.rend(); ++at) {
         VelRmaChange& earlier = *at;
         if (change.Kind == VelRmaChange::Value && earlier.Kind == VelRmaChange::Value &&
@@ -121,52 +122,66 @@ void VelRmaChangeHistory::Fold(Step& step, const VelRmaChange& change) {
 void VelRmaChangeHistory::Record(const VelRmaChange& change) {
     if (Applying || IsEmpty(change))
         return;
-    Fold(Open, change);
+    Fold(Open.Changes, change);
     Tell(change, VelRmaChangeListener::Recorded);
-    if (!InAction) {
-        CloseStep();
-        TellEnded();
+    if (Depth > 0) {
+        RecordedInStep = true;
+        return;
     }
+    CloseStep();
+    TellEnded();
 }
 
 void VelRmaChangeHistory::CloseStep() {
     Step step;
-    step.swap(Open);
-    step.erase(std::remove_if(step.begin(), step.end(), IsEmpty), step.end());
-    if (step.empty())
+    step.Name = Open.Name;
+    step.Changes.swap(Open.Changes);
+    auto& changes = step.Changes;
+    changes.erase(std::remove_if(changes.begin(), changes.end(), IsEmpty), changes.end());
+    if (changes.empty())
         return;
     Done.push_back(std::move(step));
     Redone.clear();
 }
 
 int VelRmaChangeHistory::GetUndoCount() const {
-    const bool open = std::any_of(Open.begin(), Open.end(),
-                                  [](const VelRmaChange& change) { return !IsEmpty(change); });
-    return static_cast<int>(Done.size()) + (open ? 1 : 0);
+    return static_cast<int>(Done.size()) + (HoldsChange(Open) ? 1 : 0);
 }
 
-bool VelRmaChangeHistory::CanApply(const Step& changes) {
+std::string VelRmaChangeHistory::GetUndoName() const {
+    if (HoldsChange(Open))
+        return Open.Name;
+    return Done.empty() ? std::string() : Done.back().Name;
+}
+
+std::string VelRmaChangeHistory::GetRedoName() const {
+    return Redone.empty() ? std::string() : Redone.back().Name;
+}
+
+VelRmaStepResult VelRmaChangeHistory::CanApply(const std::vector<VelRmaChange>& changes) {
     for (const VelRmaChange& change : changes) {
         switch (change.Kind) {
         case VelRmaChange::Value:
         case VelRmaChange::Connection: {
             VelRmaParameterObject* parameter = change.Parameter;
-            if (!parameter->GetScene() || parameter->IsReadOnlyThroughFathers())
-                return false;
+            if (!parameter->GetScene())
+                return VelRmaStepResult::NotInScene;
+            if (parameter->IsReadOnlyThroughFathers())
+                return VelRmaStepResult::ReadOnly;
             if (change.Kind == VelRmaChange::Connection && change.ShaderAfter &&
                 change.ShaderAfter->GetScene() != parameter->GetScene())
-                return false;
+                return VelRmaStepResult::NotInScene;
             break;
         }
         case VelRmaChange::ShaderAdded:
         case VelRmaChange::ShaderRemoved:
             if (!change.Container->GetScene() ||
                 change.Shader->GetScene() != change.Container->GetScene())
-                return false;
+                return VelRmaStepResult::NotInScene;
             break;
         }
     }
-    return true;
+    return VelRmaStepResult::Done;
 }
 
 void VelRmaChangeHistory::Apply(const VelRmaChange& change) {
@@ -189,49 +204,54 @@ void VelRmaChangeHistory::Apply(const VelRmaChange& change) {
     }
 }
 
-HRESULT VelRmaChangeHistory::Undo() {
+VelRmaStepResult VelRmaChangeHistory::Undo() {
     CloseStep();
     if (Done.empty())
-        return E_FAIL;
-    Step inverse;
-    for (auto change = Done.back().rbegin(); change != Done.back().rend(); ++change)
+        return VelRmaStepResult::NothingToUndo;
+    std::vector<VelRmaChange> inverse;
+    const std::vector<VelRmaChange>& changes = Done.back().Changes;
+    for (auto change = changes.rbegin(); change != changes.rend(); ++change)
         inverse.push_back(change->Inverse());
-    if (!CanApply(inverse))
-        return E_FAIL;
+    const VelRmaStepResult possible = CanApply(inverse);
+    if (possible != VelRmaStepResult::Done)
+        return possible;
     Step step = std::move(Done.back());
     Done.pop_back();
     Applying = true;
     for (const VelRmaChange& change : inverse)
         Apply(change);
     Applying = false;
-    for (auto change = step.rbegin(); change != step.rend(); ++change)
+    for (auto change = step.Changes.rbegin(); change != step.Changes.rend(); ++change)
         Tell(*change, VelRmaChangeListener::Undone);
     Redone.push_back(std::move(step));
     TellEnded();
-    return S_OK;
+    return VelRmaStepResult::Done;
 }
 
-HRESULT VelRmaChangeHistory::Redo() {
+VelRmaStepResult VelRmaChangeHistory::Redo() {
     CloseStep();
-    if (Redone.empty() || !CanApply(Redone.back()))
-        return E_FAIL;
+    if (Redone.empty())
+        return VelRmaStepResult::NothingToRedo;
+    const VelRmaStepResult possible = CanApply(Redone.back().Changes);
+    if (possible != VelRmaStepResult::Done)
+        return possible;
     Step step = std::move(Redone.back());
     Redone.pop_back();
     Applying = true;
-    for (const VelRmaChange& change : step)
+    for (const VelRmaChange& change : step.Changes)
         Apply(change);
     Applying = false;
-    for (const VelRmaChange& change : step)
+    for (const VelRmaChange& change : step.Changes)
         Tell(change, VelRmaChangeListener::Redone);
     Done.push_back(std::move(step));
     TellEnded();
-    return S_OK;
+    return VelRmaStepResult::Done;
 }
 
 void VelRmaChangeHistory::Clear() {
     Done.clear();
     Redone.clear();
-    Open.clear();
+    Open.Changes.clear();
 }
 
 void VelRmaChangeHistory::AddListener(VelRmaChangeListener* listener) {

@@ -1,44 +1,17 @@
 // VelRmaChangeHistory: the record of a scene's changes, for undo and redo, and the one place that
-// tells the rest of the host what changed.
-//
-// What is recorded. Every change made through the model's own operations, by whoever calls them
-// (the module's panels, the host, a script): VelIRmaParameter::SetValue (a value),
-// SetConnectedShader (a connection or a disconnection), VelIRmaShaderContainer::AddShader and
-// RemoveShader (a shader placed in or taken out of a container). An operation that is refused or
-// that leaves everything as it was records nothing. Setting a scene up (VelRmaScene's builder,
-// the typed setters of VelRmaParameterObject, VelRmaScene::Connect) is not recorded.
-//
-// Steps. One undo step is one person's action: every change recorded while the toolkit's
-// outermost user action runs (VelDialogEvents, one VelUserInput call; a slider drag from press to
-// release, also a live one whose moves are actions of their own) belongs to one step, which closes
-// when the action ends. A change made outside any user action is a step of its own. Within a step,
-// later changes of the same value or the same connection are folded into the first, a shader added
-// and taken out again leaves nothing, and a step whose changes cancel out is not kept. Closing a
-// step that holds something clears the redo list.
-//
-// Undo and redo. Undo takes back the last step: its changes, in reverse order, each set back to
-// what it was before. Redo makes the last undone step again, in order. Both are all or nothing:
-// when a change of the step can no longer be made (its parameter or one of its fathers has been
-// marked read-only since, or an object of it no longer belongs to the scene), E_FAIL and nothing
-// changes; the step stays where it was. Undo and redo record nothing themselves and may be
-// called during a user action (the changes of the action so far then close their step first).
-// Saving a scene does not touch the history; Clear forgets it (the host does after loading).
-//
-// Listeners (an editor service) are told of each change as it is recorded, undone or redone,
-// then, once a whole operation (a change outside a user action, an undo, a redo) is complete,
-// OnChangesEnded. Inside a user action the end of the action is theirs to watch
-// (VelDialogEvents::AddActionListener).
-//
-// The history holds no references: the objects it names belong to its scene, which outlives it.
-// Everything here belongs to the user-interface thread.
+// tells the rest of the host what changed. Every change made through the model's own operations
+// is recorded; setting a scene up is not. Changes are grouped into steps that whoever acts for a
+// person says (BeginStep/EndStep, StepScope); a change outside any step is a step of its own.
+// Undo and redo take back or make again one whole step, or answer why they cannot. How steps,
+// folding and listeners work, and who opens the steps: docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"
-#include "host/dialog/VelDialogEvents.h"
 #include "host/model/VelRmaParameterValue.h"
 #include "host/objects/VelResult.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class VelRmaParameterObject;
@@ -84,14 +57,44 @@ public:
     virtual ~VelRmaChangeListener();
     /// `change` has just been made (for Undone: its inverse has; `change` is the original).
     virtual void OnModelChanged(const VelRmaChange& change, ChangeCause cause) = 0;
-    /// A complete operation outside a user action, or an undo or a redo, has ended.
+    /// A complete operation has ended: a change outside any step, a step that recorded
+    /// something, an undo or a redo.
     virtual void OnChangesEnded() {}
 };
 
-class VEL_HOST_API VelRmaChangeHistory : private VelDialogActionListener {
+/// One undo step: what it is called and its changes, in the order they were made.
+struct VEL_HOST_API VelRmaHistoryStep {
+    std::string Name;
+    std::vector<VelRmaChange> Changes;
+};
+
+/// What came of an undo or a redo: done, or why it could not run (nothing changed then).
+enum class VelRmaStepResult {
+    Done,
+    NothingToUndo,
+    NothingToRedo,
+    /// A parameter of the step (or one of its fathers) has been marked read-only since.
+    ReadOnly,
+    /// An object of the step no longer belongs to the scene.
+    NotInScene,
+};
+
+class VEL_HOST_API VelRmaChangeHistory {
 public:
+    /// Says one step for as long as it lives (BeginStep, then EndStep).
+    class VEL_HOST_API StepScope {
+    public:
+        explicit StepScope(VelRmaChangeHistory& history, const std::string& name = std::string());
+        ~StepScope();
+        StepScope(const StepScope&) = delete;
+        StepScope& operator=(const StepScope&) = delete;
+
+    private:
+        VelRmaChangeHistory& History;
+    };
+
     VelRmaChangeHistory();
-    ~VelRmaChangeHistory() override;
+    ~VelRmaChangeHistory();
     VelRmaChangeHistory(const VelRmaChangeHistory&) = delete;
     VelRmaChangeHistory& operator=(const VelRmaChangeHistory&) = delete;
 
@@ -99,15 +102,28 @@ public:
     /// undoes or redoes.
     void Record(const VelRmaChange& change);
 
-    /// Takes back the last step (see the top of this file). E_FAIL when there is none or it
-    /// cannot be taken back.
-    HRESULT Undo();
-    /// Makes the last undone step again. E_FAIL when there is none or it cannot be made.
-    HRESULT Redo();
+    /// Opens a step: every change recorded until the matching EndStep belongs to it. Steps nest;
+    /// the outermost one is the step, named by the first non-empty name its scopes gave.
+    void BeginStep(const std::string& name = std::string());
+    /// Closes the innermost step said; the outermost one's end keeps the step (when it holds
+    /// something, which clears the redo list) and tells the listeners. Without a step open:
+    /// nothing.
+    void EndStep();
+    /// True between the outermost BeginStep and its EndStep.
+    bool IsInStep() const { return Depth > 0; }
+
+    /// Takes back the last step: its changes in reverse order, all or nothing. A step still
+    /// open is closed first (its changes so far are the last step).
+    VelRmaStepResult Undo();
+    /// Makes the last undone step again, in order, all or nothing.
+    VelRmaStepResult Redo();
     /// The steps that can be undone and redone (a step still open counts once it holds a change).
     int GetUndoCount() const;
     int GetRedoCount() const { return static_cast<int>(Redone.size()); }
-    /// Forgets every step, the open one included.
+    /// The name of the step Undo (Redo) would take, or "" when there is none.
+    std::string GetUndoName() const;
+    std::string GetRedoName() const;
+    /// Forgets every step, the open one's changes included (a step said open stays open).
     void Clear();
 
     /// Registers `listener` (not owned; again: no change).
@@ -115,16 +131,15 @@ public:
     void RemoveListener(VelRmaChangeListener* listener);
 
 private:
-    using Step = std::vector<VelRmaChange>;
+    using Step = VelRmaHistoryStep;
 
-    void OnActionBegun() override;
-    void OnActionEnded() override;
-    // Keeps the open step as a step when it holds something; the open step is empty afterwards.
+    // Keeps the open step as a step when it holds something; the open step is empty afterwards
+    // (its name stays while the step is said open).
     void CloseStep();
-    // Folds `change` into `step`.
-    static void Fold(Step& step, const VelRmaChange& change);
-    // Whether every change of `changes` can be made now.
-    static bool CanApply(const Step& changes);
+    // Folds `change` into `changes`.
+    static void Fold(std::vector<VelRmaChange>& changes, const VelRmaChange& change);
+    // Done when every change of `changes` can be made now, else why not.
+    static VelRmaStepResult CanApply(const std::vector<VelRmaChange>& changes);
     static void Apply(const VelRmaChange& change);
     void Tell(const VelRmaChange& change, VelRmaChangeListener::ChangeCause cause);
     void TellEnded();
@@ -132,9 +147,9 @@ private:
     std::vector<Step> Done;
     std::vector<Step> Redone;
     Step Open;
-    bool InAction = false;
-    // The widget held down when the last action ended (a live drag goes on), or null.
-    const VelDialog* HeldBy = nullptr;
+    // How many steps are said open, and whether the outermost one recorded a change.
+    int Depth = 0;
+    bool RecordedInStep = false;
     bool Applying = false;
     std::vector<VelRmaChangeListener*> Listeners;
 };

@@ -7,25 +7,19 @@
 
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
+#include <vector>
 
 namespace {
-struct TypedMeta {
-    const char* Type;
-    const char* ClassName;
-};
-
-const TypedMeta TypedMetas[] = {
-    {"VelRmaBoolean", "VelRmaBooleanParameter"}, {"VelRmaColor", "VelRmaColorParameter"},
-    {"VelRmaInteger", "VelRmaIntegerParameter"}, {"VelRmaScalar", "VelRmaScalarParameter"},
-    {"VelRmaString", "VelRmaStringParameter"},   {"VelRmaTexture", "VelRmaTextureParameter"},
-    {"VelRmaVector", "VelRmaVectorParameter"},   {"VelRmaVoid", "VelRmaVoidParameter"},
-};
+// One metaclass per kind: "VelRma<Type>Parameter", whose late type is the type name.
+constexpr std::size_t KindCount = static_cast<std::size_t>(VelRmaParameterKind::Void) + 1;
 } // namespace
 
 VelRmaParameterObject::VelRmaParameterObject(VelRmaScene* scene, const VelString& name,
                                              const VelString& type, VelRmaShaderObject* shader)
     : VelRmaModelObject(scene, name, shader->GetDocumentObject()),
-      Type(VelRmaParameterValue::BaseType(type)), FeedingType(type), Meta(MetaObjectOf(Type)) {
+      Type(VelRmaParameterValue::BaseType(type)), FeedingType(type),
+      Kind(VelRmaParameterType::KindOf(Type)), Meta(MetaObjectOf(Type)) {
     SetFather(shader);
 }
 
@@ -41,17 +35,18 @@ VelMetaClass* VelRmaParameterObject::MetaObject() {
 }
 
 VelMetaClass* VelRmaParameterObject::MetaObjectOf(const VelString& type) {
-    static VelMetaClass* metas[std::size(TypedMetas)] = {};
-    for (std::size_t i = 0; i < std::size(TypedMetas); ++i) {
-        if (type != TypedMetas[i].Type)
-            continue;
-        if (!metas[i])
-            metas[i] = fct_RetrieveMetaObject(TypedMetas[i].ClassName, TypeOfClass_Implementation,
-                                              MetaObject(), TypedMetas[i].Type, "VelRmaModel",
-                                              sizeof(VelRmaParameterObject));
-        return metas[i];
+    static VelMetaClass* metas[KindCount] = {};
+    const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
+    if (kind == VelRmaParameterKind::None)
+        return nullptr;
+    VelMetaClass*& meta = metas[static_cast<std::size_t>(kind)];
+    if (!meta) {
+        const char* lateType = VelRmaParameterType::NameOf(kind);
+        const std::string className = std::string(lateType) + "Parameter";
+        meta = fct_RetrieveMetaObject(className.c_str(), TypeOfClass_Implementation, MetaObject(),
+                                      lateType, "VelRmaModel", sizeof(VelRmaParameterObject));
     }
-    return nullptr;
+    return meta;
 }
 
 VelMetaClass* VelRmaParameterObject::GetMetaObject() const {
@@ -83,42 +78,20 @@ HRESULT VelRmaParameterObject::GetType(VelString& type) {
 }
 
 HRESULT VelRmaParameterObject::GetValue(void* value) {
-    if (!value || IsOfType("VelRmaVoid"))
+    if (!value || !VelRmaHasValue(Kind))
         return E_FAIL;
-    if (IsOfType("VelRmaBoolean"))
-        *static_cast<unsigned char*>(value) = Value.Boolean;
-    else if (IsOfType("VelRmaInteger"))
-        *static_cast<std::int32_t*>(value) = Value.Integer;
-    else if (IsOfType("VelRmaScalar"))
-        std::memcpy(value, Value.Numbers, sizeof(float));
-    else if (IsOfType("VelRmaColor"))
-        std::memcpy(value, Value.Numbers, 4 * sizeof(float));
-    else if (IsOfType("VelRmaVector"))
-        std::memcpy(value, Value.Numbers, 3 * sizeof(float));
-    else
-        *static_cast<VelString*>(value) = Value.Text;
+    Value.WriteTo(Kind, value);
     return S_OK;
 }
 
 HRESULT VelRmaParameterObject::SetValue(const void* value) {
-    if (!value || IsOfType("VelRmaVoid") || IsReadOnlyThroughFathers())
+    if (!value || !VelRmaHasValue(Kind) || IsReadOnlyThroughFathers())
         return E_FAIL;
     VelRmaChange change;
     change.Kind = VelRmaChange::Value;
     change.Parameter = this;
     change.Before = Value;
-    if (IsOfType("VelRmaBoolean"))
-        Value.Boolean = *static_cast<const unsigned char*>(value) ? 1 : 0;
-    else if (IsOfType("VelRmaInteger"))
-        Value.Integer = *static_cast<const std::int32_t*>(value);
-    else if (IsOfType("VelRmaScalar"))
-        std::memcpy(Value.Numbers, value, sizeof(float));
-    else if (IsOfType("VelRmaColor"))
-        std::memcpy(Value.Numbers, value, 4 * sizeof(float));
-    else if (IsOfType("VelRmaVector"))
-        std::memcpy(Value.Numbers, value, 3 * sizeof(float));
-    else
-        Value.Text = *static_cast<const VelString*>(value);
+    Value.ReadFrom(Kind, value);
     change.After = Value;
     if (VelRmaScene* scene = GetScene())
         scene->GetHistory().Record(change);
@@ -130,6 +103,8 @@ HRESULT VelRmaParameterObject::SetConnectedShader(VelIRmaShader* shader) {
         return E_FAIL;
     auto* target = dynamic_cast<VelRmaShaderObject*>(shader);
     if (shader && (!target || !GetScene() || target->GetScene() != GetScene()))
+        return E_FAIL;
+    if (target && target != Connected && Reaches(target))
         return E_FAIL;
     VelRmaChange change;
     change.Kind = VelRmaChange::Connection;
@@ -149,6 +124,25 @@ HRESULT VelRmaParameterObject::GetConnectedShader(VelBaseUnknown*& shader) {
     Connected->AddRef();
     shader = Connected;
     return S_OK;
+}
+
+bool VelRmaParameterObject::Reaches(const VelRmaShaderObject* shader) const {
+    // An iterative walk downwards from `shader`, each shader taken up once: a scene built with
+    // cycles (the builder allows them) still ends, and a deep chain needs no deep stack.
+    std::vector<const VelRmaShaderObject*> pending{shader};
+    std::unordered_set<const VelRmaShaderObject*> seen{shader};
+    while (!pending.empty()) {
+        const VelRmaShaderObject* current = pending.back();
+        pending.pop_back();
+        for (const VelRmaParameterObject* parameter : current->GetParameterObjects()) {
+            if (parameter == this)
+                return true;
+            const VelRmaShaderObject* fed = parameter->GetConnectedShaderObject();
+            if (fed && seen.insert(fed).second)
+                pending.push_back(fed);
+        }
+    }
+    return false;
 }
 
 VelRmaShaderObject* VelRmaParameterObject::GetShaderObject() const {
@@ -172,28 +166,28 @@ void VelRmaParameterObject::Connect(VelRmaShaderObject* shader) {
 }
 
 bool VelRmaParameterObject::SetBoolean(bool value) {
-    if (!IsOfType("VelRmaBoolean"))
+    if (!IsOfKind(VelRmaParameterKind::Boolean))
         return false;
     Value.Boolean = value ? 1 : 0;
     return true;
 }
 
 bool VelRmaParameterObject::SetInteger(std::int32_t value) {
-    if (!IsOfType("VelRmaInteger"))
+    if (!IsOfKind(VelRmaParameterKind::Integer))
         return false;
     Value.Integer = value;
     return true;
 }
 
 bool VelRmaParameterObject::SetScalar(float value) {
-    if (!IsOfType("VelRmaScalar"))
+    if (!IsOfKind(VelRmaParameterKind::Scalar))
         return false;
     Value.Numbers[0] = value;
     return true;
 }
 
 bool VelRmaParameterObject::SetColor(float red, float green, float blue, float alpha) {
-    if (!IsOfType("VelRmaColor"))
+    if (!IsOfKind(VelRmaParameterKind::Color))
         return false;
     Value.Numbers[0] = red;
     Value.Numbers[1] = green;
@@ -203,7 +197,7 @@ bool VelRmaParameterObject::SetColor(float red, float green, float blue, float a
 }
 
 bool VelRmaParameterObject::SetVector(float x, float y, float z) {
-    if (!IsOfType("VelRmaVector"))
+    if (!IsOfKind(VelRmaParameterKind::Vector))
         return false;
     Value.Numbers[0] = x;
     Value.Numbers[1] = y;
@@ -212,56 +206,45 @@ bool VelRmaParameterObject::SetVector(float x, float y, float z) {
 }
 
 bool VelRmaParameterObject::SetText(const VelString& text) {
-    if (!IsOfType("VelRmaString") && !IsOfType("VelRmaTexture"))
+    if (!VelRmaIsTextKind(Kind))
         return false;
     Value.Text = text;
     return true;
 }
 
 bool VelRmaParameterObject::SetStoredValue(const VelRmaParameterValue& value) {
-    if (IsOfType("VelRmaVoid"))
+    if (!VelRmaHasValue(Kind))
         return false;
-    if (IsOfType("VelRmaBoolean"))
-        Value.Boolean = value.Boolean ? 1 : 0;
-    else if (IsOfType("VelRmaInteger"))
-        Value.Integer = value.Integer;
-    else if (IsOfType("VelRmaScalar"))
-        Value.Numbers[0] = value.Numbers[0];
-    else if (IsOfType("VelRmaColor"))
-        std::memcpy(Value.Numbers, value.Numbers, 4 * sizeof(float));
-    else if (IsOfType("VelRmaVector"))
-        std::memcpy(Value.Numbers, value.Numbers, 3 * sizeof(float));
-    else
-        Value.Text = value.Text;
+    Value.Assign(Kind, value);
     return true;
 }
 
 bool VelRmaParameterObject::GetBoolean() const {
-    return IsOfType("VelRmaBoolean") && Value.Boolean != 0;
+    return IsOfKind(VelRmaParameterKind::Boolean) && Value.Boolean != 0;
 }
 
 std::int32_t VelRmaParameterObject::GetInteger() const {
-    return IsOfType("VelRmaInteger") ? Value.Integer : 0;
+    return IsOfKind(VelRmaParameterKind::Integer) ? Value.Integer : 0;
 }
 
 float VelRmaParameterObject::GetScalar() const {
-    return IsOfType("VelRmaScalar") ? Value.Numbers[0] : 0.0f;
+    return IsOfKind(VelRmaParameterKind::Scalar) ? Value.Numbers[0] : 0.0f;
 }
 
 std::array<float, 4> VelRmaParameterObject::GetColor() const {
-    if (!IsOfType("VelRmaColor"))
+    if (!IsOfKind(VelRmaParameterKind::Color))
         return {0.0f, 0.0f, 0.0f, 1.0f};
     return {Value.Numbers[0], Value.Numbers[1], Value.Numbers[2], Value.Numbers[3]};
 }
 
 std::array<float, 3> VelRmaParameterObject::GetVector() const {
-    if (!IsOfType("VelRmaVector"))
+    if (!IsOfKind(VelRmaParameterKind::Vector))
         return {0.0f, 0.0f, 0.0f};
     return {Value.Numbers[0], Value.Numbers[1], Value.Numbers[2]};
 }
 
 VelString VelRmaParameterObject::GetText() const {
-    if (!IsOfType("VelRmaString") && !IsOfType("VelRmaTexture"))
+    if (!VelRmaIsTextKind(Kind))
         return VelString();
     return Value.Text;
 }

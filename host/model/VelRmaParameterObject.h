@@ -1,22 +1,10 @@
-// VelRmaParameterObject: a parameter of a shader (VelIRmaParameter): a name, one of the eight
-// parameter types, a value stored in the buffer of its type, and an optional connected shader.
-// Its type may carry a qualifier ("VelRmaVoid:BSDF", see VelRmaParameterValue::IsFeedingType):
-// GetType then answers the qualified text, which is what the shader manager matches shader
-// outputs against, while GetTypeName, the metaclass and the value buffer follow the type alone.
-//
-// Its father is its shader, which holds a reference on it. Its metaclass depends on its type:
-// class "VelRma<Type>Parameter" (for example "VelRmaScalarParameter") with late type the type
-// name ("VelRmaScalar"), base VelRmaParameterObject; so the dictionary's extensions of the type
-// apply to it. A connected shader is held with one reference and lists the parameter among its
-// pointing records until it is disconnected; a parameter that dies disconnects first.
-//
-// Read-only: SetValue and SetConnectedShader refuse (E_FAIL, no change) while the parameter or
-// one of its fathers is marked read-only (VelRmaScene::SetReadOnly, CanRenderingPropBeModified).
-// The typed setters below and VelRmaScene::Connect are for setting a scene up and ignore marks.
-//
-// SetValue and SetConnectedShader record what they change in the scene's history
-// (VelRmaChangeHistory: undo, redo, and the editor windows that follow the model); the set-up
-// calls record nothing.
+// VelRmaParameterObject: a parameter of a shader (VelIRmaParameter): a name, a type (its kind,
+// read once, and an optional qualifier as in "VelRmaVoid:BSDF"), a value stored in the buffer of
+// its kind, and an optional connected shader, held with one reference. Its metaclass is
+// "VelRma<Type>Parameter" with late type the type name, so the dictionary's extensions of the
+// type apply to it. SetValue and SetConnectedShader refuse while the parameter or a father is
+// read-only, and record what they change in the scene's history; the typed set-up calls below
+// do neither. See docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"
@@ -55,6 +43,8 @@ public:
     const VelString& GetTypeName() const { return Type; }
     /// The type with its qualifier, if any: what GetType answers and CanFeed compares.
     const VelString& GetFeedingType() const { return FeedingType; }
+    /// The kind of the type, read once from its text.
+    VelRmaParameterKind GetKind() const { return Kind; }
     /// The parameter's shader (its father), or null once it is gone.
     VelRmaShaderObject* GetShaderObject() const;
     /// The connected shader (no reference added), or null.
@@ -91,12 +81,16 @@ private:
                           VelRmaShaderObject* shader);
     ~VelRmaParameterObject() override;
 
-    bool IsOfType(const char* type) const { return Type == type; }
+    bool IsOfKind(VelRmaParameterKind kind) const { return Kind == kind; }
     // Moves the connection to `shader` (null disconnects) without any check.
     void Connect(VelRmaShaderObject* shader);
+    // Whether this parameter belongs to `shader` or to a shader reached from it by following
+    // connections downwards: connecting `shader` here would close a cycle.
+    bool Reaches(const VelRmaShaderObject* shader) const;
 
     VelString Type;
     VelString FeedingType;
+    VelRmaParameterKind Kind;
     VelMetaClass* Meta;
     VelRmaParameterValue Value;
     VelRmaShaderObject* Connected = nullptr;

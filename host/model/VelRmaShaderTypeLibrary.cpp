@@ -27,5 +27,8 @@ bool VelRmaShaderTypeLibrary::CanFeed(const std::string& outputType,
                                       const std::string& parameterType) {
     if (outputType.empty() || outputType == parameterType)
         return true;
-    return parameterType == "VelRmaVoid" && outputType == "VelRmaVector";
+    const VelRmaParameterType output = VelRmaParameterType::Read(outputType);
+    const VelRmaParameterType parameter = VelRmaParameterType::Read(parameterType);
+    return parameter == VelRmaParameterType(VelRmaParameterKind::Void) &&
+           output == VelRmaParameterType(VelRmaParameterKind::Vector);
 }

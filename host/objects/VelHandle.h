@@ -3,7 +3,9 @@
 //
 // A handle may be empty (the object was null or does not offer the interface); test it before
 // use (`if (handle)`, `!handle`). Calling through an empty handle raises VelNullHandleError
-// through ThrowErrorNullVar, naming the interface.
+// through ThrowErrorNullVar, naming the interface and why it may be missing
+// (VelEmptyHandleReason): no module loaded, no loaded module registering it, or the late types
+// that have it.
 #pragma once
 
 #include "host/HostExport.h"
@@ -20,7 +22,14 @@ public:
     explicit VelNullHandleError(const std::string& interfaceName);
 };
 
-/// Raises VelNullHandleError for the interface named `interfaceName`.
+/// Why a handle of the interface named `interfaceName` can be empty, as far as the component
+/// dictionary tells: "no module is loaded (VelModuleLoader::Load), so no extension offers I; ...",
+/// "no loaded module registers I (loaded: PATHS); ..." or "the object was null or of a late type
+/// that has no I (the component dictionary has it for TYPES)".
+VEL_HOST_API std::string VelEmptyHandleReason(const std::string& interfaceName);
+
+/// Raises VelNullHandleError for the interface named `interfaceName`; its message is
+/// "call through an empty I_var handle: " and the reason.
 [[noreturn]] VEL_HOST_API void ThrowErrorNullVar(const char* interfaceName);
 
 template <class I> class VelHandle {

@@ -3,9 +3,11 @@
 #include "host/objects/VelComponentDictionary.h"
 #include "host/objects/VelMetaClass.h"
 #include "host/objects/VelModuleLoaderSystem.h"
+#include "host/system/VelCatalogStore.h"
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 std::vector<std::unique_ptr<VelLoadedModule>>& Modules() {
@@ -14,6 +16,26 @@ std::vector<std::unique_ptr<VelLoadedModule>>& Modules() {
 }
 
 const std::string MarkerPrefix = "ORVANTEK_ZEB2_INTERNAL_";
+
+// The catalogs in the "catalogs" folder beside a module are the texts of its panels: the store
+// warns when one of them is looked up and is not on the search path.
+void DeclareCatalogs(const std::string& modulePath) {
+    const std::filesystem::path folder =
+        std::filesystem::u8path(modulePath).parent_path() / "catalogs";
+    std::error_code error;
+    std::filesystem::directory_iterator files(folder, error);
+    if (error)
+        return;
+    for (const std::filesystem::directory_entry& entry : files) {
+        const std::string file = entry.path().filename().u8string();
+        for (const std::string suffix : {".messages.toml", ".resources.toml"}) {
+            if (file.size() > suffix.size() &&
+                file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+                VelCatalogStore::Get().ExpectCatalog(file.substr(0, file.size() - suffix.size()),
+                                                     folder.u8string());
+        }
+    }
+}
 } // namespace
 
 std::string VelModuleLoader::ModuleName(const std::string& path) {
@@ -93,6 +115,7 @@ VelModuleLoadResult VelModuleLoader::Load(const std::string& path) {
         return fail(message);
     }
 
+    DeclareCatalogs(path);
     auto module = std::make_unique<VelLoadedModule>();
     module->Path = path;
     module->Name = name;

@@ -108,6 +108,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
     std::unordered_set<Item*> Dirty;
+    // The widgets of rows not made yet, and those under them: they have no record, and are
+    // known to be alive.
+    std::unordered_set<const VelDialog*> Waiting;
     std::vector<Item*> Restoring;
     std::vector<QPointer<QObject>> Graveyard;
     int InputDepth = 0;
@@ -141,9 +144,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (Item* item = Find(widget))
             if (item->Shown)
                 item->Shown->Apply({});
-        if (!result.Ok)
+        if (!result)
             std::cerr << "velrma: " << result.Message << "\n";
-        emit Q->InputDelivered(result.Ok, VelQtText(result.Message));
+        emit Q->InputDelivered(result.Outcome, VelQtText(result.Message));
     }
 
     QString ImageFolder() const override { return ImageFolderPath; }
@@ -325,6 +328,11 @@ struct VelQtView::Impl : VelQtPresenterHost {
         const unsigned needs = kind.Item   ? VelQtPresenter::HoldsItems
                                : kind.Menu ? VelQtPresenter::HoldsMenu
                                            : VelQtPresenter::HoldsWidgets;
+        // Under a widget of a row not made yet: recorded when that row is made.
+        if (!kind.Window && !parent && widget->GetParent() && Waiting.count(widget->GetParent())) {
+            Waiting.insert(widget);
+            return;
+        }
         // Outside any shown window, or in a widget that shows no such children. The widgets
         // under one not made yet are recorded when it is made (rows not in view cost nothing).
         if (!kind.Window &&
@@ -334,9 +342,11 @@ struct VelQtView::Impl : VelQtPresenterHost {
             // Recorded and placed once its row is made: its grid constraints follow its
             // creation.
             File(*parent->Children, widget);
+            Waiting.insert(widget);
             MarkDirty(*parent);
             return;
         }
+        Waiting.erase(widget);
         Item& item = Record(widget, parent, kind);
         if (kind.Window) {
             TopLevels.push_back(&item);
@@ -457,8 +467,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
     // Makes a child of `container` filed under `row` (-1: without constraints), whole.
     void MakeFiled(Item& container, const VelDialog* widget, int row) {
         Item* item = Find(widget);
-        if (!item)
+        if (!item) {
+            Waiting.erase(widget);
             item = &Record(widget, &container, VelQtPresenterFor(widget));
+        }
         item->FiledRow = row;
         if (MakeOne(*item))
             Complete(*item);
@@ -469,6 +481,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
     Item* Reach(const VelDialog* widget) {
         if (Item* item = Find(widget))
             return Ensure(*item) ? item : nullptr;
+        // Only a widget the view knows is alive is looked at.
+        if (!Waiting.count(widget))
+            return nullptr;
         const VelDialog* above = widget ? widget->GetParent() : nullptr;
         Item* parent = above ? Reach(above) : nullptr;
         if (!parent)
@@ -886,6 +901,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
     void Destroyed(const VelDialogEvent& event) {
         auto found = Items.find(event.Widget);
         if (found == Items.end()) {
+            if (!Waiting.erase(event.Widget))
+                return;
             // A widget of a row not made yet leaves its row.
             Item* parent = event.Widget->GetParent() ? Find(event.Widget->GetParent()) : nullptr;
             if (parent && parent->Children) {

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "host/dialog/VelDialogObserver.h"
+#include "host/dialog/VelUserInputResult.h"
 
 #include <functional>
 #include <memory>
@@ -81,9 +82,9 @@ public:
     void SetLabelActions(LabelActions actions);
 
 signals:
-    /// A person's action reached the toolkit; `ok` is false when it was refused or failed, with
-    /// the reason in `message`.
-    void InputDelivered(bool ok, const QString& message);
+    /// A person's action reached the toolkit: done, refused or failed, with the reason (or a
+    /// remark) in `message`.
+    void InputDelivered(VelUserInputResult::Status status, const QString& message);
     /// A top-level window appeared or went away.
     void WindowsChanged();
     /// The Qt window of toolkit window `window` was made (a host may AddPane to it now).

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -451,6 +452,22 @@ struct VelCatalogStore::State {
     std::vector<std::string> ErrorList;
     std::unordered_set<std::string> ErrorSeen;
 
+    // Catalogs that loaded modules bring (name to folder), and the folders warned about.
+    std::unordered_map<std::string, std::string> Expected;
+    std::unordered_set<std::string> Warned;
+    std::ostream* WarningSink = &std::cerr;
+
+    void WarnIfExpected(const std::string& name) {
+        const auto expected = Expected.find(name);
+        if (expected == Expected.end() || !Warned.insert(expected->second).second || !WarningSink)
+            return;
+        *WarningSink << "warning: catalog '" << name << "' of the module in " << expected->second
+                     << " is not found (searched: " << SearchPathText()
+                     << "); the module's panels show empty texts until that folder is on the "
+                        "catalog search path\n"
+                     << std::flush;
+    }
+
     // Everything parsed and resolved: only Reset drops it.
     void DropCache() {
         Catalogs.clear();
@@ -523,6 +540,8 @@ struct VelCatalogStore::State {
                 }
             }
         }
+        if (catalog.Layers[Messages].empty() && catalog.Layers[Resources].empty())
+            WarnIfExpected(name);
         for (int kind = 0; kind < KindCount; ++kind)
             catalog.Texts[kind].Build(catalog.Layers[kind]);
         return &Catalogs.emplace(name, std::move(catalog)).first->second;
@@ -661,9 +680,20 @@ std::vector<std::string> VelCatalogStore::ReadFiles() const {
     return Impl->Read;
 }
 
+void VelCatalogStore::ExpectCatalog(const std::string& name, const std::string& folder) {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    Impl->Expected[name] = folder;
+}
+
+void VelCatalogStore::SetWarningSink(std::ostream* sink) {
+    std::lock_guard<std::mutex> guard(Impl->Lock);
+    Impl->WarningSink = sink;
+}
+
 void VelCatalogStore::Reset() {
     std::lock_guard<std::mutex> guard(Impl->Lock);
     Impl->DropCache();
+    Impl->Warned.clear();
     Impl->Directories.clear();
     Impl->Sources.clear();
     Impl->LanguageFolder.clear();

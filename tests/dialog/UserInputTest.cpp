@@ -155,6 +155,7 @@ TEST_P(Actions, SetTheStateThenRaiseTheNotificationsInOrder) {
     const ActionRow& row = GetParam();
     const VelUserInputResult result = row.Act(Root);
     EXPECT_TRUE(result) << result.Message;
+    EXPECT_EQ(VelUserInputResult::Status::Done, result.Outcome) << result.Message;
     EXPECT_EQ(row.Notifications, Log);
 }
 
@@ -280,6 +281,7 @@ TEST_P(Refusals, ChangeNothingAndSayWhy) {
     const std::string before = VelDialogDump::Text(Root);
     const VelUserInputResult result = row.Act(Root);
     EXPECT_FALSE(result);
+    EXPECT_EQ(VelUserInputResult::Status::Refused, result.Outcome) << result.Message;
     EXPECT_NE(std::string::npos, result.Message.find(row.Message)) << result.Message;
     EXPECT_TRUE(Log.empty());
     EXPECT_EQ(before, VelDialogDump::Text(Root));
@@ -378,6 +380,7 @@ TEST_F(UserInputErrors, ACallbackErrorEndsTheActionAndTheQueuedDestructionsStill
         nullptr);
     const VelUserInputResult result = VelUserInput::PressPushButton(Root, "panel/button");
     EXPECT_FALSE(result);
+    EXPECT_TRUE(result.IsFailed());
     EXPECT_EQ("PressPushButton failed: a callback raised an error: model refused the change",
               result.Message);
     EXPECT_EQ(nullptr, VelDialogPath::Find(Root, "doomed"));

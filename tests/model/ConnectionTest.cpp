@@ -147,15 +147,56 @@ TEST_F(Connections, ShaderOfAnotherModelIsRefused) {
     foreign->Release();
 }
 
-TEST_F(Connections, CyclesAreAllowedAndTornDownWithTheScene) {
+// The builder sets up what a scene file says, cycles included (the readers refuse them); the
+// scene still tears them down.
+TEST_F(Connections, CyclesSetUpByTheBuilderAreTornDownWithTheScene) {
     // Owner.base -> Other, Other.tint -> Owner, and a shader feeding its own parameter.
     VelRmaParameterObject* loop = Scene->AddParameter(Feed, "loop", "VelRmaColor", "Loop");
     ASSERT_EQ(S_OK, ConnectThroughInterface(Base, Other));
-    ASSERT_EQ(S_OK, ConnectThroughInterface(Tint, Owner));
+    ASSERT_EQ(S_OK, Scene->Connect(Tint, Owner));
     ASSERT_EQ(S_OK, Scene->Connect(loop, Feed));
     EXPECT_EQ((Names{"Loop"}), PointingAliases(Feed));
     Scene.reset();
     EXPECT_EQ("", VelObjectLedger::Difference(Before, VelObjectLedger::LiveByClass()));
+}
+
+// Whoever asks, however stale its view of the model, the model closes no cycle: the connection
+// is refused and nothing changes, in the model or in its history.
+TEST_F(Connections, AConnectionThatWouldCloseACycleIsRefused) {
+    VelRmaParameterObject* spareInput = Scene->AddParameter(Spare, "input", "VelRmaColor", "Input");
+    VelRmaParameterObject* feedInput = Scene->AddParameter(Feed, "input", "VelRmaColor", "Input");
+    // Owner.base -> Other -> (tint) Feed -> (input) Spare: a chain downwards.
+    ASSERT_EQ(S_OK, ConnectThroughInterface(Base, Other));
+    ASSERT_EQ(S_OK, ConnectThroughInterface(Tint, Feed));
+    ASSERT_EQ(S_OK, ConnectThroughInterface(feedInput, Spare));
+    const int steps = Scene->GetHistory().GetUndoCount();
+
+    struct Case {
+        const char* What;
+        VelRmaParameterObject* Parameter;
+        VelRmaShaderObject* Shader;
+    };
+    const Case refused[] = {
+        {"a shader feeding its own parameter", feedInput, Feed},
+        {"the end of the chain feeding its start", spareInput, Owner},
+        {"one step back", Tint, Owner},
+        {"the middle feeding the chain above it", spareInput, Other},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.What);
+        VelBaseUnknown* before = ConnectedTo(c.Parameter);
+        const long count = c.Shader->GetRefCount();
+        EXPECT_EQ(E_FAIL, ConnectThroughInterface(c.Parameter, c.Shader));
+        EXPECT_EQ(before, ConnectedTo(c.Parameter));
+        EXPECT_EQ(count, c.Shader->GetRefCount());
+    }
+    EXPECT_EQ(steps, Scene->GetHistory().GetUndoCount());
+
+    // Sharing downwards is no cycle: Owner.base may move to the shader at the end of the chain,
+    // and connecting the shader already connected changes nothing.
+    EXPECT_EQ(S_OK, ConnectThroughInterface(Tint, Feed));
+    EXPECT_EQ(S_OK, ConnectThroughInterface(Base, Spare));
+    EXPECT_EQ(Unknown(Spare), ConnectedTo(Base));
 }
 
 TEST_F(Connections, PointingRecordKeepsItsParameterAliveAfterTheScene) {

@@ -1,11 +1,11 @@
 // The model's change history, through the operations a module or host calls (VelIRmaParameter,
-// VelIRmaShaderContainer) and the toolkit's user actions that make one step of a person's action.
-#include "host/dialog/VelDialogEvents.h"
+// VelIRmaShaderContainer) and the steps a host says around a person's action.
 #include "host/model/VelIRmaShaderSupport.h"
 #include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "tests/model/ModelFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -70,19 +70,19 @@ public:
     Listener Heard;
 };
 
-TEST_F(History, EachChangeOutsideAUserActionIsAStepOfItsOwn) {
+TEST_F(History, EachChangeOutsideAStepIsAStepOfItsOwn) {
     EXPECT_EQ(0, Changes().GetUndoCount());
-    EXPECT_EQ(E_FAIL, Changes().Undo());
+    EXPECT_EQ(VelRmaStepResult::NothingToUndo, Changes().Undo());
     ASSERT_EQ(S_OK, SetScalar(Rough, 0.25f));
     ASSERT_EQ(S_OK, SetScalar(Rough, 0.75f));
     EXPECT_EQ(2, Changes().GetUndoCount());
-    EXPECT_EQ(S_OK, Changes().Undo());
+    EXPECT_EQ(VelRmaStepResult::Done, Changes().Undo());
     EXPECT_FLOAT_EQ(0.25f, Rough->GetScalar());
-    EXPECT_EQ(S_OK, Changes().Undo());
+    EXPECT_EQ(VelRmaStepResult::Done, Changes().Undo());
     EXPECT_FLOAT_EQ(0.0f, Rough->GetScalar());
-    EXPECT_EQ(E_FAIL, Changes().Undo());
+    EXPECT_EQ(VelRmaStepResult::NothingToUndo, Changes().Undo());
     EXPECT_EQ(2, Changes().GetRedoCount());
-    EXPECT_EQ(S_OK, Changes().Redo());
+    EXPECT_EQ(VelRmaStepResult::Done, Changes().Redo());
     EXPECT_FLOAT_EQ(0.25f, Rough->GetScalar());
     EXPECT_EQ((std::vector<std::string>{"recorded value", "ended", "recorded value", "ended",
                                         "undone value", "ended", "undone value", "ended",
@@ -90,20 +90,20 @@ TEST_F(History, EachChangeOutsideAUserActionIsAStepOfItsOwn) {
               Heard.Heard);
 }
 
-TEST_F(History, OneUserActionIsOneStepWithItsChangesFolded) {
+TEST_F(History, OneSaidStepWithItsChangesFolded) {
     {
-        VelDialogEvents::DispatchScope action;
+        VelRmaChangeHistory::StepScope step(Changes());
         SetScalar(Rough, 0.1f);
         SetScalar(Rough, 0.2f);
         SetScalar(Rough, 0.3f);
         ConnectTo(Tint, Feed);
     }
     EXPECT_EQ(1, Changes().GetUndoCount());
-    ASSERT_EQ(S_OK, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
     EXPECT_FLOAT_EQ(0.0f, Rough->GetScalar());
     EXPECT_EQ(nullptr, Tint->GetConnectedShaderObject());
     EXPECT_TRUE(Feed->GetPointingObjects().empty());
-    ASSERT_EQ(S_OK, Changes().Redo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Redo());
     EXPECT_FLOAT_EQ(0.3f, Rough->GetScalar());
     EXPECT_EQ(Feed, Tint->GetConnectedShaderObject());
 }
@@ -123,9 +123,9 @@ TEST_F(History, NothingIsRecordedForRefusedOrEmptyChanges) {
          }},
         {"a shader added twice",
          [](History& t) { EXPECT_EQ(E_FAIL, t.Container()->AddShader(t.Feed)); }},
-        {"an action whose changes cancel out",
+        {"a step whose changes cancel out",
          [](History& t) {
-             VelDialogEvents::DispatchScope action;
+             VelRmaChangeHistory::StepScope step(t.Changes());
              SetScalar(t.Rough, 0.5f);
              SetScalar(t.Rough, 0.0f);
          }},
@@ -141,30 +141,113 @@ TEST_F(History, NothingIsRecordedForRefusedOrEmptyChanges) {
     }
 }
 
+// Steps said by whoever acts for a person: nested scopes are one step, the outermost closes it,
+// and the first name given is the step's.
+TEST_F(History, SaidStepsNestAndTheOutermostClosesTheStep) {
+    Changes().EndStep(); // none open: nothing
+    EXPECT_FALSE(Changes().IsInStep());
+    {
+        VelRmaChangeHistory::StepScope outer(Changes());
+        SetScalar(Rough, 0.1f);
+        {
+            VelRmaChangeHistory::StepScope inner(Changes(), "Drag roughness");
+            SetScalar(Rough, 0.2f);
+            ConnectTo(Tint, Feed);
+        }
+        EXPECT_TRUE(Changes().IsInStep()) << "an inner scope does not close the step";
+        EXPECT_EQ(1, Changes().GetUndoCount()) << "the open step counts";
+        EXPECT_EQ("Drag roughness", Changes().GetUndoName());
+        {
+            VelRmaChangeHistory::StepScope late(Changes(), "Late name");
+            SetScalar(Rough, 0.3f);
+        }
+        EXPECT_EQ((std::vector<std::string>{"recorded value", "recorded value",
+                                            "recorded connection", "recorded value"}),
+                  Heard.Heard)
+            << "nothing ended before the outermost scope";
+    }
+    EXPECT_FALSE(Changes().IsInStep());
+    EXPECT_EQ("ended", Heard.Heard.back()) << "the outermost end tells the listeners once";
+    EXPECT_EQ(1, std::count(Heard.Heard.begin(), Heard.Heard.end(), "ended"));
+    EXPECT_EQ(1, Changes().GetUndoCount());
+    EXPECT_EQ("Drag roughness", Changes().GetUndoName());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    EXPECT_FLOAT_EQ(0.0f, Rough->GetScalar());
+    EXPECT_EQ(nullptr, Tint->GetConnectedShaderObject());
+    EXPECT_EQ("", Changes().GetUndoName());
+    EXPECT_EQ("Drag roughness", Changes().GetRedoName());
+    // A step that records nothing is no step and tells nothing.
+    Heard.Heard.clear();
+    Changes().BeginStep("Nothing");
+    Changes().EndStep();
+    EXPECT_TRUE(Heard.Heard.empty());
+    EXPECT_EQ(0, Changes().GetUndoCount());
+    EXPECT_EQ(1, Changes().GetRedoCount());
+}
+
+// Each step keeps its own name; changes outside steps are steps without one.
+TEST_F(History, EveryStepKeepsItsName) {
+    {
+        VelRmaChangeHistory::StepScope step(Changes(), "First");
+        SetScalar(Rough, 0.1f);
+    }
+    SetScalar(Rough, 0.2f);
+    {
+        VelRmaChangeHistory::StepScope step(Changes(), "Third");
+        ConnectTo(Tint, Feed);
+    }
+    for (const char* name : {"Third", "", "First"}) {
+        EXPECT_EQ(name, Changes().GetUndoName());
+        ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+        EXPECT_EQ(name, Changes().GetRedoName());
+    }
+    EXPECT_EQ("", Changes().GetUndoName());
+    EXPECT_EQ(VelRmaStepResult::NothingToUndo, Changes().Undo());
+}
+
+// An undo while a step is open takes back the changes of that step so far; what the step
+// changes afterwards is a step of its own, with the same name.
+TEST_F(History, AnUndoInsideAStepTakesBackItsChangesSoFar) {
+    SetScalar(Rough, 0.5f);
+    {
+        VelRmaChangeHistory::StepScope step(Changes(), "Typing");
+        SetScalar(Rough, 0.6f);
+        ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+        EXPECT_FLOAT_EQ(0.5f, Rough->GetScalar());
+        EXPECT_EQ(1, Changes().GetRedoCount());
+        SetScalar(Rough, 0.7f);
+    }
+    EXPECT_EQ(0, Changes().GetRedoCount()) << "the new step cleared what could be redone";
+    EXPECT_EQ(2, Changes().GetUndoCount());
+    EXPECT_EQ("Typing", Changes().GetUndoName());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    EXPECT_FLOAT_EQ(0.5f, Rough->GetScalar());
+}
+
 TEST_F(History, ANewStepClearsWhatCouldBeRedone) {
     SetScalar(Rough, 0.5f);
-    ASSERT_EQ(S_OK, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
     EXPECT_EQ(1, Changes().GetRedoCount());
     SetScalar(Rough, 0.25f);
     EXPECT_EQ(0, Changes().GetRedoCount());
-    EXPECT_EQ(E_FAIL, Changes().Redo());
+    EXPECT_EQ(VelRmaStepResult::NothingToRedo, Changes().Redo());
 }
 
 TEST_F(History, AStepThatCannotBeMadeFailsAndChangesNothing) {
     {
-        VelDialogEvents::DispatchScope action;
+        VelRmaChangeHistory::StepScope step(Changes());
         ConnectTo(Tint, Feed);
         SetScalar(Rough, 0.5f);
     }
     Scene->SetReadOnly(Rough, true);
-    EXPECT_EQ(E_FAIL, Changes().Undo());
+    EXPECT_EQ(VelRmaStepResult::ReadOnly, Changes().Undo());
     EXPECT_EQ(Feed, Tint->GetConnectedShaderObject()) << "nothing of the step was taken back";
     EXPECT_FLOAT_EQ(0.5f, Rough->GetScalar());
     EXPECT_EQ(1, Changes().GetUndoCount());
     Scene->SetReadOnly(Rough, false);
-    ASSERT_EQ(S_OK, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
     Scene->SetReadOnly(Material, true);
-    EXPECT_EQ(E_FAIL, Changes().Redo());
+    EXPECT_EQ(VelRmaStepResult::ReadOnly, Changes().Redo()) << "read-only through a father";
     EXPECT_EQ(nullptr, Tint->GetConnectedShaderObject());
     EXPECT_EQ(1, Changes().GetRedoCount());
 }
@@ -178,18 +261,18 @@ TEST_F(History, AShaderAddedAndConnectedIsTakenBackWithItsStep) {
     auto* noise = dynamic_cast<VelRmaShaderObject*>(made);
     EXPECT_TRUE(Scene->IsDiscarded(noise)) << "made, not placed yet";
     {
-        VelDialogEvents::DispatchScope action;
+        VelRmaChangeHistory::StepScope step(Changes());
         ASSERT_EQ(S_OK, Container()->AddShader(made));
         ASSERT_EQ(S_OK, ConnectTo(Rough, noise));
     }
     made->Release();
     EXPECT_FALSE(Scene->IsDiscarded(noise));
     const auto& shaders = Material->GetContainerObject()->GetShaderObjects();
-    ASSERT_EQ(S_OK, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
     EXPECT_EQ((std::vector<VelRmaShaderObject*>{Shader, Feed}), shaders);
     EXPECT_EQ(nullptr, noise->GetFatherObject());
     EXPECT_TRUE(Scene->IsDiscarded(noise));
-    ASSERT_EQ(S_OK, Changes().Redo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Redo());
     EXPECT_EQ((std::vector<VelRmaShaderObject*>{Shader, Feed, noise}), shaders);
     EXPECT_EQ(Material->GetContainerObject(), noise->GetFatherObject());
     EXPECT_EQ(noise, Rough->GetConnectedShaderObject());
@@ -204,12 +287,12 @@ TEST_F(History, RemovingAShaderIsUndoneInItsPlace) {
     EXPECT_EQ(nullptr, Shader->GetFatherObject());
     EXPECT_FALSE(Scene->IsDiscarded(Shader)) << "a shader of the scene file is no made one";
     EXPECT_EQ(E_FAIL, Container()->RemoveShader(Shader));
-    ASSERT_EQ(S_OK, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
     EXPECT_EQ((std::vector<VelRmaShaderObject*>{Shader, Feed}), shaders);
     EXPECT_EQ(Material->GetContainerObject(), Shader->GetFatherObject());
     // Taken out and put back in its place in one action: no step.
     {
-        VelDialogEvents::DispatchScope action;
+        VelRmaChangeHistory::StepScope step(Changes());
         Container()->RemoveShader(Feed);
         Container()->AddShader(Feed);
         Container()->RemoveShader(Feed);
@@ -223,7 +306,7 @@ TEST_F(History, RemovingAShaderIsUndoneInItsPlace) {
 TEST_F(History, ClearForgetsEverything) {
     SetScalar(Rough, 0.5f);
     SetScalar(Rough, 0.6f);
-    ASSERT_EQ(S_OK, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
     Changes().Clear();
     EXPECT_EQ(0, Changes().GetUndoCount());
     EXPECT_EQ(0, Changes().GetRedoCount());
@@ -273,7 +356,7 @@ TEST_F(History, UndoAndRedoRetraceEveryStateOfARandomSession) {
     };
     std::vector<std::string> states = {Snapshot(*Scene)};
     for (int step = 0; step < 60; ++step) {
-        VelDialogEvents::DispatchScope action;
+        VelRmaChangeHistory::StepScope said(Changes());
         for (unsigned change = 0, count = 1 + next(3); change < count; ++change) {
             VelRmaParameterObject* parameter = parameters[next(parameters.size())];
             VelRmaShaderObject* shader = shaders[next(shaders.size())];
@@ -302,12 +385,12 @@ TEST_F(History, UndoAndRedoRetraceEveryStateOfARandomSession) {
     ASSERT_EQ(static_cast<int>(states.size()) - 1, steps);
     EXPECT_GT(steps, 30) << "most actions change something";
     for (int i = steps; i > 0; --i) {
-        ASSERT_EQ(S_OK, Changes().Undo()) << i;
+        ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo()) << i;
         ASSERT_EQ(states[static_cast<std::size_t>(i) - 1], Snapshot(*Scene)) << i;
     }
-    EXPECT_EQ(E_FAIL, Changes().Undo());
+    EXPECT_EQ(VelRmaStepResult::NothingToUndo, Changes().Undo());
     for (int i = 1; i <= steps; ++i) {
-        ASSERT_EQ(S_OK, Changes().Redo()) << i;
+        ASSERT_EQ(VelRmaStepResult::Done, Changes().Redo()) << i;
         ASSERT_EQ(states[static_cast<std::size_t>(i)], Snapshot(*Scene)) << i;
     }
 }

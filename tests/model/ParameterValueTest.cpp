@@ -1,11 +1,13 @@
 // Parameter values through VelIRmaParameter: the buffer of each type, the defaults, refusals, and
 // the typed set-up accessors.
 #include "host/model/VelIRmaParameter.h"
+#include "host/objects/VelMetaClass.h"
 #include "tests/model/ModelFixture.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -190,4 +192,108 @@ TEST_F(ParameterValues, UnknownTypeMakesNoParameter) {
         EXPECT_EQ(nullptr, Scene->AddParameter(Shader, "value", type));
     }
     EXPECT_TRUE(Shader->GetParameterObjects().empty());
+}
+
+// A type text is read once into its kind and its qualifier; anything else is no type.
+TEST_F(ParameterValues, TypeTextsReadIntoAKindAndAQualifier) {
+    const struct {
+        const char* Text;
+        VelRmaParameterKind Kind;
+        const char* Qualifier;
+    } cases[] = {
+        {"VelRmaBoolean", VelRmaParameterKind::Boolean, ""},
+        {"VelRmaColor", VelRmaParameterKind::Color, ""},
+        {"VelRmaInteger", VelRmaParameterKind::Integer, ""},
+        {"VelRmaScalar", VelRmaParameterKind::Scalar, ""},
+        {"VelRmaString", VelRmaParameterKind::String, ""},
+        {"VelRmaTexture", VelRmaParameterKind::Texture, ""},
+        {"VelRmaVector", VelRmaParameterKind::Vector, ""},
+        {"VelRmaVoid", VelRmaParameterKind::Void, ""},
+        {"VelRmaVoid:BSDF", VelRmaParameterKind::Void, "BSDF"},
+        {"VelRmaVector:vector2", VelRmaParameterKind::Vector, "vector2"},
+        {"VelRmaColor:color_4", VelRmaParameterKind::Color, "color_4"},
+        {"", VelRmaParameterKind::None, ""},
+        {"VelRmaFloat", VelRmaParameterKind::None, ""},
+        {"velrmascalar", VelRmaParameterKind::None, ""},
+        {"VelRmaVoid:", VelRmaParameterKind::None, ""},
+        {"VelRmaVoid:a b", VelRmaParameterKind::None, ""},
+        {"VelRmaVoid:BSDF:EDF", VelRmaParameterKind::None, ""},
+        {":BSDF", VelRmaParameterKind::None, ""},
+        {"VelRmaScalar ", VelRmaParameterKind::None, ""},
+    };
+    int number = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Text);
+        const std::string name = "p" + std::to_string(++number);
+        const VelRmaParameterType type = VelRmaParameterType::Read(std::string(row.Text));
+        EXPECT_EQ(row.Kind, type.Kind);
+        EXPECT_EQ(row.Qualifier, type.Qualifier);
+        const bool known = row.Kind != VelRmaParameterKind::None;
+        EXPECT_EQ(known, VelRmaParameterValue::IsFeedingType(VelString(row.Text)));
+        if (known) {
+            EXPECT_EQ(row.Text, type.Text()) << "the text reads back";
+        }
+        // A parameter of the type: its kind is the type's, whatever the qualifier.
+        VelRmaParameterObject* parameter = Scene->AddParameter(Shader, name.c_str(), row.Text);
+        EXPECT_EQ(known, parameter != nullptr);
+        if (parameter) {
+            EXPECT_EQ(row.Kind, parameter->GetKind());
+            EXPECT_EQ(VelRmaParameterType::NameOf(row.Kind), parameter->GetTypeName().Str());
+            EXPECT_EQ(row.Text, parameter->GetFeedingType().Str());
+            EXPECT_STREQ(VelRmaParameterType::NameOf(row.Kind),
+                         parameter->GetMetaObject()->GetLateType());
+            EXPECT_TRUE(parameter->IsAKindOf(
+                (std::string(VelRmaParameterType::NameOf(row.Kind)) + "Parameter").c_str()));
+        }
+    }
+}
+
+// A qualified type keeps the value buffer of its kind.
+TEST_F(ParameterValues, AQualifiedTypeHasTheBufferOfItsKind) {
+    VelRmaParameterObject* pair = Add("VelRmaVector:vector2");
+    ASSERT_TRUE(pair);
+    VelIRmaParameter_var handle(pair);
+    ExpectRoundTrip<Vector>(*handle, Vector{0, 0, 0}, Vector{0.5f, 2, 0}, Vector{9, 9, 9});
+    EXPECT_EQ((Vector{0.5f, 2, 0}), pair->GetVector());
+    VelIRmaParameter_var closure(Add("VelRmaVoid:BSDF"));
+    float buffer[4] = {7, 7, 7, 7};
+    EXPECT_EQ(E_FAIL, closure->GetValue(buffer));
+    EXPECT_EQ(E_FAIL, closure->SetValue(buffer));
+}
+
+// Values of a kind compare by the fields it uses, numbers bit for bit: a change from 0 to -0
+// is a change the history keeps, a colour's alpha counts and a vector's fourth number does not.
+TEST_F(ParameterValues, ValuesCompareByTheFieldsTheirKindUses) {
+    VelRmaParameterValue alpha = VelRmaParameterValue::OfColor(1, 0, 0, 1);
+    VelRmaParameterValue clear = VelRmaParameterValue::OfColor(1, 0, 0, 0);
+    const struct {
+        const char* Label;
+        VelRmaParameterKind Kind;
+        VelRmaParameterValue A, B;
+        bool Same;
+    } cases[] = {
+        {"zero and minus zero", VelRmaParameterKind::Scalar, VelRmaParameterValue::OfScalar(0.0f),
+         VelRmaParameterValue::OfScalar(-0.0f), false},
+        {"a scalar ignores the other numbers", VelRmaParameterKind::Scalar, alpha, clear, true},
+        {"a colour's alpha", VelRmaParameterKind::Color, alpha, clear, false},
+        {"a vector's fourth number", VelRmaParameterKind::Vector, alpha, clear, true},
+        {"booleans by truth", VelRmaParameterKind::Boolean, VelRmaParameterValue::OfBoolean(true),
+         VelRmaParameterValue::OfBoolean(true), true},
+        {"integers", VelRmaParameterKind::Integer, VelRmaParameterValue::OfInteger(2),
+         VelRmaParameterValue::OfInteger(3), false},
+        {"texts", VelRmaParameterKind::Texture, VelRmaParameterValue::OfText(VelString("a.png")),
+         VelRmaParameterValue::OfText(VelString("b.png")), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Label);
+        EXPECT_EQ(row.Same, VelRmaParameterValue::Same(row.Kind, row.A, row.B));
+        VelRmaParameterValue copy;
+        copy.Assign(row.Kind, row.B);
+        EXPECT_TRUE(VelRmaParameterValue::Same(row.Kind, copy, row.B));
+    }
+    // Through the history: a scalar set from 0 to -0 is one step.
+    VelRmaParameterObject* scalar = Add("VelRmaScalar");
+    const float minusZero = -0.0f;
+    ASSERT_EQ(S_OK, static_cast<VelIRmaParameter*>(scalar)->SetValue(&minusZero));
+    EXPECT_EQ(1, Scene->GetHistory().GetUndoCount());
 }

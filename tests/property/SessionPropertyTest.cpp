@@ -8,6 +8,10 @@
 //   - the scene saved and loaded again is the same scene (the same text when saved again, the
 //     same shaders, values and connections), and with no window open every model object has the
 //     references of its twin in the reloaded scene;
+//   - an undo gives back exactly the model before its step (every value, connection and shader
+//     placed in a material), a redo exactly the model after it.
+// Connection dialogs may stay open while other windows act, so that several are open at once and
+// a choice can go stale under the person.
 // and at the end nothing is left alive. On failure rapidcheck shrinks to the smallest session.
 //
 // The default run is small, so that the suite stays fast; a larger one is one environment
@@ -18,7 +22,10 @@
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogDump.h"
 #include "host/dialog/VelDialogPath.h"
+#include "host/model/VelRmaChangeHistory.h"
+#include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
+#include "host/model/VelRmaShaderContainer.h"
 #include "host/model/VelRmaShaderObject.h"
 #include "host/model/VelRmaShaderTypeLibrary.h"
 #include "host/objects/VelObjectLedger.h"
@@ -246,7 +253,9 @@ enum class Kind {
     CloseAll,
     Undo,
     Redo,
-    Reset
+    Reset,
+    OpenDialog,
+    ChooseInDialog
 };
 
 struct Action {
@@ -267,7 +276,9 @@ rc::Gen<Action> GenAction() {
                                                        {1, Kind::CloseAll},
                                                        {2, Kind::Undo},
                                                        {1, Kind::Redo},
-                                                       {1, Kind::Reset}});
+                                                       {1, Kind::Reset},
+                                                       {2, Kind::OpenDialog},
+                                                       {2, Kind::ChooseInDialog}});
         action.Window = *rc::gen::inRange(0, 8);
         action.Parameter = *rc::gen::inRange(0, 8);
         action.Choice = *rc::gen::inRange(0, 16);
@@ -299,6 +310,10 @@ const char* KindName(Kind kind) {
         return "redo";
     case Kind::Reset:
         return "reset";
+    case Kind::OpenDialog:
+        return "open-dialog";
+    case Kind::ChooseInDialog:
+        return "choose-in-dialog";
     }
     return "?";
 }
@@ -425,29 +440,43 @@ public:
         } else if (action.What == Kind::EditConnected) {
             if (Find(window, menu.substr(at.size()) + "editItem"))
                 Play("activate " + menu + "editItem");
-        } else if (action.What == Kind::Connect) {
-            if (!Find(window, menu.substr(at.size()) + "connectItem") ||
+        } else if (action.What == Kind::Connect || action.What == Kind::OpenDialog) {
+            // One dialog a window: a person finishes the one open first.
+            if (HasOpenDialog(window) || !Find(window, menu.substr(at.size()) + "connectItem") ||
                 !Play("activate " + menu + "connectItem"))
                 return;
-            // No dialog opens for a shader outside a material's container.
-            VelDialog* selector = Find(window, "connectionDialog/shaderSelector");
-            if (!selector)
-                return;
-            const Json state = Json::parse(VelDialogDump::Json(selector, -1));
-            const std::size_t lines = state["lines"].size();
-            if (lines > 0)
-                Play("select " + at + "connectionDialog/shaderSelector " +
-                     std::to_string(static_cast<std::size_t>(action.Choice) % lines));
-            if (action.Confirm && lines > 0) {
-                if (Play("ok " + at + "connectionDialog"))
-                    return;
-            }
-            if (Find(window, "connectionDialog"))
-                Play("cancel " + at + "connectionDialog");
+            if (action.What == Kind::Connect)
+                Choose(window, action);
+        } else if (action.What == Kind::ChooseInDialog) {
+            Choose(window, action);
         }
     }
 
+    bool HasOpenDialog(int window) const {
+        VelDialog* dialog = Find(window, "connectionDialog");
+        return dialog && dialog->GetVisibility() != VelDlgHidden;
+    }
+
 private:
+    // Chooses a line of the window's open connection dialog, if it has one, and confirms or
+    // cancels. A refused OK (the choice went stale) leaves the dialog open; it is cancelled.
+    void Choose(int window, const Action& action) {
+        if (!HasOpenDialog(window))
+            return;
+        const std::string at = std::to_string(window) + ":";
+        VelDialog* selector = Find(window, "connectionDialog/shaderSelector");
+        const std::size_t lines =
+            selector ? Json::parse(VelDialogDump::Json(selector, -1))["lines"].size() : 0;
+        if (lines > 0)
+            Play("select " + at + "connectionDialog/shaderSelector " +
+                 std::to_string(static_cast<std::size_t>(action.Choice) % lines));
+        if (action.Confirm && lines > 0 && Play("ok " + at + "connectionDialog") &&
+            !HasOpenDialog(window))
+            return;
+        if (HasOpenDialog(window))
+            Play("cancel " + at + "connectionDialog");
+    }
+
     void Edit(const std::string& at, const VelRmaParameterObject& parameter, std::size_t k,
               const Action& action) {
         const std::string type = parameter.GetTypeName().Str();
@@ -560,6 +589,9 @@ void CheckLedger(const VelRmaScene& scene) {
 // window: the host rebuilds the panels after each action.
 void CheckPanels(Player& player) {
     for (int w = 1; w <= player.WindowCount(); ++w) {
+        // A panel whose connection dialog is open is brought up to date once the dialog goes.
+        if (player.HasOpenDialog(w))
+            continue;
         const VelRmaShaderObject* shader = player.ShaderOf(w);
         VelDialog* panel = player.Find(w, "");
         RC_ASSERT(panel != nullptr);
@@ -649,6 +681,90 @@ Json ModelValue(const VelRmaParameterObject& p) {
         return p.GetText().Str();
     return nullptr;
 }
+
+// Everything an undo must give back: each shader's values and connections, and the shaders
+// placed in each material, by object.
+struct ModelState {
+    std::map<const VelRmaParameterObject*, std::pair<Json, const VelRmaShaderObject*>> Parameters;
+    std::vector<std::vector<const VelRmaShaderObject*>> Placed;
+    bool operator==(const ModelState& other) const {
+        return Parameters == other.Parameters && Placed == other.Placed;
+    }
+};
+
+std::set<const VelRmaShaderObject*> ShaderSet(const VelRmaScene& scene) {
+    const std::vector<VelRmaShaderObject*> shaders = scene.GetShaders();
+    return {shaders.begin(), shaders.end()};
+}
+
+// The state of the shaders the scene was loaded with and of those placed in a material or used
+// now (a shader whose creation was undone stays in the scene, unused and out of every material,
+// for a redo).
+ModelState StateOf(const VelRmaScene& scene, const std::set<const VelRmaShaderObject*>& loaded) {
+    ModelState state;
+    std::set<const VelRmaShaderObject*> shown = loaded;
+    for (const VelRmaMaterial* material : scene.GetMaterials()) {
+        const auto& shaders = material->GetContainerObject()->GetShaderObjects();
+        state.Placed.emplace_back(shaders.begin(), shaders.end());
+        shown.insert(shaders.begin(), shaders.end());
+    }
+    for (const VelRmaShaderObject* shader : scene.GetShaders())
+        if (!shader->GetPointingObjects().empty())
+            shown.insert(shader);
+    for (const VelRmaShaderObject* shader : shown)
+        for (const VelRmaParameterObject* p : shader->GetParameterObjects())
+            state.Parameters[p] = {ModelValue(*p), p->GetConnectedShaderObject()};
+    return state;
+}
+
+// The states around each step of the history, as the session made them: an undo must come back
+// to the state before the step it takes back, a redo to the state after it.
+class HistoryMirror {
+public:
+    explicit HistoryMirror(VelRmaScene& scene)
+        : Scene(scene), Loaded(ShaderSet(scene)), Last(StateOf(scene, Loaded)) {}
+
+    // Called after each action of the session.
+    void Follow(const Action& action) {
+        const VelRmaChangeHistory& history = Scene.GetHistory();
+        const int undoCount = history.GetUndoCount();
+        const int redoCount = history.GetRedoCount();
+        ModelState now = StateOf(Scene, Loaded);
+        if (action.What == Kind::Undo && undoCount == LastUndo - 1) {
+            RC_ASSERT(!Done.empty());
+            RC_ASSERT(now == Done.back().first);
+            Redone.push_back(Done.back());
+            Done.pop_back();
+        } else if (action.What == Kind::Redo && redoCount == LastRedo - 1) {
+            RC_ASSERT(!Redone.empty());
+            RC_ASSERT(now == Redone.back().second);
+            Done.push_back(Redone.back());
+            Redone.pop_back();
+        } else if (undoCount == LastUndo + 1) {
+            // One person's action is one step; a new step clears what could be made again. (A
+            // step may change only a shader that nothing uses any more, in an editor left open
+            // across the undo that took the shader away: then nothing here changes.)
+            Done.push_back({Last, now});
+            Redone.clear();
+            RC_ASSERT(redoCount == 0);
+        } else {
+            // Nothing was recorded, so nothing changed.
+            RC_ASSERT(undoCount == LastUndo);
+            RC_ASSERT(now == Last);
+        }
+        Last = std::move(now);
+        LastUndo = undoCount;
+        LastRedo = redoCount;
+    }
+
+private:
+    VelRmaScene& Scene;
+    const std::set<const VelRmaShaderObject*> Loaded;
+    ModelState Last;
+    int LastUndo = 0;
+    int LastRedo = 0;
+    std::vector<std::pair<ModelState, ModelState>> Done, Redone;
+};
 
 // Values that the model holds for parameters it forbids changing, by shader and parameter name.
 using Frozen = std::map<std::pair<std::string, std::string>, Json>;
@@ -787,8 +903,10 @@ RC_GTEST_PROP(RandomSessions, KeepModelPanelsAndFileInStep, ()) {
         }
         Player player(session, folder.Path.string(), log);
         const Frozen frozen = ReadOnlyValues(session.GetScene());
+        HistoryMirror history(session.GetScene());
         for (const Action& action : actions) {
             player.Do(action);
+            history.Follow(action);
             CheckReadOnly(session.GetScene(), frozen);
             CheckNoCycle(session.GetScene());
             CheckLedger(session.GetScene());

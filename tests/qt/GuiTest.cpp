@@ -2,18 +2,22 @@
 // scene as changed, saving writes the scene file (and a failed save loses nothing), and a scene
 // that does not load leaves the current one in place.
 #include "app/gui/VelRmaMainWindow.h"
+#include "host/dialog/VelDlgCheckButton.h"
 #include "tests/qt/QtViewFixture.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -240,3 +244,42 @@ TEST_F(GuiTest, ResetToDefaultFromARowsLabel) {
     emit caption->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(nullptr, caption->window()->findChild<QMenu*>("labelActions"));
 }
+
+namespace {
+
+// What the main window makes of a person's action, by its status: a refusal goes to the status
+// bar and changes nothing; a callback's failure marks the scene as changed (something may have
+// been half done).
+TEST_F(GuiTest, RefusalsAndFailuresAreToldApartByTheirStatus) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    auto* spin = qobject_cast<QAbstractSpinBox*>(
+        window.GetView().WidgetFor(VelDialogPath::Find(panel, "frame[5]/scalarSpinner")));
+    ASSERT_NE(nullptr, spin);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, "plenty");
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_NE(std::string::npos,
+              window.statusBar()->currentMessage().toStdString().find(" refused: "))
+        << window.statusBar()->currentMessage().toStdString();
+    EXPECT_FALSE(window.HasUnsavedChanges());
+
+    VelDialog* check = VelDialogPath::Find(panel, "frame[1]/booleanCheck");
+    ASSERT_NE(nullptr, check);
+    auto* command = dynamic_cast<VelCommand*>(check);
+    ASSERT_NE(nullptr, command);
+    command->AddAnalyseNotificationCB(
+        command, static_cast<VelDlgCheckButton*>(check)->GetChkBModifyNotification(),
+        [](VelCommand*, VelNotification*, void*) { throw std::runtime_error("no room"); }, nullptr);
+    window.statusBar()->clearMessage();
+    QTest::mouseClick(window.GetView().WidgetFor(check), Qt::LeftButton);
+    EXPECT_TRUE(window.HasUnsavedChanges());
+    EXPECT_EQ("", window.statusBar()->currentMessage().toStdString());
+}
+
+} // namespace

@@ -281,7 +281,9 @@ TEST_F(QtViewTest, RefusedTypingShowsTheHeldValueAgain) {
     ASSERT_TRUE(session.Play("open Surface"));
     int refusals = 0;
     QObject::connect(session.View.get(), &VelQtView::InputDelivered,
-                     [&refusals](bool ok, const QString&) { refusals += ok ? 0 : 1; });
+                     [&refusals](VelUserInputResult::Status status, const QString&) {
+                         refusals += status == VelUserInputResult::Status::Refused ? 1 : 0;
+                     });
     auto* spin = session.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner");
     TypeInto(spin, "plenty");
     EXPECT_EQ(1, refusals);
@@ -294,7 +296,7 @@ TEST_F(QtViewTest, TextIsCommittedWhenTheFocusLeaves) {
     ASSERT_TRUE(session.Play("open Surface"));
     int delivered = 0;
     QObject::connect(session.View.get(), &VelQtView::InputDelivered,
-                     [&delivered](bool, const QString&) { ++delivered; });
+                     [&delivered](VelUserInputResult::Status, const QString&) { ++delivered; });
     auto* line = session.Qt<QLineEdit>("frame[10]/frame/stringEditor");
     QWidget* window = line->window();
     window->activateWindow();

@@ -2,7 +2,10 @@
 // offers, how its lines read, what each line does on OK, and its searches through models whose
 // connections share shaders or form cycles.
 #include "host/dialog/VelDlgDialog.h"
+#include "host/dialog/VelDlgLabel.h"
 #include "host/dialog/VelDlgSelectorList.h"
+#include "host/model/VelIRmaParameter.h"
+#include "host/model/VelIRmaShaderSupport.h"
 #include "host/objects/VelMetaClass.h"
 #include "tests/shader/ShaderEditorFixture.h"
 
@@ -41,7 +44,7 @@ protected:
         const VelUserInputResult opened =
             VelUserInput::ActivateMenuItem(Window, PanelPath + "/parameterButton" + row +
                                                        "/connectionMenu" + row + "/connectItem");
-        EXPECT_TRUE(opened.Ok) << opened.Message;
+        EXPECT_TRUE(opened.IsDone()) << opened.Message;
         return PanelAs<VelDlgDialog>(Window, "connectionDialog");
     }
     VelDlgSelectorList* Selector() const {
@@ -217,7 +220,7 @@ TEST_F(ConnectionDialog, EachLineConnectsWhatItShows) {
         const std::size_t containerSize = Container->GetShaderObjects().size();
         ASSERT_TRUE(OpenDialog(top));
         EXPECT_EQ(lines, SelectorLines());
-        ASSERT_TRUE(Choose(c.Line).Ok);
+        ASSERT_TRUE(Choose(c.Line).IsDone());
         VelRmaShaderObject* connected = input->GetConnectedShaderObject();
         ASSERT_TRUE(connected);
         if (c.Taken) {
@@ -338,4 +341,112 @@ TEST_F(ConnectionDialog, CyclicConnectionsEndTheSearch) {
 
     ASSERT_TRUE(OpenDialog(d, 2));
     EXPECT_EQ((Lines{"Noise (new)", "A (B:p)", "B (A:p)", "Self (Self:s)"}), SelectorLines());
+}
+
+namespace {
+
+// Connects through the model's interface, as another window or a program does: the change is
+// recorded, and the editor service tells open dialogs once it is complete.
+HRESULT ConnectAsAnotherWindow(VelRmaParameterObject* parameter, VelRmaShaderObject* shader) {
+    return VelIRmaParameter_var(parameter)->SetConnectedShader(VelIRmaShader_var(shader));
+}
+
+} // namespace
+
+// The model moves while a person chooses (another window, an undo): an open dialog lists what
+// may be connected now, and keeps the person's choice while it is still offered.
+TEST_F(ConnectionDialog, OpenDialogsFollowTheModel) {
+    VelRmaShaderObject* top = AddShader("Top");
+    AddParameter(top, "input", "VelRmaVoid");
+    VelRmaShaderObject* user = AddShader("User");
+    VelRmaShaderObject* shared = AddShader("Shared");
+    VelRmaShaderObject* spare = AddShader("Spare");
+    Connect(AddParameter(user, "u", "VelRmaVoid"), shared);
+    VelRmaParameterObject* v = AddParameter(user, "v", "VelRmaVoid");
+    VelRmaParameterObject* back = AddParameter(shared, "back", "VelRmaVoid");
+    ASSERT_TRUE(OpenDialog(top));
+    EXPECT_EQ((Lines{"Noise (new)", "Shared (User:u)"}), SelectorLines());
+    ASSERT_DONE(VelUserInput::SelectListLines(Window, DialogPath + "/shaderSelector", {1}));
+
+    // A shader that comes into use is offered; the chosen one follows its line.
+    ASSERT_EQ(S_OK, ConnectAsAnotherWindow(v, spare));
+    EXPECT_EQ((Lines{"Noise (new)", "Shared (User:u)", "Spare (User:v)"}), SelectorLines());
+    EXPECT_EQ((std::vector<int>{1}), Selector()->GetSelectedLines());
+
+    // The chosen shader now leads back to Top: it goes, and the first line is chosen instead.
+    ASSERT_EQ(S_OK, ConnectAsAnotherWindow(back, top));
+    EXPECT_EQ((Lines{"Noise (new)", "Spare (User:v)"}), SelectorLines());
+    EXPECT_EQ((std::vector<int>{0}), Selector()->GetSelectedLines());
+
+    // Undone, it comes back.
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
+    EXPECT_EQ((Lines{"Noise (new)", "Shared (User:u)", "Spare (User:v)"}), SelectorLines());
+    EXPECT_DONE(Choose(1));
+    EXPECT_EQ(shared, top->GetParameterObjects()[0]->GetConnectedShaderObject());
+}
+
+// A shader created through one window's dialog is offered in another's; undoing its creation
+// takes it out of the material and out of the list.
+TEST_F(ConnectionDialog, AShaderUndoneAwayLeavesTheOpenDialogs) {
+    VelRmaShaderObject* top = AddShader("Top");
+    VelRmaParameterObject* input = AddParameter(top, "input", "VelRmaVoid");
+    VelRmaShaderObject* other = AddShader("Other");
+    AddParameter(other, "feed", "VelRmaVoid");
+    ASSERT_TRUE(OpenDialog(top));
+    VelRmaEditorWindow* first = Window;
+
+    ASSERT_TRUE(OpenDialog(other));
+    ASSERT_DONE(Choose(0));
+    Window = first;
+    EXPECT_EQ((Lines{"Noise (new)", "Noise (Other:feed)"}), SelectorLines());
+
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
+    EXPECT_EQ((Lines{"Noise (new)"}), SelectorLines());
+    // Nothing of the undone shader is connected by OK, and it stays out of the material.
+    const std::size_t shaders = Container->GetShaderObjects().size();
+    ASSERT_DONE(Choose(0));
+    ASSERT_TRUE(input->GetConnectedShaderObject());
+    EXPECT_EQ(shaders + 1, Container->GetShaderObjects().size());
+}
+
+// A choice that went stale without the dialog hearing of it (the model set up anew under it) is
+// refused at OK: the dialog stays, says why, lists what can be chosen now, and nothing changes.
+TEST_F(ConnectionDialog, OKOnAStaleChoiceIsRefusedAndChangesNothing) {
+    enum Staleness { WouldCloseACycle, UsedByNobodyElse };
+    for (const Staleness staleness : {WouldCloseACycle, UsedByNobodyElse}) {
+        SCOPED_TRACE(staleness == WouldCloseACycle ? "the shader would now close a cycle"
+                                                   : "nobody else uses the shader any more");
+        Rebuild();
+        VelRmaShaderObject* top = AddShader("Top");
+        VelRmaParameterObject* input = AddParameter(top, "input", "VelRmaVoid");
+        VelRmaShaderObject* shared = AddShader("Shared");
+        VelRmaParameterObject* use = AddParameter(AddShader("User"), "u", "VelRmaVoid");
+        Connect(use, shared);
+        VelDlgDialog* dialog = OpenDialog(top);
+        ASSERT_TRUE(dialog);
+        ASSERT_DONE(VelUserInput::SelectListLines(Window, DialogPath + "/shaderSelector", {1}));
+        if (staleness == WouldCloseACycle)
+            Connect(AddParameter(shared, "back", "VelRmaVoid"), top);
+        else
+            Connect(use, nullptr);
+        const int steps = Scene->GetHistory().GetUndoCount();
+
+        ASSERT_DONE(VelUserInput::PressOK(Window, DialogPath));
+        EXPECT_EQ(nullptr, input->GetConnectedShaderObject());
+        EXPECT_EQ(steps, Scene->GetHistory().GetUndoCount());
+        EXPECT_EQ(1, Windows->GetWindowCount());
+        ASSERT_EQ(dialog, PanelAs<VelDlgDialog>(Window, "connectionDialog"));
+        EXPECT_NE(VelDlgHidden, dialog->GetVisibility());
+        auto* refusal = PanelAs<VelDlgLabel>(Window, "connectionDialog/refusal");
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ("No longer possible", Text(refusal->GetTitle()));
+        EXPECT_EQ((Lines{"Noise (new)"}), SelectorLines());
+        EXPECT_EQ((std::vector<int>{0}), Selector()->GetSelectedLines());
+
+        // The person chooses again; the refused OK left nothing in the way.
+        ASSERT_DONE(VelUserInput::PressOK(Window, DialogPath));
+        ASSERT_TRUE(input->GetConnectedShaderObject());
+        EXPECT_EQ("Noise", input->GetConnectedShaderObject()->GetLibraryType().Str());
+        Windows->CloseAll();
+    }
 }

@@ -175,7 +175,7 @@ TEST_F(EditorWindows, APersonClosingTheWindowClosesIt) {
     ASSERT_EQ(S_OK, OpenEditor(Editor("Glossy")));
     VelRmaEditorWindow* window = Windows->GetLastWindow();
     const VelUserInputResult closed = VelUserInput::CloseWindow(window, "");
-    EXPECT_TRUE(closed.Ok) << closed.Message;
+    EXPECT_TRUE(closed.IsDone()) << closed.Message;
     EXPECT_EQ(0, Windows->GetWindowCount());
     EXPECT_EQ(0u, LiveWindows());
 }
@@ -199,7 +199,7 @@ TEST_F(EditorWindows, ACloseAskedInsideACallbackWaitsForTheActionToEnd) {
     window = Windows->GetLastWindow();
     const VelUserInputResult done =
         VelUserInput::PressPushButton(window, "editor/editorFrame/panel/press");
-    EXPECT_TRUE(done.Ok) << done.Message;
+    EXPECT_TRUE(done.IsDone()) << done.Message;
     EXPECT_TRUE(pressed);
     EXPECT_EQ(1u, LiveWindows());
     ASSERT_EQ(1, Windows->GetWindowCount());

@@ -5,6 +5,7 @@
 #include "host/dialog/VelDlgPushItem.h"
 #include "host/dialog/VelDlgSpinner.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/editor/VelRmaActionSteps.h"
 #include "host/objects/VelObjectLedger.h"
 #include "tests/shader/ShaderEditorFixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(PanelsFollow, UndoAndProgramChangesRebuildEveryWindowOnTheShader) {
     ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
     VelDlgFrame* firstPanel = first->GetPanel();
     VelDlgFrame* secondPanel = second->GetPanel();
-    ASSERT_EQ(S_OK, Scene->GetHistory().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
     EXPECT_NE(firstPanel, first->GetPanel());
     EXPECT_NE(secondPanel, second->GetPanel());
     EXPECT_DOUBLE_EQ(0.0, PanelAs<VelDlgSpinner>(first, "frame/scalarSpinner")->GetValue());
@@ -121,6 +122,42 @@ TEST_F(PanelsFollow, UndoAndProgramChangesRebuildEveryWindowOnTheShader) {
         EXPECT_EQ(before + 2, Windows->GetRebuildCount()) << "not inside the action";
     }
     EXPECT_EQ(before + 4, Windows->GetRebuildCount());
+}
+
+// The editor service makes each user action one step of the history, named after the action;
+// a step a host says outside any action rebuilds the panels once, when it ends.
+TEST_F(PanelsFollow, EachUserActionIsOneNamedStep) {
+    VelRmaEditorWindow* first = Open(Glossy);
+    VelRmaEditorWindow* second = Open(Glossy);
+    ASSERT_TRUE(first && second);
+    VelRmaChangeHistory& history = Scene->GetHistory();
+    ASSERT_DONE(VelUserInput::PressPushButton(first, PanelPath + "/parameterButton2"));
+    ASSERT_DONE(VelUserInput::SelectListLines(first, DialogPath + "/shaderSelector", {0}));
+    EXPECT_EQ(0, history.GetUndoCount()) << "opening and choosing change nothing";
+    ASSERT_DONE(VelUserInput::PressOK(first, DialogPath));
+    ASSERT_TRUE(Tint->GetConnectedShaderObject());
+    EXPECT_EQ(1, history.GetUndoCount()) << "a shader placed and connected: one step";
+    EXPECT_EQ("PressOK", history.GetUndoName());
+    ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
+    EXPECT_EQ(2, history.GetUndoCount());
+    EXPECT_EQ("TypeSpinnerValue", history.GetUndoName());
+
+    const int before = Windows->GetRebuildCount();
+    {
+        VelRmaChangeHistory::StepScope step(history, "Program");
+        for (float v : {0.1f, 0.2f, 0.3f})
+            static_cast<VelIRmaParameter*>(Rough)->SetValue(&v);
+        EXPECT_EQ(before, Windows->GetRebuildCount()) << "not inside the step";
+    }
+    EXPECT_EQ(before + 2, Windows->GetRebuildCount());
+    EXPECT_EQ(3, history.GetUndoCount());
+    EXPECT_EQ("Program", history.GetUndoName());
+    for (const char* name : {"Program", "TypeSpinnerValue", "PressOK"}) {
+        EXPECT_EQ(name, history.GetUndoName());
+        ASSERT_EQ(VelRmaStepResult::Done, history.Undo()) << name;
+    }
+    EXPECT_EQ(nullptr, Tint->GetConnectedShaderObject());
+    EXPECT_FLOAT_EQ(0.0f, Rough->GetScalar());
 }
 
 TEST_F(PanelsFollow, ARefusedDisconnectionKeepsTheConnectedLookAndChangesNothing) {
@@ -178,6 +215,51 @@ TEST_F(PanelsFollow, APanelWithAnOpenDialogWaitsForIt) {
     EXPECT_NE(secondPanel, second->GetPanel()) << "rebuilt once the dialog went";
     EXPECT_FALSE(Panel(second, "connectionDialog"));
     EXPECT_DOUBLE_EQ(0.5, PanelAs<VelDlgSpinner>(second, "frame/scalarSpinner")->GetValue());
+}
+
+} // namespace
+
+namespace {
+
+// The bridge from the toolkit's user actions to history steps, as a host without editor windows
+// uses it: each outermost action one step named after it, nested dispatches inside it, and a
+// bridge that goes mid-action closes the step it opened.
+TEST_F(PanelsFollow, ActionStepsBridgeTheToolkitsActionsToTheHistory) {
+    Windows.reset(); // no editor service: only the bridge below makes steps
+    VelRmaChangeHistory& history = Scene->GetHistory();
+    const auto set = [this](float value) {
+        static_cast<VelIRmaParameter*>(Rough)->SetValue(&value);
+    };
+    {
+        VelDialogEvents::DispatchScope unbridged;
+        set(0.1f);
+        set(0.2f);
+    }
+    EXPECT_EQ(2, history.GetUndoCount()) << "without a bridge, each change is its own step";
+    auto steps = std::make_unique<VelRmaActionSteps>(history);
+    {
+        VelDialogEvents::DispatchScope action(nullptr, "Drag");
+        set(0.3f);
+        {
+            VelDialogEvents::DispatchScope inner(nullptr, "Inner");
+            set(0.4f);
+        }
+        EXPECT_TRUE(history.IsInStep());
+    }
+    EXPECT_FALSE(history.IsInStep());
+    EXPECT_EQ(3, history.GetUndoCount());
+    EXPECT_EQ("Drag", history.GetUndoName());
+    {
+        VelDialogEvents::DispatchScope action(nullptr, "Cut short");
+        set(0.5f);
+        steps.reset();
+        EXPECT_FALSE(history.IsInStep()) << "the bridge closed its step as it went";
+        set(0.6f);
+    }
+    EXPECT_EQ(5, history.GetUndoCount());
+    EXPECT_EQ("", history.GetUndoName());
+    ASSERT_EQ(VelRmaStepResult::Done, history.Undo());
+    EXPECT_EQ("Cut short", history.GetUndoName());
 }
 
 } // namespace

@@ -39,7 +39,8 @@ protected:
                            "connect = \"Connect...\"\ndisconnect = \"Disconnect\"\n"
                            "edit = \"Edit\"\n");
         Catalogs->Messages("VelRmaConnectionDialog",
-                           "NewLabel = \"(new)\"\nConnectLabel = \"Connect \"\n");
+                           "NewLabel = \"(new)\"\nConnectLabel = \"Connect \"\n"
+                           "StaleChoice = \"No longer possible\"\n");
         MakeScene();
     }
     void TearDown() override {
@@ -152,10 +153,10 @@ inline std::string Text(const VelUnicodeString& text) {
 #define EXPECT_DONE(action)                                                                        \
     do {                                                                                           \
         const VelUserInputResult result_ = (action);                                               \
-        EXPECT_TRUE(result_.Ok) << result_.Message;                                                \
+        EXPECT_TRUE(result_.IsDone()) << result_.Message;                                          \
     } while (0)
 #define ASSERT_DONE(action)                                                                        \
     do {                                                                                           \
         const VelUserInputResult result_ = (action);                                               \
-        ASSERT_TRUE(result_.Ok) << result_.Message;                                                \
+        ASSERT_TRUE(result_.IsDone()) << result_.Message;                                          \
     } while (0)
