@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace {
 
 class PreviewGuiTest : public LedgerTest {
@@ -104,12 +102,10 @@ TEST_F(PreviewGuiTest, AnEditorsPaneFollowsADragLiveAndUndoRestoresItExactly) {
     const float valueDuring = model->GetScalar();
     QTest::mouseRelease(roughness, Qt::LeftButton, {}, to);
     Settle();
-    // Where the view hands the slider's positions to the model while it is dragged, the picture
+    // The view hands the slider's positions to the model while it is dragged; the picture
     // follows them before the release.
-    if (valueDuring != valueBefore)
-        EXPECT_NE(before, during) << "the model changed during the drag, the picture did not";
-    else
-        std::cerr << "note: this Qt view hands a slider's value over on its release only\n";
+    EXPECT_NE(valueBefore, valueDuring);
+    EXPECT_NE(before, during) << "the picture did not change before the release";
     EXPECT_NE(valueBefore, model->GetScalar());
     const QImage after = pane->Picture();
     EXPECT_NE(before, after);
