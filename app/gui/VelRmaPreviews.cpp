@@ -7,14 +7,11 @@
 #include "host/preview/VelPreviewPane.h"
 #include "host/qt/VelQtView.h"
 
-#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmap>
-#include <QScreen>
-#include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
@@ -95,27 +92,15 @@ void VelRmaPreviews::AttachEditorPanes() {
     for (VelRmaEditorWindow* editor : Session->GetWindows().GetWindows()) {
         QWidget* window = View.WidgetFor(editor);
         auto* shader = dynamic_cast<const VelRmaShaderObject*>(editor->GetEditedObject());
-        auto* column = window ? qobject_cast<QBoxLayout*>(window->layout()) : nullptr;
-        if (!shader || !column || PaneOf(window))
+        if (!window || !shader || PaneOf(window))
             continue;
+        // Beside the panel; the view sizes the window to both once it is placed.
         VelPreviewPane* pane = MakePane(shader, window);
-        column->addWidget(pane);
+        if (!View.AddPane(window, pane)) {
+            delete pane;
+            continue;
+        }
         EditorPanes[window] = pane;
-        // The window grows by the pane rather than squeezing the panel, once the view has sized
-        // it to the panel.
-        QPointer<QWidget> grown(window);
-        QTimer::singleShot(0, pane, [grown, pane] {
-            if (!grown)
-                return;
-            auto* scroll = grown->findChild<QScrollArea*>();
-            const int panel = scroll && scroll->widget()
-                                  ? scroll->widget()->sizeHint().height() + 2 * scroll->frameWidth()
-                                  : grown->height();
-            const int wanted = panel + grown->layout()->spacing() + pane->sizeHint().height();
-            const int limit = grown->screen()->availableGeometry().height() * 9 / 10;
-            grown->resize(std::max(grown->width(), pane->sizeHint().width()),
-                          std::min(limit, std::max(grown->height(), wanted)));
-        });
     }
     // Windows that went took their panes with them.
     for (auto entry = EditorPanes.begin(); entry != EditorPanes.end();)
