@@ -1,9 +1,9 @@
 // VelRmaPreviews: the rendered previews of the desktop host: a dock of the main window showing
-// the material selected in the scene browser, a pane at the foot of each shader editor window,
-// and small swatches as the browser's icons of materials and shaders. Each pane follows the
-// model live (VelPreviewPane); folding one folds those opened later too, and the next run's
-// (the user's settings of the application keep it). Where no renderer can run (no OpenGL, as on the
-// offscreen platform), the panes say why and the browser has no swatches.
+// the material selected in the scene browser, a pane beside the panel of each shader editor
+// window (VelQtView::AddPane), and small swatches as the browser's icons of shaders. Each pane
+// follows the model live (VelPreviewPane); folding one folds those opened later too, and the
+// next run's (the user's settings of the application keep it). Where no renderer can run (no
+// OpenGL, as on the offscreen platform), the panes say why and the browser has no swatches.
 #pragma once
 
 #include "host/preview/VelPreviewSurface.h"
