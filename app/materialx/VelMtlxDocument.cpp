@@ -641,9 +641,6 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
         return false;
     }
     const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
-    if (!saved) {
-        message = saved.Message;
-        return false;
-    }
-    return true;
+    message = saved ? saved.Notice : saved.Message;
+    return static_cast<bool>(saved);
 }

@@ -52,6 +52,9 @@ struct VelRmaSceneSaveResult {
     bool Ok = false;
     /// Empty on success; otherwise "FILE: cannot be saved: why".
     std::string Message;
+    /// On success, what of the replaced file could not be kept, or empty: "FILE: saved, but its
+    /// owner (user 0) could not be kept: Operation not permitted".
+    std::string Notice;
 
     explicit operator bool() const { return Ok; }
 };
@@ -96,9 +99,20 @@ public:
                                       const VelRmaSceneCatalogPath& libraries = {});
 
     /// Writes `text` to `path` as Save writes a scene: in full to a temporary file in the folder
-    /// of `path` (through a symbolic link, the file it names), flushed and given the permissions
-    /// of the file it replaces, then renamed over it. Refused as Save refuses what is not a
-    /// regular file. On any failure an existing file is left as it was and the temporary file is
-    /// removed. Other formats (MaterialX) save through it.
+    /// of `path` (through a symbolic link, the file it names), flushed and given the mode, owner
+    /// and group of the file it replaces, then renamed over it. Refused as Save refuses what is
+    /// not a regular file. On any failure an existing file is left as it was and the temporary
+    /// file is removed. Other formats (MaterialX) save through it. On POSIX systems, besides:
+    /// - an existing file the user may not write (access(2), so the file's own permissions and
+    ///   not only its folder's decide) is refused: "you may not write it: Permission denied".
+    ///   Root may write any file, and so may replace a read-only one;
+    /// - an owner or group that the user may not give the new file is said in Notice, the save
+    ///   going ahead (an unprivileged user can keep only groups they belong to);
+    /// - a file with other hard links is written in place, so that every link holds the new
+    ///   text: its old text is first copied beside it (".NAME.bak-..."), written back when
+    ///   writing fails, and the copy removed (kept and named in the message only when even
+    ///   that fails);
+    /// - temporary files (".NAME.tmp-PID-...") that earlier saves of the same file left when they
+    ///   were stopped part way, by processes no longer running, are removed.
     static VelRmaSceneSaveResult WriteAtomically(const std::string& path, const std::string& text);
 };

@@ -26,8 +26,7 @@ public:
                 named.Entries.push_back(folder);
         }
         const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(scene, path, CatalogPath, named);
-        if (!saved)
-            message = saved.Message;
+        message = saved ? saved.Notice : saved.Message;
         return static_cast<bool>(saved);
     }
 
