@@ -50,7 +50,7 @@ bool IsKept(const std::string& name) {
 }
 
 std::string Attribute(const pugi::xml_node& node, const char* name) {
-    return node.attribute(name).value();
+    return VelMtlxValue(node.attribute(name));
 }
 
 std::string Quoted(const std::string& text) {
@@ -61,7 +61,7 @@ void SetAttribute(pugi::xml_node node, const char* name, const std::string& valu
     pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute)
         attribute = node.append_attribute(name);
-    attribute.set_value(value.c_str());
+    attribute.set_value(VelMtlxEscaped(value).c_str());
 }
 
 // The white space before `node` on its line ("  "), or "" when it starts no line of its own.
@@ -564,9 +564,11 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 if (fed->Graph == node.Graph) {
                     change.Name = fed->Name;
                 } else if (node.Graph.empty()) {
-                    for (pugi::xml_node output :
-                         root.find_child_by_attribute("nodegraph", "name", fed->Graph.c_str())
-                             .children("output"))
+                    pugi::xml_node graph;
+                    for (pugi::xml_node element : root.children("nodegraph"))
+                        if (!graph && Attribute(element, "name") == fed->Graph)
+                            graph = element;
+                    for (pugi::xml_node output : graph.children("output"))
                         if (Attribute(output, "nodename") == fed->Name &&
                             output.attribute("output").empty()) {
                             change.Graph = fed->Graph;
@@ -629,7 +631,7 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
     }
 
     std::ostringstream stream;
-    Xml.save(stream, "", pugi::format_default, pugi::encoding_utf8);
+    Xml.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);
     text = stream.str();
     return true;
 }

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Attribute(const pugi::xml_node& node, const char* name) {
-    return node.attribute(name).value();
+    return VelMtlxValue(node.attribute(name));
 }
 
 std::string Quoted(const std::string& text) {

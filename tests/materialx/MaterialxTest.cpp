@@ -475,6 +475,48 @@ TEST_F(Materialx, ACreatedShaderBecomesANodeWithAUniqueName) {
               Read(copy));
 }
 
+TEST_F(Materialx, ReferencesAreWrittenBackAsTheyWereAndNewTextsEscaped) {
+    // Entity references of the DOCTYPE, predefined entities and character references, in kept
+    // elements and in the nodes that are edited.
+    const std::string text = "<?xml version=\"1.0\"?>\n"
+                             "<!DOCTYPE materialx [\n"
+                             "  <!ENTITY studio \"Vel &amp; Co\">\n"
+                             "]>\n"
+                             "<materialx version=\"1.39\" doc=\"&studio; &#169;\">\n"
+                             "  <look name=\"L\" doc=\"by &studio;, caf&#xE9; &amp; &lt;more&gt;\" />\n"
+                             "  <vel_plastic name=\"P\" type=\"surfaceshader\" doc=\"&studio;\">\n"
+                             "    <input name=\"label\" type=\"string\" value=\"a &amp; b\" />\n"
+                             "    <input name=\"finish\" type=\"string\" value=\"matte\" "
+                             "uiname=\"&studio;\" />\n"
+                             "  </vel_plastic>\n"
+                             "</materialx>\n";
+    const std::string path = Write("entities.mtlx", text);
+    ASSERT_TRUE(Open(path)) << Message;
+    VelRmaParameterObject* label = Parameter("P", "label");
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ("a & b", label->GetText().Str());
+
+    const std::string same = (Folder / "same.mtlx").string();
+    ASSERT_TRUE(Session->Save(same, Message)) << Message;
+    EXPECT_EQ(text, Read(same));
+
+    label->SetText(VelString("\"x\" & <y>"));
+    Parameter("P", "roughness")->SetScalar(0.5f);
+    const std::string edited = (Folder / "edited.mtlx").string();
+    ASSERT_TRUE(Session->Save(edited, Message)) << Message;
+    std::string expected = text;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        expected.replace(expected.find(from), from.size(), to);
+    };
+    replace("value=\"a &amp; b\"", "value=\"&quot;x&quot; &amp; &lt;y>\"");
+    replace("uiname=\"&studio;\" />\n",
+            "uiname=\"&studio;\" />\n"
+            "    <input name=\"roughness\" type=\"float\" value=\"0.5\" />\n");
+    EXPECT_EQ(expected, Read(edited));
+    ASSERT_TRUE(Open(edited)) << Message;
+    EXPECT_EQ("\"x\" & <y>", Parameter("P", "label")->GetText().Str());
+}
+
 // --- Bad input -----------------------------------------------------------------------------
 
 TEST_F(Materialx, BadDocumentsGetOneMessageAndLoadNothing) {
