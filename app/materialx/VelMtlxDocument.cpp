@@ -128,13 +128,26 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
                                                        const VelMtlxLibrary& library,
                                                        std::unique_ptr<VelRmaScene>& scene,
                                                        std::string& message) {
+    VelMtlxText text;
+    if (!VelMtlxReadFile(path, text, message)) {
+        message = VelRmaShownText(message);
+        return nullptr;
+    }
+    return FromText(std::move(text), library, scene, message);
+}
+
+std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
+                                                           const VelMtlxLibrary& library,
+                                                           std::unique_ptr<VelRmaScene>& scene,
+                                                           std::string& message) {
+    const std::string path = text.Path;
     std::unique_ptr<VelMtlxDocument> document(new VelMtlxDocument);
     document->Library = &library;
+    document->Text = std::move(text);
     std::set<std::string> seen;
     std::error_code error;
     seen.insert(std::filesystem::weakly_canonical(path, error).string());
-    if (!VelMtlxReadFile(path, document->Text, message) ||
-        !VelMtlxParse(document->Text, document->Xml, message) ||
+    if (!VelMtlxParse(document->Text, document->Xml, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
@@ -641,6 +654,16 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
     if (!Write(text, message)) {
         message = path + ": cannot be saved: " + message;
         return false;
+    }
+    {
+        // What is written must load back, from where it is written (the documents it includes
+        // are found from there).
+        std::unique_ptr<VelRmaScene> trial;
+        std::string why;
+        if (!FromText(VelMtlxText(path, text), *Library, trial, why)) {
+            message = path + ": cannot be saved: the file would not load back: " + why;
+            return false;
+        }
     }
     const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
     message = saved ? saved.Notice : saved.Message;

@@ -889,11 +889,18 @@ TEST_F(Materialx, IncludedDocumentsAreLoadedReadOnly) {
     EXPECT_EQ(E_FAIL, shared->SetValue(&rough)); // read-only
     VelIRmaParameter_var main(static_cast<VelIRmaParameter*>(Parameter("SR_main", "roughness")));
     EXPECT_EQ(S_OK, main->SetValue(&rough));
+    // A copy beside it would not load back: the document it includes includes the original,
+    // whose nodes the copy has too.
     const std::string copy = (Folder / "copy.mtlx").string();
-    ASSERT_TRUE(Session->Save(copy, Message)) << Message;
-    EXPECT_NE(std::string::npos, Read(copy).find("<xi:include href=\"parts/under.mtlx\" />"));
+    EXPECT_FALSE(Session->Save(copy, Message));
+    EXPECT_EQ(copy + ": cannot be saved: the file would not load back: " + Folder.string() +
+                  "/parts/../main.mtlx:4:3: the name 'SR_main' is used twice",
+              Message);
+    EXPECT_FALSE(fs::exists(copy));
+    ASSERT_TRUE(Session->Save(path, Message)) << Message;
+    EXPECT_NE(std::string::npos, Read(path).find("<xi:include href=\"parts/under.mtlx\" />"));
     EXPECT_NE(std::string::npos,
-              Read(copy).find("name=\"roughness\" type=\"float\" value=\"0.5\""));
+              Read(path).find("name=\"roughness\" type=\"float\" value=\"0.5\""));
 
     const std::string missing =
         Write("missing.mtlx", Document("  <xi:include href=\"gone.mtlx\" />\n"));
