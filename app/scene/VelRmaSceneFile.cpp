@@ -327,6 +327,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
             building = false;
             result.CatalogPath = std::move(catalogPath);
             result.Libraries = folders;
+            result.File.Ids = reader.ShaderIds();
+            result.File.Text = json.GetText();
         } catch (const VelRmaSceneProblem& problem) {
             result.Message = Located(path, json, problem.Offset, problem.Message);
         }
@@ -345,7 +347,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
 
 VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std::string& path,
                                             const VelRmaSceneCatalogPath& catalogPath,
-                                            const VelRmaSceneCatalogPath& libraries) {
+                                            const VelRmaSceneCatalogPath& libraries,
+                                            VelRmaSceneFileText* previous) {
     VelRmaSceneSaveResult result;
     auto fail = [&](const std::string& why) {
         result.Message = path + ": cannot be saved: " + why;
@@ -381,16 +384,23 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
 
         std::string text;
         std::string why;
-        if (!VelRmaSceneWriter::Write(scene, entries, text, why, rewrite(libraries)))
+        if (!VelRmaSceneWriter::Write(scene, entries, text, why, rewrite(libraries),
+                                      previous ? &previous->Ids : nullptr))
             return fail(why);
-        {
+        const std::vector<std::string> libraryEntries = rewrite(libraries);
+        // Reads `candidate` into a new scene as Load would, and writes that scene again into
+        // `canonical`: false, with `problem`, when it would not load.
+        auto reread = [&](const std::string& candidate, VelPositionedJson::Json* canonical,
+                          std::string& problem) {
             VelPositionedJson json;
-            if (!json.Parse(text))
-                return fail("the text made is not JSON: " + json.Error());
+            if (!json.Parse(candidate)) {
+                problem = "the text made is not JSON: " + json.Error();
+                return false;
+            }
             VelRmaSceneReader reader(json, absoluteFolder.string());
+            VelRmaScene trial;
             try {
                 reader.ReadCatalogPath(false);
-                VelRmaScene trial;
                 // The types of libraries are not in the text: they come from the libraries.
                 const VelRmaShaderTypeLibrary& library = scene.GetShaderTypeLibrary();
                 for (std::size_t i = 0; i < library.GetTypes().size(); ++i)
@@ -398,8 +408,49 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
                         trial.GetShaderTypeLibrary().Add(library.GetTypes()[i],
                                                          library.GetOrigins()[i]);
                 reader.Build(trial, false);
-            } catch (const VelRmaSceneProblem& problem) {
-                return fail("the file would not load back: " + problem.Message);
+            } catch (const VelRmaSceneProblem& failure) {
+                problem = "the file would not load back: " + failure.Message;
+                return false;
+            }
+            if (!canonical)
+                return true;
+            const std::map<const VelRmaShaderObject*, std::string> ids = reader.ShaderIds();
+            std::string again;
+            VelPositionedJson parsed;
+            if (!VelRmaSceneWriter::Write(trial, entries, again, problem, libraryEntries, &ids) ||
+                !parsed.Parse(again))
+                return false;
+            *canonical = parsed.Root();
+            return true;
+        };
+        VelPositionedJson::Json made;
+        if (!reread(text, previous && !previous->Text.empty() ? &made : nullptr, why))
+            return fail(why);
+        VelPositionedJson original;
+        if (previous && !previous->Text.empty() && original.Parse(previous->Text)) {
+            // The file's own layout, where it reads as the same scene: first with nothing the
+            // old text lacks, then with what that left out, then with everything new.
+            VelPositionedJson fresh;
+            fresh.Parse(text);
+            const std::vector<std::string> none;
+            std::vector<std::string> needed;
+            for (const std::vector<std::string>* adding :
+                 {&none, static_cast<const std::vector<std::string>*>(&needed),
+                  static_cast<const std::vector<std::string>*>(nullptr)}) {
+                std::string kept =
+                    VelRmaSceneWriter::KeepLayout(previous->Text, original, fresh.Root(), adding);
+                VelPositionedJson::Json read;
+                std::string ignored;
+                if (!reread(kept, &read, ignored))
+                    continue;
+                const std::vector<std::string> differences =
+                    VelRmaSceneWriter::Differences(read, made);
+                if (differences.empty()) {
+                    text = std::move(kept);
+                    break;
+                }
+                if (adding == &none)
+                    needed = differences;
             }
         }
 
@@ -407,6 +458,8 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
         if (!written)
             return written;
         result.Notice = written.Notice;
+        if (previous)
+            previous->Text = text;
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     } catch (const std::exception& failure) {

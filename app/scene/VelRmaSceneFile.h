@@ -18,6 +18,7 @@
 #include "host/model/VelRmaScene.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct VelRmaSceneCatalogPath {
     std::vector<std::string> Directories() const;
 };
 
+/// What saving keeps of the file a scene was read from: its text, whose layout, member order and
+/// values a save keeps wherever the scene still holds the same, and the id of each shader in it,
+/// which the shader keeps while no other shader has it.
+struct VelRmaSceneFileText {
+    std::string Text;
+    std::map<const VelRmaShaderObject*, std::string> Ids;
+};
+
 struct VelRmaSceneLoadResult {
     bool Ok = false;
     /// Empty on success; otherwise "FILE:LINE:COLUMN: what is wrong" (for a file that cannot be
@@ -44,6 +53,8 @@ struct VelRmaSceneLoadResult {
     VelRmaSceneCatalogPath CatalogPath;
     /// The node-definition library folders of its "libraries" entry (on success).
     VelRmaSceneCatalogPath Libraries;
+    /// The file's text and shader ids (on success), for Save.
+    VelRmaSceneFileText File;
 
     explicit operator bool() const { return Ok; }
 };
@@ -94,9 +105,14 @@ public:
     /// removed.
     /// `libraries`, when not empty, are written as the file's "libraries" entry (relative entries
     /// rewritten as those of the catalog path) instead of the types that come from them.
+    /// `previous`, when given, is the file the scene was read from (Load's File): shaders keep
+    /// their ids, and the text keeps its layout, member order and the text of every value the
+    /// save does not change (VelRmaSceneWriter::KeepLayout), so that a save after a few edits
+    /// changes only their lines. It is updated to the text written.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
                                       const VelRmaSceneCatalogPath& catalogPath,
-                                      const VelRmaSceneCatalogPath& libraries = {});
+                                      const VelRmaSceneCatalogPath& libraries = {},
+                                      VelRmaSceneFileText* previous = nullptr);
 
     /// Writes `text` to `path` as Save writes a scene: in full to a temporary file in the folder
     /// of `path` (through a symbolic link, the file it names), flushed and given the mode, owner

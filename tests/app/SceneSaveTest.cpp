@@ -543,3 +543,68 @@ TEST_F(SceneSave, RemovesTheTemporaryFilesOfInterruptedSavesOfTheSameFile) {
                                         ".scene.json.tmp-notes", "scene.json"}),
               Names(Folder));
 }
+
+TEST_F(SceneSave, EditsChangeOnlyTheirOwnTextAndShadersKeepTheirIds) {
+    WriteCatalogs();
+    const std::string path = Write("rich.json", RichScene());
+    VelRmaScene& scene = NewScene();
+    VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, scene);
+    ASSERT_TRUE(loaded.Ok) << loaded.Message;
+    auto save = [&] {
+        const VelRmaSceneSaveResult saved =
+            VelRmaSceneFile::Save(scene, path, loaded.CatalogPath, {}, &loaded.File);
+        EXPECT_TRUE(saved.Ok) << saved.Message;
+    };
+    std::string expected = RichScene();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        expected.replace(at, from.size(), to);
+    };
+
+    // Nothing changed: the same bytes.
+    save();
+    EXPECT_EQ(RichScene(), Read(path));
+
+    // Six values of three shaders.
+    VelRmaShaderObject* glossy = scene.FindShader("Glossy");
+    glossy->FindParameter("enabled")->SetBoolean(false);
+    glossy->FindParameter("samples")->SetInteger(4);
+    glossy->FindParameter("roughness")->SetScalar(0.5f);
+    glossy->FindParameter("label")->SetText("Matt");
+    scene.FindShader("Oak wood")->FindParameter("rings")->SetInteger(31);
+    scene.FindShader("Bumps")->FindParameter("scale")->SetScalar(5.0f);
+    save();
+    replace(R"("enabled", "type": "VelRmaBoolean", "value": true)",
+            R"("enabled", "type": "VelRmaBoolean", "value": false)");
+    replace(R"("value": -3})", R"("value": 4})");
+    replace(R"("Roughness", "value": 0.1})", R"("Roughness", "value": 0.5})");
+    replace(R"("value": "Glänzend ✨")", R"("value": "Matt")");
+    replace(R"([{"name": "scale", "value": 4}])", R"([{"name": "scale", "value": 5.0}])");
+    replace(R"([{"name": "rings", "value": 30}])", R"([{"name": "rings", "value": 31}])");
+    EXPECT_EQ(expected, Read(path));
+
+    // A new connection to a new shader: the rest stays as it was, "Oak wood" keeps its id (the
+    // new shader of its type takes the type's name).
+    VelRmaShaderObject* walnut =
+        scene.AddShaderOfType("Wood", scene.FindDocument("Doc"),
+                              scene.FindMaterial("Material")->GetContainerObject());
+    ASSERT_NE(nullptr, walnut);
+    ASSERT_EQ(S_OK, scene.Connect(glossy->FindParameter("color"), walnut));
+    save();
+    const std::string text = Read(path);
+    EXPECT_NE(std::string::npos, text.find(R"({"type": "Wood", "id": "Oak wood", "parameters")"))
+        << text;
+    EXPECT_NE(std::string::npos,
+              text.find(R"("value": [1, 0.5, 0.25, 0.75],
+           "connect": "Wood"})"))
+        << text;
+    EXPECT_EQ(expected.substr(0, expected.find(R"("shaders": [)")),
+              text.substr(0, expected.find(R"("shaders": [)")));
+
+    // And it loads back as the scene is.
+    VelRmaScene& again = NewScene();
+    const VelRmaSceneLoadResult reloaded = VelRmaSceneFile::Load(path, again);
+    ASSERT_TRUE(reloaded.Ok) << reloaded.Message << "\n" << text;
+    EXPECT_EQ(SceneDescription(scene).Lines(), SceneDescription(again).Lines());
+}

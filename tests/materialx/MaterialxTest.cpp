@@ -478,18 +478,19 @@ TEST_F(Materialx, ACreatedShaderBecomesANodeWithAUniqueName) {
 TEST_F(Materialx, ReferencesAreWrittenBackAsTheyWereAndNewTextsEscaped) {
     // Entity references of the DOCTYPE, predefined entities and character references, in kept
     // elements and in the nodes that are edited.
-    const std::string text = "<?xml version=\"1.0\"?>\n"
-                             "<!DOCTYPE materialx [\n"
-                             "  <!ENTITY studio \"Vel &amp; Co\">\n"
-                             "]>\n"
-                             "<materialx version=\"1.39\" doc=\"&studio; &#169;\">\n"
-                             "  <look name=\"L\" doc=\"by &studio;, caf&#xE9; &amp; &lt;more&gt;\" />\n"
-                             "  <vel_plastic name=\"P\" type=\"surfaceshader\" doc=\"&studio;\">\n"
-                             "    <input name=\"label\" type=\"string\" value=\"a &amp; b\" />\n"
-                             "    <input name=\"finish\" type=\"string\" value=\"matte\" "
-                             "uiname=\"&studio;\" />\n"
-                             "  </vel_plastic>\n"
-                             "</materialx>\n";
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE materialx [\n"
+        "  <!ENTITY studio \"Vel &amp; Co\">\n"
+        "]>\n"
+        "<materialx version=\"1.39\" doc=\"&studio; &#169;\">\n"
+        "  <look name=\"L\" doc=\"by &studio;, caf&#xE9; &amp; &lt;more&gt;\" />\n"
+        "  <vel_plastic name=\"P\" type=\"surfaceshader\" doc=\"&studio;\">\n"
+        "    <input name=\"label\" type=\"string\" value=\"a &amp; b\" />\n"
+        "    <input name=\"finish\" type=\"string\" value=\"matte\" "
+        "uiname=\"&studio;\" />\n"
+        "  </vel_plastic>\n"
+        "</materialx>\n";
     const std::string path = Write("entities.mtlx", text);
     ASSERT_TRUE(Open(path)) << Message;
     VelRmaParameterObject* label = Parameter("P", "label");
