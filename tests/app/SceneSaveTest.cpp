@@ -586,17 +586,15 @@ TEST_F(SceneSave, EditsChangeOnlyTheirOwnTextAndShadersKeepTheirIds) {
 
     // A new connection to a new shader: the rest stays as it was, "Oak wood" keeps its id (the
     // new shader of its type takes the type's name).
-    VelRmaShaderObject* walnut =
-        scene.AddShaderOfType("Wood", scene.FindDocument("Doc"),
-                              scene.FindMaterial("Material")->GetContainerObject());
+    VelRmaShaderObject* walnut = scene.AddShaderOfType(
+        "Wood", scene.FindDocument("Doc"), scene.FindMaterial("Material")->GetContainerObject());
     ASSERT_NE(nullptr, walnut);
     ASSERT_EQ(S_OK, scene.Connect(glossy->FindParameter("color"), walnut));
     save();
     const std::string text = Read(path);
     EXPECT_NE(std::string::npos, text.find(R"({"type": "Wood", "id": "Oak wood", "parameters")"))
         << text;
-    EXPECT_NE(std::string::npos,
-              text.find(R"("value": [1, 0.5, 0.25, 0.75],
+    EXPECT_NE(std::string::npos, text.find(R"("value": [1, 0.5, 0.25, 0.75],
            "connect": "Wood"})"))
         << text;
     EXPECT_EQ(expected.substr(0, expected.find(R"("shaders": [)")),
