@@ -123,9 +123,9 @@ install(FILES ${CMAKE_BINARY_DIR}/VelRmaManagerViewConfig.cmake
 # built with it starts without LD_LIBRARY_PATH. For an installation moved since, pkg-config
 # --define-prefix finds the prefix from the file's own place (docs/embedding.md).
 install(CODE "
-    set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+    get_filename_component(prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
     set(VEL_PKGCONFIG_RPATH \"\")
-    if(NOT prefix MATCHES \"^/usr(/local)?/?$\")
+    if(NOT ${WIN32}0 AND NOT prefix MATCHES \"^/usr(/local)?$\")
         set(VEL_PKGCONFIG_RPATH \" -Wl,-rpath,\\\${libdir}\")
     endif()
     set(PROJECT_VERSION ${PROJECT_VERSION})

@@ -16,6 +16,7 @@ set(VEL_LAYERS
     host/model
     host/interfaces
     host/editor
+    host/preview
     host/qt
     host/preview
     module
@@ -34,6 +35,8 @@ set(VEL_LAYER_USES_host/dialog host/objects)
 set(VEL_LAYER_USES_host/model host/objects)
 set(VEL_LAYER_USES_host/interfaces host/model host/dialog)
 set(VEL_LAYER_USES_host/editor host/interfaces)
+# The preview: the binding reads the model (and the catalogs); its renderer and pane are Qt's.
+set(VEL_LAYER_USES_host/preview host/model)
 # Views above the platform: the Qt view observes widget trees and calls the user-input API.
 set(VEL_LAYER_USES_host/qt host/editor)
 # The preview reads a shader's surface from the model and its catalogs (and draws it with Qt

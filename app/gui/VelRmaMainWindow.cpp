@@ -1,4 +1,5 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaPreviews.h"
 
 #include "app/session/VelRmaParameterInfo.h"
 #include "app/session/VelRmaSession.h"
@@ -104,12 +105,25 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
 
     connect(View.get(), &VelQtView::InputDelivered, this, &VelRmaMainWindow::Delivered);
     connect(View.get(), &VelQtView::WindowsChanged, this, &VelRmaMainWindow::FillWindowMenu);
-    resize(420, 480);
+    // The selected row's material (or shader) is shown in the preview dock.
+    Previews = new VelRmaPreviews(*this, *View);
+    connect(Browser, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        for (; item; item = item->child(0)) {
+            if (auto* shader = reinterpret_cast<const VelRmaShaderObject*>(
+                    item->data(0, ShaderRole).value<quintptr>())) {
+                Previews->Select(shader);
+                return;
+            }
+        }
+    });
+    resize(640, 480);
     UpdateTitle();
 }
 
 VelRmaMainWindow::~VelRmaMainWindow() {
-    // The editors go with the session, and the view sees them go.
+    // The previews let go of the scene first; the editors go with the session, and the view
+    // sees them go.
+    Previews->SetSession(nullptr, QString());
     Session.reset();
     VelDialogEvents::FlushDelayedDestructions();
     View.reset();
@@ -121,10 +135,12 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
         !session->LoadScene(path.toStdString(), message, Libraries))
         return false;
     // The former editors close with their session; the new manager is installed already.
+    Previews->SetSession(nullptr, QString());
     Session = std::move(session);
     VelDialogEvents::FlushDelayedDestructions();
     ScenePath = path;
     View->SetImageFolder(QFileInfo(path).absolutePath());
+    Previews->SetSession(Session.get(), QFileInfo(path).absolutePath());
     setWindowModified(false);
     RefreshBrowser();
     UpdateTitle();
@@ -185,6 +201,7 @@ void VelRmaMainWindow::RefreshBrowser() {
     }
     Browser->expandAll();
     Browser->resizeColumnToContents(1);
+    Previews->DecorateBrowser(*Browser, ShaderRole);
 }
 
 void VelRmaMainWindow::Open() {

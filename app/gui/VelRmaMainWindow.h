@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
 class VelRmaEditorWindow;
+class VelRmaPreviews;
 class VelRmaSession;
 class VelRmaShaderObject;
 
@@ -62,6 +63,8 @@ public:
     VelRmaSession* GetSession() const { return Session.get(); }
     VelQtView& GetView() const { return *View; }
     QTreeWidget* GetBrowser() const { return Browser; }
+    /// The rendered previews: the dock of the selected material, the editors' panes, swatches.
+    VelRmaPreviews* GetPreviews() const { return Previews; }
     /// Message boxes are not shown when false (tests); errors still go to stderr.
     void SetInteractive(bool interactive) { Interactive = interactive; }
 
@@ -107,6 +110,7 @@ private:
     std::unique_ptr<VelRmaSession> Session;
     QString ScenePath;
     QTreeWidget* Browser = nullptr;
+    VelRmaPreviews* Previews = nullptr;
     QMenu* WindowMenu = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;

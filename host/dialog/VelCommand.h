@@ -1,26 +1,9 @@
 // VelCommand: an object of the command framework, which raises notifications and listens to
-// those of other commands.
-//
-// Commands form a father chain: a widget's father is its parent widget; a plain command gets its
-// father at construction. When a command's father is destroyed first, the command is left with
-// no father.
-//
-// Delivery rule. When command S raises notification n, delivery starts at S and climbs the father
-// chain. The first command on the way that subscribed (S, n) with AddAnalyseNotificationCB runs
-// all its callbacks for (S, n), in subscription order, and delivery stops there: commands further
-// up never see it, even if they subscribed too. SendNotification(target, n) called on S delivers
-// (S, n) by the same rule, starting at `target` instead of S. Nobody having subscribed is not an
-// error: the notification is simply lost.
-//
-// Widget destructions that callbacks request wait until the user action under way has returned
-// (see VelDialogEvents); a callback never sees a widget vanish.
-//
-// Subscriptions never dangle: when the listening command, the sender or the notification object
-// is destroyed, every subscription that names it is removed.
-//
-// Callbacks run on the user-interface thread, one at a time; a callback may raise further
-// notifications (delivered at once, nested) and subscribe or create widgets. An exception that a
-// callback throws passes out of the delivery to whoever raised the notification.
+// those of other commands. Delivery of (S, n) climbs S's father chain (a widget's father is its
+// parent) and stops at the first command that subscribed (S, n), which runs all its callbacks in
+// subscription order; nobody subscribed: the notification is lost. Subscriptions go with the
+// listener, the sender or the notification. Callbacks may raise further notifications (nested);
+// an exception passes out to whoever raised the notification. See docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"

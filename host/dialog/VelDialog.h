@@ -1,20 +1,10 @@
-// VelDialog: the base of every widget of the toolkit, itself a VelCommand.
-//
-// Widgets form a tree. A widget is created with `new` (VelBaseUnknown's allocator, which gives
-// null when memory is short) under its parent, becomes the parent's last child, and has the
-// parent as its command father. The tree owns its widgets: a parent destroys its children when
-// it is destroyed, the last created first (reverse creation order), after the destructors of
-// its own derived classes have run. Whoever holds a widget keeps a plain pointer and never
-// deletes it; a root (a widget without parent) is destroyed by its creator with delete or
-// Release(), or by RequestDelayedDestruction. A widget's reference count is not its lifetime.
-//
-// A widget keeps every value it is given, including those whose meaning belongs to the caller
-// (style bits, grid flags, the last arguments of setters): the dumps show them as given.
-//
-// Numbers of the toolkit: sensitivity VelDlgSensitive (8) and VelDlgInsensitive (16);
-// visibility VelDlgShown (2) and VelDlgHidden (4). A widget is usable when neither it nor any
-// ancestor is insensitive (16) or hidden (4); other values are kept and count as sensitive or
-// shown.
+// VelDialog: the base of every widget of the toolkit, itself a VelCommand. Widgets form a tree
+// that owns them: a widget is made with `new` under its parent (null when memory is short) and
+// destroyed with it, the last made first; a root is destroyed by its creator (delete, Release)
+// or by RequestDelayedDestruction. A widget keeps every value it is given (style bits, grid
+// flags, the last arguments of setters) as given. Sensitivity VelDlgSensitive (8) and
+// VelDlgInsensitive (16), visibility VelDlgShown (2) and VelDlgHidden (4): a widget is usable
+// when neither it nor an ancestor is insensitive or hidden. See docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"

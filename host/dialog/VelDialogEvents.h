@@ -1,26 +1,9 @@
-// VelDialogEvents: the toolkit's event loop without a screen: dispatch scopes, delayed
-// destruction of widgets, and the observers of widget trees.
-//
-// Dispatch. Every user action (VelUserInput) runs inside a DispatchScope; scopes nest, and an
-// application may open its own around work it does for a person (a script step, say). Every
-// notification delivery runs inside a DeliveryScope. When the outermost dispatch ends, and no
-// delivery is running, the widgets whose delayed destruction was requested meanwhile are
-// destroyed, in request order, and the creations still unreported are reported to the observers.
-//
-// Actions. A VelDialogActionListener is told when the outermost user action begins and when it
-// has ended: after its queued destructions have been carried out, outside any callback. That is
-// where a host does what must wait for the person's action to be over (closing an undo step,
-// bringing panels up to date with the model). Each dispatch scope may name the widget the person
-// acted on and the action; GetActionWidget and GetActionName give the outermost one's while it
-// runs.
-//
-// Delayed destruction. VelDialog::RequestDelayedDestruction queues a widget; it is never
-// destroyed inside a callback, nor inside the call that requested it. A request made outside any
-// user action (for example by a callback of a notification that a program raised) waits for the
-// end of the next user action or for FlushDelayedDestructions(). A queued widget destroyed
-// earlier by other means (with its parent) leaves the queue.
-//
-// Everything here belongs to the user-interface thread.
+// VelDialogEvents: the toolkit's event loop without a screen: dispatch scopes (one per user
+// action, nested), delivery scopes, the listeners of outermost actions, delayed destruction of
+// widgets (never inside a callback: at the end of the outermost action or at
+// FlushDelayedDestructions) and the observers of widget trees. How a person's action runs
+// through them, and where the host closes its history step and rebuilds panels:
+// docs/architecture.md. Everything here belongs to the user-interface thread.
 #pragma once
 
 #include "host/HostExport.h"

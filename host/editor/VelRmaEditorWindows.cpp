@@ -2,7 +2,9 @@
 
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDlgDialog.h"
+#include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaScene.h"
+#include "host/model/VelRmaShaderObject.h"
 
 #include <algorithm>
 #include <utility>
@@ -147,6 +149,11 @@ void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
 
 void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
     DialogsStale = true;
+    // A shader taken out of its material (an undo of its creation, a removal) takes with it
+    // what hangs below it.
+    const bool removal = cause == Undone ? change.Kind == VelRmaChange::ShaderAdded
+                                         : change.Kind == VelRmaChange::ShaderRemoved;
+    PlacementStale = PlacementStale || removal;
     const VelRmaShaderObject* shown = change.GetShownShader();
     if (!shown)
         return;
@@ -197,7 +204,31 @@ bool HasOpenDialog(const VelDialog* widget) {
 
 } // namespace
 
+namespace {
+
+// Whether `shader` still belongs to a document of its scene through its fathers: a shader taken
+// out of its material, or one owned below such a shader, no longer does.
+bool IsPlaced(const VelRmaShaderObject* shader) {
+    const VelRmaModelObject* at = shader;
+    while (at->GetFatherObject())
+        at = at->GetFatherObject();
+    return dynamic_cast<const VelRmaDocument*>(at) != nullptr;
+}
+
+} // namespace
+
+void VelRmaEditorWindows::CloseUnplaced() {
+    for (VelRmaEditorWindow* window : std::vector<VelRmaEditorWindow*>(Windows)) {
+        auto* shader = dynamic_cast<const VelRmaShaderObject*>(
+            VelRmaModelObject::FromObject(window->GetEditedObject()));
+        if (shader && !IsPlaced(shader))
+            CloseWindow(window);
+    }
+}
+
 void VelRmaEditorWindows::RebuildStale() {
+    if (std::exchange(PlacementStale, false))
+        CloseUnplaced();
     const std::vector<VelRmaEditorWindow*> windows = Windows;
     for (VelRmaEditorWindow* window : windows)
         if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale &&

@@ -121,6 +121,9 @@ private:
     // Rebuilds the stale panels, in opening order; after a change, the dialogs still open in
     // the others are told to refresh.
     void RebuildStale();
+    // Closes the windows whose shader no longer belongs to a document (taken out of its material,
+    // or owned below such a shader): nothing the person does there could be saved.
+    void CloseUnplaced();
     // Sends the refresh notification to every shown dialog under `widget`.
     static void RefreshOpenDialogs(VelDialog* widget);
 
@@ -133,4 +136,6 @@ private:
     int RebuildCount = 0;
     // A change was made since the open dialogs were last refreshed.
     bool DialogsStale = false;
+    // A shader was taken out of a material since the windows were last checked for it.
+    bool PlacementStale = false;
 };

@@ -1,27 +1,9 @@
 // Adapter support: the calls through which an interface adapter (the object that implements one
 // interface of a component by forwarding to an extension object) hands its life to the object
-// modeler.
-//
-// Life of an adapter, as this object modeler runs it:
-// - A factory allocates the adapter and calls Tie_Construct, which creates the extension object
-//   at once (through the creation function), binds it and the adapter to the component's primary
-//   object (GetImpl(0) on either gives the primary object), stores the extension object and the
-//   controlling object in the adapter's fields, takes one reference on the controlling object
-//   (the adapter keeps its component alive) and enters the adapter in the component's cache.
-//   The adapter starts with a count of 0; the dictionary adds the reference it hands out.
-// - Tie_Link finds the cached adapter of a component for an interface.
-// - Tie_AddRef and Tie_Release count the adapter's references. When Tie_Release takes the last
-//   one it destroys the extension object, clears the adapter's implementation pointer, leaves
-//   the cache, gives back the component reference and raises the adapter's destroy flag.
-// - Tie_Destruct, called by the adapter's destructor, does the same clean-up for an adapter that
-//   is destroyed without its count having reached zero; it reports one that still had references.
-//
-// The call context. Tie_Construct returns the call-context value of the adapter's class: the
-// object modeler's call record for that adapter class (a VelTieCallContext, kept for the life of
-// the process), or null when call tracking is off (VelTieCallContext::SetTracking). While a
-// forwarded call runs, Tie_StackCtx::Run makes that record the current call context
-// (VelTieCallContext::Current()) and counts the call; the adapter restores the previous context
-// when the call returns or leaves by an exception. Tracking is on by default.
+// modeler: Tie_Construct builds and binds the extension object, Tie_Link finds a cached adapter,
+// Tie_AddRef and Tie_Release count its references, Tie_Destruct cleans up after one destroyed
+// early, and Tie_StackCtx makes the adapter class's call record current while a forwarded call
+// runs. The life of an adapter, step by step: docs/architecture.md (the object modeler).
 #pragma once
 
 #include "host/HostExport.h"

@@ -1,21 +1,11 @@
-// VelBaseUnknown: the base of every object of the object modeler.
-//
-// An object is born with one reference, held by whoever created it; Release() destroys it when
-// the count reaches zero. Objects belong to components: a primary object (for example a shader
-// parameter of late type "VelRmaScalar") plus the extension objects and adapters that the
-// component dictionary adds to it. An extension object or adapter is bound to its primary
-// object with SetImpl; GetImpl(0) on any part gives the primary object, and QueryInterface on
-// any part answers for the whole component.
-//
-// QueryInterface on a primary object answers, in order: the component identity
-// (IID_IUnknown, IID_IDispatch, IID_VelBaseUnknown: the primary object itself); the interfaces
-// the class implements itself (derived classes override QueryInterface, answer their own
-// identifiers and call this one for the rest); then the extensions registered in the component
-// dictionary for the object's late type (its metaclass's, then those of its metaclass bases).
-// Every pointer it hands out carries one reference, and points to the interface class of the
-// identifier asked for (for an interface that derives VelBaseUnknown virtually, that is not the
-// address of the VelBaseUnknown part: convert it with a handle, or the interface metaclass's
-// InterfaceToObject, never with a cast of the void*).
+// VelBaseUnknown: the base of every object of the object modeler. An object is born with one
+// reference, held by its creator, and Release() destroys it at zero. QueryInterface on any part
+// of a component (a primary object, its extension objects and adapters, bound with SetImpl;
+// GetImpl(0) gives the primary object) answers for the whole component: the identity, the
+// interfaces the class implements, then the dictionary's extensions for the late type. Every
+// pointer it hands out carries one reference and points to the interface class asked for: convert
+// it with a handle or InterfaceToObject, never with a cast of the void*. See
+// docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"

@@ -13,6 +13,12 @@
 // A library that fails a check after it was opened is closed again, which withdraws whatever it
 // registered. Loading a path that is already loaded returns the loaded module.
 //
+// A path with a '/' (or '\' on Windows) is opened as written, relative to the current folder
+// when it is relative; a bare file name is looked for by the system's own rules (dlopen: the
+// program's run path, LD_LIBRARY_PATH, the ld.so cache, /lib and /usr/lib; LoadLibraryW: the
+// program's folder, the system folders, PATH). A module loaded successfully has the catalogs in
+// the "catalogs" folder beside it declared to the catalog store (VelCatalogStore::ExpectCatalog).
+//
 // Paths are UTF-8 (on Windows they are converted to UTF-16 for LoadLibraryW). The system calls
 // are behind VelModuleLoaderSystem.h, the one place of the platform layer that knows which
 // system loader it runs on.

@@ -31,7 +31,7 @@ enum class Channel {
     Opacity,
     Normal,
     // Table-only meanings.
-    SpecularLevel,     // Disney's specular: 0.08 * value is the reflectance at normal incidence
+    SpecularLevel,     // Disney's specular: 0.5 is the reflectance of IOR 1.5 (4 %)
     CoatGlossiness,    // Disney's clearcoatGloss
     EmissionLuminance, // OpenPBR's emission in nits (1000 nits: strength 1)
     AlphaMode,         // glTF: 0 opaque, 1 mask, 2 blend
@@ -73,6 +73,9 @@ struct Row {
 struct Definition {
     const char* Node;
     std::vector<Row> Rows;
+    /// When set, the one type name this entry is for (a version of the node with other
+    /// defaults); otherwise every type that names the node.
+    const char* Only = nullptr;
 };
 
 // The MaterialX surface definitions, input by input, with the defaults of their node
@@ -80,6 +83,27 @@ struct Definition {
 // value away from its default marks the picture approximate.
 const std::vector<Definition>& Definitions() {
     static const std::vector<Definition> definitions = {
+        // Version 1.0.0 of standard_surface: the base weight and colour have other defaults.
+        {"standard_surface",
+         {
+             {"base", Channel::BaseWeight, {0.8f, 0.8f, 0.8f}},
+             {"base_color", Channel::BaseColor, {1, 1, 1}},
+             {"metalness", Channel::Metalness, {0, 0, 0}},
+             {"specular", Channel::Specular, {1, 1, 1}},
+             {"specular_roughness", Channel::Roughness, {0.2f, 0.2f, 0.2f}},
+             {"specular_IOR", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+             {"transmission", Channel::Transmission, {0, 0, 0}},
+             {"coat", Channel::Coat, {0, 0, 0}},
+             {"coat_roughness", Channel::CoatRoughness, {0.1f, 0.1f, 0.1f}},
+             {"emission", Channel::Emission, {0, 0, 0}},
+             {"emission_color", Channel::EmissionColor, {1, 1, 1}},
+             {"opacity", Channel::Opacity, {1, 1, 1}},
+             {"normal", Channel::Normal, {0, 0, 0}},
+             {"subsurface", Channel::NotDrawn, {0, 0, 0}},
+             {"sheen", Channel::NotDrawn, {0, 0, 0}},
+             {"thin_film_thickness", Channel::NotDrawn, {0, 0, 0}},
+         },
+         "ND_standard_surface_surfaceshader_100"},
         {"standard_surface",
          {
              {"base", Channel::BaseWeight, {1, 1, 1}},
@@ -158,6 +182,8 @@ const std::vector<Definition>& Definitions() {
              {"metallic", Channel::Metalness, {0, 0, 0}},
              {"roughness", Channel::Roughness, {0.5f, 0.5f, 0.5f}},
              {"specular", Channel::SpecularLevel, {0.5f, 0.5f, 0.5f}},
+             {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+             {"specTrans", Channel::Transmission, {0, 0, 0}},
              {"clearcoat", Channel::Coat, {0, 0, 0}},
              {"clearcoatGloss", Channel::CoatGlossiness, {1, 1, 1}},
              {"normal", Channel::Normal, {0, 0, 0}},
@@ -218,10 +244,13 @@ const Definition* FindDefinition(const VelRmaShaderObject* shader) {
     for (const std::string& type : {shader->GetLibraryType().Str(), shader->GetCatalog().Str()}) {
         if (type.empty())
             continue;
+        for (const Definition& definition : Definitions())
+            if (definition.Only && type == definition.Only)
+                return &definition;
         // Longest node first: a node name may begin another's.
         const Definition* best = nullptr;
         for (const Definition& definition : Definitions())
-            if (NamesNode(type, definition.Node) &&
+            if (!definition.Only && NamesNode(type, definition.Node) &&
                 (!best || std::string(definition.Node).size() > std::string(best->Node).size()))
                 best = &definition;
         if (best)
@@ -239,26 +268,26 @@ struct Reading {
 
 Reading ReadOwnValue(const VelRmaParameterObject* parameter) {
     Reading reading;
-    const std::string& type = parameter->GetTypeName().Str();
+    const VelRmaParameterKind kind = parameter->GetKind();
     auto all = [&](float value) {
         reading.HasNumbers = true;
         reading.Numbers[0] = reading.Numbers[1] = reading.Numbers[2] = value;
     };
-    if (type == "VelRmaScalar") {
+    if (kind == VelRmaParameterKind::Scalar) {
         all(parameter->GetScalar());
-    } else if (type == "VelRmaInteger") {
+    } else if (kind == VelRmaParameterKind::Integer) {
         all(static_cast<float>(parameter->GetInteger()));
-    } else if (type == "VelRmaBoolean") {
+    } else if (kind == VelRmaParameterKind::Boolean) {
         all(parameter->GetBoolean() ? 1.0f : 0.0f);
-    } else if (type == "VelRmaColor") {
+    } else if (kind == VelRmaParameterKind::Color) {
         const std::array<float, 4> c = parameter->GetColor();
         reading.HasNumbers = true;
         std::copy(c.begin(), c.begin() + 3, reading.Numbers);
-    } else if (type == "VelRmaVector") {
+    } else if (kind == VelRmaParameterKind::Vector) {
         const std::array<float, 3> v = parameter->GetVector();
         reading.HasNumbers = true;
         std::copy(v.begin(), v.end(), reading.Numbers);
-    } else if (type == "VelRmaTexture") {
+    } else if (kind == VelRmaParameterKind::Texture) {
         reading.File = parameter->GetText().Str();
     }
     return reading;
@@ -275,7 +304,7 @@ std::string FindImage(const VelRmaShaderObject* shader) {
         for (const VelRmaShaderObject* current : level) {
             std::string any;
             for (const VelRmaParameterObject* parameter : current->GetParameterObjects()) {
-                if (parameter->GetTypeName() == "VelRmaTexture" &&
+                if (parameter->GetKind() == VelRmaParameterKind::Texture &&
                     !parameter->GetText().IsEmpty()) {
                     if (parameter->GetObjectName() == "file")
                         return parameter->GetText().Str();
@@ -475,17 +504,18 @@ private:
         case Channel::Normal:
             // A normal given as a value is the unperturbed one; only maps change the picture.
             break;
-        case Channel::SpecularLevel: {
-            const float f0 = std::clamp(0.08f * x, 0.0f, 0.999f);
-            const float root = std::sqrt(f0);
-            Surface.Ior = (1.0f + root) / (1.0f - root);
+        case Channel::SpecularLevel:
+            // 0.08 * specular is the reflectance at normal incidence: 0.5 gives the 4 % of the
+            // default IOR 1.5, which is the specular weight 1.
+            Surface.Specular = 2.0f * x;
             break;
-        }
         case Channel::CoatGlossiness:
             // Disney's coat lobe has alpha lerp(0.1, 0.001, gloss); roughness is its root.
             Surface.CoatRoughness = std::sqrt(0.1f + (0.001f - 0.1f) * std::clamp(x, 0.0f, 1.0f));
             break;
         case Channel::EmissionLuminance:
+            // Nits. The preview takes the input's soft maximum, 1000 nits, as the brightness of
+            // a white lit surface (strength 1).
             Surface.EmissionStrength = x / 1000.0f;
             break;
         case Channel::AlphaMode:
@@ -530,7 +560,8 @@ std::string VelPreviewBinding::DefinitionOf(const VelRmaShaderObject* shader) {
 std::vector<std::string> VelPreviewBinding::Definitions() {
     std::vector<std::string> nodes;
     for (const Definition& definition : ::Definitions())
-        nodes.push_back(definition.Node);
+        if (!definition.Only)
+            nodes.push_back(definition.Node);
     return nodes;
 }
 

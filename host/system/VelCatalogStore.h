@@ -1,38 +1,15 @@
-// VelCatalogStore: the process-wide registry of message and resource catalogs.
-//
-// A catalog named N is made of two TOML files: `N.messages.toml` (display texts) and
-// `N.resources.toml` (settings read as narrow text). Both are looked for on a search path of
-// directories; in each directory, the language folder `<dir>/<language>/` is tried before the
-// directory itself. Every file found is a layer, in that order, and a key is answered by the
-// first layer that has it, so a partial translation falls back to the untranslated file key by
-// key.
-//
-// File contents: nested tables are flattened to full dotted keys (`[roughness]` then
-// `Label = "Rough"` gives "roughness.Label", as does the quoted key `"roughness.Label"`).
-// Strings are kept as written, integers are rendered in decimal, floats in their shortest
-// round-trip form ("0.5", "1", "1e+300"), booleans as "true" or "false". Arrays, arrays of
-// tables, dates and times are not catalog values: such a file is malformed, as is a file where
-// two spellings flatten to the same key. So is a file whose keys and values nest more than
-// MaxNesting levels deep (each part of a dotted key, in a [table] header or before '=', each
-// inline table and each array is one level): it is refused before it is parsed, with the line and
-// column where the limit is passed, so that a key of 100,000 parts cannot exhaust the stack.
-//
-// Besides files, catalogs can come from in-memory sources (VelCatalogSource), which the host
-// makes from other material descriptions (a node-definition library, say). A source is searched
-// after every directory of the search path, sources in the order added; within a source, its
-// layer for the selected language comes before its untranslated layer, with the same key-by-key
-// fall-back as files. So a catalog file on the search path can override or translate what a
-// source says.
-//
-// Caching. Each file is parsed once per process and kept, whatever the order of changes to the
-// search path, the language or the sources: such a change drops only what it can change, the
-// choice of files and source layers that make up each catalog, which is made again on the
-// catalog's next use. A file is parsed again only when that choice is made again and the file's
-// size or modification time differ from when it was parsed, or after Reset, which drops everything.
-// So files created, edited or removed after a look-up are seen after the next change of search path
-// or language (or Reset), and not before. A file that fails to parse is kept as broken, reported
-// once through Errors() and treated as absent by look-ups. All members may be called from any
-// thread.
+// VelCatalogStore: the process-wide registry of message and resource catalogs. Catalog N is
+// `N.messages.toml` and `N.resources.toml`, looked for in each folder of a search path (its
+// language sub-folder first), then in in-memory sources (VelCatalogSource); every file or source
+// layer found answers the keys it has, first layer first, so a partial translation falls back key
+// by key. Nested tables flatten to dotted keys ("roughness.Label"); strings are kept as written,
+// integers in decimal, floats in their shortest round-trip form, booleans as "true"/"false";
+// arrays, dates, keys that flatten alike and nesting beyond MaxNesting make a file malformed
+// (refused with PATH:LINE:COLUMN, reported once by Errors(), read as absent). Files are parsed
+// once and kept; a change of search path, language or sources makes the choice of files again on
+// next use, and a file is parsed again only when its size or time changed (or after Reset). The
+// catalogs a loaded module brings warn once when a look-up misses them (ExpectCatalog). All
+// members may be called from any thread. See docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"

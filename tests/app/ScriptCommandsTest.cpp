@@ -1,8 +1,11 @@
 // The script commands' table as velrma uses it: the reader takes exactly its commands with their
 // numbers of arguments and answers their usage lines, `refused` wraps only its user actions, and
-// the command list of docs/script-language.md is the table's.
+// the command list of docs/script-language.md is the table's; each command, played by a session on
+// the example scene, does its own action.
 #include "app/script/VelRmaScript.h"
 #include "app/script/VelRmaScriptCommands.h"
+#include "app/session/VelRmaSession.h"
+#include "host/system/VelCatalogStore.h"
 #include "tests/support/TestObjects.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +160,108 @@ TEST_F(ScriptCommands, TheDocumentationListsTheTable) {
         if (line.rfind("| `", 0) == 0)
             listed += line + "\n";
     EXPECT_EQ(rows, listed);
+}
+
+// Plays `script` on the example scene with the module loaded: "ok", or the message of the
+// first command that failed; `out` gets what the session printed.
+std::string Played(const std::string& script, std::string* out = nullptr) {
+    VelCatalogStore::Get().Reset();
+    std::ostringstream printed;
+    std::string message;
+    {
+        VelRmaSession session(printed);
+        const VelRmaScriptParseResult parsed = VelRmaParseScript(script, "s.velrma");
+        if (!parsed.Ok)
+            message = parsed.Message;
+        else if (!session.LoadModule(VEL_MODULE_PATH, message) ||
+                 !session.LoadScene(VEL_EXAMPLES "/materials.json", message) ||
+                 !session.Run(parsed.Script, message))
+            ;
+        else
+            message = "ok";
+    }
+    VelCatalogStore::Get().Reset();
+    if (out)
+        *out = printed.str();
+    return message;
+}
+
+// Each user action reaches its own input: a command routed to another's would leave the model
+// or the panel otherwise than the checks after it ask.
+TEST_F(ScriptCommands, EachUserActionDoesItsOwnInput) {
+    const struct {
+        const char* Action;
+        const char* Script;
+    } cases[] = {
+        {"toggle", "open Surface\ntoggle frame[1]/booleanCheck\nexpect-value Surface glossy false"},
+        {"check", "open Surface\ncheck frame[1]/booleanCheck on\nexpect-value Surface glossy true\n"
+                  "check frame[1]/booleanCheck off\nexpect-value Surface glossy false"},
+        {"type", "open Surface\ntype frame[10]/frame/stringEditor \"Walnut table\"\n"
+                 "expect-value Surface caption \"Walnut table\""},
+        {"spin",
+         "open Surface\nspin frame[5]/scalarSpinner 45\nexpect-value Surface angle 0.7853982"},
+        {"step", "open Surface\nstep frame[12]/xSpinner 2\nexpect-value Surface offset [4,0,1]\n"
+                 "step frame[12]/xSpinner -1\nexpect-value Surface offset [2,0,1]"},
+        {"drag", "open Legs\ndrag frame[2]/scalarSlider 0.1 0.3\nexpect-value Legs roughness 0.3"},
+        {"pick", "open Legs\npick frame[3]/colorSlider 1 1 0 0.5 0.25 0\n"
+                 "expect-value Legs sheen [0.5,0.25,0,1]"},
+        {"choose", "open Surface\nchoose frame[6]/integerCombo 3\nexpect-value Surface finish 3"},
+        {"image", "open Surface\nimage frame[11]/textureSelector walnut.jpg\n"
+                  "expect-value Surface map walnut.jpg"},
+        {"press, select, ok", "open Legs\npress parameterButton2\n"
+                              "select connectionDialog/shaderSelector 1\nok connectionDialog\n"
+                              "expect-connection Legs roughness Checker"},
+        {"activate", "open Legs\nactivate parameterButton2/connectionMenu2/connectItem\n"
+                     "expect connectionDialog title \"Connect roughness\""},
+        {"cancel", "open Legs\npress parameterButton2\ncancel connectionDialog\n"
+                   "expect-missing connectionDialog\nexpect-connection Legs roughness none"},
+        {"close-dialog", "open Legs\npress parameterButton2\nclose-dialog connectionDialog\n"
+                         "expect-missing connectionDialog\nexpect-connection Legs roughness none"},
+        {"refused", "open Surface\nrefused pick frame[9]/colorSlider 1 0 0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ("ok", Played(c.Script)) << c.Action;
+}
+
+// The session's own commands: what each prints or changes.
+TEST_F(ScriptCommands, EachSessionCommandDoesItsOwnWork) {
+    const struct {
+        const char* Command;
+        const char* Script;
+        const char* Printed; // null: not checked
+    } cases[] = {
+        {"echo", "echo two \"words here\"", "two words here\n"},
+        {"windows", "open Surface\nopen Legs\nwindows", "1: Surface\n2: Legs\n"},
+        {"window, close",
+         "open Surface\nopen Legs\nwindow 1\nclose\nwindows\nclose 1\n"
+         "expect-windows 0",
+         "1: Legs\n"},
+        {"model", "model Legs", nullptr},
+        {"dump", "open Legs\ndump parameterLabel1",
+         "VelDlgLabel \"parameterLabel1\" title=\"Tint\" "
+         "shortHelp=\"The colour of the surface\" "
+         "grid={row=0, column=0, rowSpan=1, columnSpan=1, "
+         "justification=0x5a}\n"},
+        {"undo, redo",
+         "open Legs\ndrag frame[2]/scalarSlider 0.3\nundo\n"
+         "expect-value Legs roughness 0.6\nredo\nexpect-value Legs roughness 0.3",
+         ""},
+        {"reset",
+         "open Legs\ndrag frame[2]/scalarSlider 0.3\nreset Legs roughness\n"
+         "expect frame[2]/scalarSlider value 0.5",
+         ""},
+        {"expect-missing", "open Legs\nexpect-missing frame[9]", ""},
+    };
+    for (const auto& c : cases) {
+        std::string printed;
+        EXPECT_EQ("ok", Played(c.Script, &printed)) << c.Command;
+        if (c.Printed) {
+            EXPECT_EQ(c.Printed, printed) << c.Command;
+        }
+    }
+    std::string printed;
+    ASSERT_EQ("ok", Played("model Legs", &printed));
+    EXPECT_EQ(0u, printed.rfind("shader Legs (catalog ", 0)) << printed;
 }
 
 } // namespace

@@ -44,22 +44,22 @@ __attribute__((no_sanitize("vptr"))) inline void SetFrameSensitivity(VelDlgFrame
 /// The value of a model parameter as text, by its type: "1", "-3", "0.25", "1 0.5 0 1",
 /// "wood.jpg". Numbers with "%.9g", so that two different floats never read the same.
 inline std::string ValueText(const VelRmaParameterObject* parameter) {
-    const VelString& type = parameter->GetTypeName();
+    const VelRmaParameterKind kind = parameter->GetKind();
     char buffer[128];
-    if (type == "VelRmaBoolean")
+    if (kind == VelRmaParameterKind::Boolean)
         return parameter->GetBoolean() ? "1" : "0";
-    if (type == "VelRmaInteger")
+    if (kind == VelRmaParameterKind::Integer)
         return std::to_string(parameter->GetInteger());
-    if (type == "VelRmaScalar") {
+    if (kind == VelRmaParameterKind::Scalar) {
         std::snprintf(buffer, sizeof buffer, "%.9g", parameter->GetScalar());
         return buffer;
     }
-    if (type == "VelRmaColor") {
+    if (kind == VelRmaParameterKind::Color) {
         const auto c = parameter->GetColor();
         std::snprintf(buffer, sizeof buffer, "%.9g %.9g %.9g %.9g", c[0], c[1], c[2], c[3]);
         return buffer;
     }
-    if (type == "VelRmaVector") {
+    if (kind == VelRmaParameterKind::Vector) {
         const auto v = parameter->GetVector();
         std::snprintf(buffer, sizeof buffer, "%.9g %.9g %.9g", v[0], v[1], v[2]);
         return buffer;

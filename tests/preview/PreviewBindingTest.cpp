@@ -108,7 +108,7 @@ const std::vector<DefinitionCase>& DefinitionCases() {
              EXPECT_FALSE(s.Approximate);
          }},
         {"standard_surface_defaults",
-         "ND_standard_surface_surfaceshader_100",
+         "ND_standard_surface_surfaceshader",
          {},
          "standard_surface",
          [](const VelPreviewSurface& s) {
@@ -145,6 +145,15 @@ const std::vector<DefinitionCase>& DefinitionCases() {
              EXPECT_FLOAT_EQ(0.5f, s.EmissionStrength); // 1000 nits: strength 1
              EXPECT_TRUE(ColorIs(s.EmissionColor, 1, 0.5f, 0));
              EXPECT_FLOAT_EQ(0.3f, s.Opacity);
+         }},
+        {"standard_surface_1_0_0_defaults",
+         "ND_standard_surface_surfaceshader_100",
+         {},
+         "standard_surface",
+         [](const VelPreviewSurface& s) {
+             EXPECT_TRUE(ColorIs(s.BaseColor, 1, 1, 1));
+             EXPECT_FLOAT_EQ(0.8f, s.BaseWeight);
+             EXPECT_FLOAT_EQ(0.2f, s.Roughness);
          }},
         {"open_pbr_defaults",
          "ND_open_pbr_surface_surfaceshader",
@@ -242,6 +251,8 @@ const std::vector<DefinitionCase>& DefinitionCases() {
           {"metallic", "VelRmaScalar", Scalar(0.5f)},
           {"roughness", "VelRmaScalar", Scalar(0.1f)},
           {"specular", "VelRmaScalar", Scalar(0.5f)},
+          {"ior", "VelRmaScalar", Scalar(1.45f)},
+          {"specTrans", "VelRmaScalar", Scalar(0.6f)},
           {"clearcoat", "VelRmaScalar", Scalar(1)},
           {"clearcoatGloss", "VelRmaScalar", Scalar(0)}},
          "disney_principled",
@@ -249,7 +260,9 @@ const std::vector<DefinitionCase>& DefinitionCases() {
              EXPECT_TRUE(ColorIs(s.BaseColor, 0.3f, 0.3f, 0.9f));
              EXPECT_FLOAT_EQ(0.5f, s.Metalness);
              EXPECT_FLOAT_EQ(0.1f, s.Roughness);
-             EXPECT_NEAR(1.5f, s.Ior, 0.01f); // specular 0.5: 4 % reflectance
+             EXPECT_FLOAT_EQ(1, s.Specular); // specular 0.5: the 4 % of IOR 1.5
+             EXPECT_FLOAT_EQ(1.45f, s.Ior);
+             EXPECT_FLOAT_EQ(0.6f, s.Transmission);
              EXPECT_FLOAT_EQ(1, s.Coat);
              EXPECT_NEAR(std::sqrt(0.1f), s.CoatRoughness, 1e-5f);
          }},
@@ -260,7 +273,8 @@ const std::vector<DefinitionCase>& DefinitionCases() {
          [](const VelPreviewSurface& s) {
              EXPECT_TRUE(ColorIs(s.BaseColor, 0.16f, 0.16f, 0.16f));
              EXPECT_FLOAT_EQ(0.5f, s.Roughness);
-             EXPECT_NEAR(1.5f, s.Ior, 0.01f);
+             EXPECT_FLOAT_EQ(1, s.Specular);
+             EXPECT_FLOAT_EQ(1.5f, s.Ior);
              EXPECT_NEAR(std::sqrt(0.001f), s.CoatRoughness, 1e-5f);
          }},
     };

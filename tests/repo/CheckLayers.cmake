@@ -1,5 +1,5 @@
-# The layering check: every quoted include of every source under VEL_ROOT must be one that
-# cmake/VelLayers.cmake allows.
+# The layering check: every include of every source under VEL_ROOT that names a folder of a
+# layer ("host/...", <host/...> alike) must be one that cmake/VelLayers.cmake allows.
 #
 #   cmake -DVEL_ROOT=<tree> [-DVEL_LAYERS_FILE=<file>] -P CheckLayers.cmake
 #
@@ -61,11 +61,12 @@ foreach(source ${sources})
         set(installed_header TRUE)
     endif()
     math(EXPR checked "${checked} + 1")
-    file(STRINGS ${VEL_ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${VEL_ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     # Line numbers for the messages: the file's lines up to each include.
     file(STRINGS ${VEL_ROOT}/${source} all_lines)
     foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" included
+                             "${line}")
         layer_of(${included} target)
         if(NOT target)
             continue()

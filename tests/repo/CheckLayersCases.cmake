@@ -4,9 +4,11 @@
 #   cmake -DVEL_SOURCE=<source tree> -DVEL_WORK=<scratch folder> -P CheckLayersCases.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# file | the header it includes | "ok" or a part of the message that must refuse it
+# file | the include's text | "ok" or a part of the message that must refuse it
 set(cases
-    "host/objects/A.cpp|host/system/VelString.h|ok"
+    "host/objects/A.cpp|\"host/system/VelString.h\"|ok"
+    "host/system/A.cpp|<host/dialog/VelDialog.h>|host/system may not use host/dialog"
+    "host/system/A.cpp|<vector>|ok"
     "host/system/A.h|host/objects/VelHandle.h|host/system may not use host/objects"
     "host/dialog/A.cpp|host/model/VelRmaScene.h|host/dialog may not use host/model"
     "host/model/A.cpp|host/editor/VelRmaEditorWindows.h|host/model may not use host/editor"
@@ -39,7 +41,10 @@ foreach(case ${cases})
     set(tree ${VEL_WORK}/case-${index})
     math(EXPR index "${index} + 1")
     file(REMOVE_RECURSE ${tree})
-    file(WRITE ${tree}/${file} "#include \"${included}\"\n")
+    if(NOT included MATCHES "^[\"<]")
+        set(included "\"${included}\"")
+    endif()
+    file(WRITE ${tree}/${file} "#include ${included}\n")
     execute_process(COMMAND ${CMAKE_COMMAND} -DVEL_ROOT=${tree}
                             -DVEL_LAYERS_FILE=${VEL_SOURCE}/cmake/VelLayers.cmake
                             -P ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake

@@ -450,3 +450,24 @@ TEST_F(ConnectionDialog, OKOnAStaleChoiceIsRefusedAndChangesNothing) {
         Windows->CloseAll();
     }
 }
+
+// An editor whose shader an undo takes out of the material closes with it: nothing done there
+// could be saved. The redo puts the shader back, not the editor.
+TEST_F(ConnectionDialog, TheEditorOfAShaderUndoneAwayCloses) {
+    VelRmaShaderObject* top = AddShader("Top");
+    VelRmaParameterObject* input = AddParameter(top, "input", "VelRmaVoid");
+    ASSERT_TRUE(OpenDialog(top));
+    ASSERT_DONE(Choose(0));
+    VelRmaShaderObject* made = input->GetConnectedShaderObject();
+    ASSERT_TRUE(made);
+    ASSERT_EQ(2, Windows->GetWindowCount());
+    ASSERT_TRUE(Windows->GetLastWindow()->Edits(made));
+
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Undo());
+    ASSERT_EQ(1, Windows->GetWindowCount());
+    EXPECT_TRUE(Windows->GetLastWindow()->Edits(top));
+
+    ASSERT_EQ(VelRmaStepResult::Done, Scene->GetHistory().Redo());
+    EXPECT_EQ(made, input->GetConnectedShaderObject());
+    EXPECT_EQ(1, Windows->GetWindowCount());
+}
