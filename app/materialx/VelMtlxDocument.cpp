@@ -171,10 +171,24 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
 
 bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
                                    std::set<std::string>& seen, std::string& message) {
-    for (pugi::xml_node element : root.children("xi:include")) {
+    // Depth first, as the documents are nested, with a stack of its own: a chain of includes
+    // as long as the files allow needs no more of the thread's stack than one.
+    struct Frame {
+        pugi::xml_node Next;
+        const VelMtlxText* Text;
+    };
+    std::vector<Frame> stack{{root.child("xi:include"), &text}};
+    while (!stack.empty()) {
+        const pugi::xml_node element = stack.back().Next;
+        const VelMtlxText& from = *stack.back().Text;
+        if (!element) {
+            stack.pop_back();
+            continue;
+        }
+        stack.back().Next = element.next_sibling("xi:include");
         const std::string href = Attribute(element, "href");
         const std::filesystem::path path =
-            std::filesystem::path(text.Path).parent_path() / std::filesystem::path(href);
+            std::filesystem::path(from.Path).parent_path() / std::filesystem::path(href);
         std::error_code error;
         // A document included twice (or including itself) is read once.
         if (!seen.insert(std::filesystem::weakly_canonical(path, error).string()).second)
@@ -189,9 +203,9 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
         }
         Included* kept = included.get();
         Includes.push_back(std::move(included));
-        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
-            !ReadIncludes(kept->Xml.document_element(), kept->Text, seen, message))
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library))
             return false;
+        stack.push_back({kept->Xml.document_element().child("xi:include"), &kept->Text});
     }
     return true;
 }
@@ -359,13 +373,14 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         VelRmaModelObject* father = nullptr;
         if (held != holders.end())
             father = held->second.front()->GetContainerObject();
-        node->Shader = Scene->AddShaderOfType(VelString(node->Def->Name), Document, father);
+        // Named after its node: node names are unique already.
+        const VelString shown(node->Path());
+        node->Shader = Scene->AddShaderOfType(VelString(node->Def->Name), Document, father, &shown);
         if (!node->Shader) {
             message = Where(node->Element) + ": the shader of node " + Quoted(node->Name) +
                       " cannot be made";
             return false;
         }
-        node->Shader->SetDisplayName(VelString(node->Path()));
         if (IsIncluded(node->Element))
             Scene->SetReadOnly(node->Shader, true);
         if (held != holders.end())
@@ -430,18 +445,19 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     }
 
     // Connections, in document order.
+    std::set<std::string> keptInGraphs;
     for (const Link& link : links) {
         Input& input = link.Owner->Inputs[link.Input];
         const std::string what =
             "input " + Quoted(input.Def->Name) + " of node " + Quoted(link.Owner->Path());
         auto found = byPath.find(link.Target);
         if (found == byPath.end()) {
-            bool kept = false;
-            for (const Pending& pending : candidates)
-                kept = kept ||
-                       (!pending.Graph.empty() &&
-                        pending.Graph + "/" + Attribute(pending.Element, "name") == link.Target);
-            if (kept)
+            if (keptInGraphs.empty())
+                for (const Pending& pending : candidates)
+                    if (!pending.Graph.empty())
+                        keptInGraphs.insert(pending.Graph + "/" +
+                                            Attribute(pending.Element, "name"));
+            if (keptInGraphs.count(link.Target))
                 continue; // fed by a node the model cannot hold: left to the document
             message = Where(link.Element) + ": " + what + " is connected to node " +
                       Quoted(link.Target) + ", which does not exist";

@@ -62,7 +62,8 @@ private:
     const VelMtlxDefinition* Definition(const std::string& name) const;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
-    // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`.
+    // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`
+    // (without recursion).
     bool ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
                       std::set<std::string>& seen, std::string& message);
     // "FILE:LINE:COLUMN" of an element of the document or of one it includes.

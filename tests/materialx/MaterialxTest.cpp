@@ -912,6 +912,25 @@ TEST_F(Materialx, IncludedDocumentsAreLoadedReadOnly) {
         << Message;
 }
 
+TEST_F(Materialx, ALongChainOfIncludedDocumentsIsRead) {
+    // Each document includes the next; the last holds a node the first connects to.
+    const int count = 20000;
+    for (int i = 1; i < count; ++i)
+        Write("chain/part" + std::to_string(i) + ".mtlx",
+              Document(i + 1 < count
+                           ? "  <xi:include href=\"part" + std::to_string(i + 1) + ".mtlx\" />\n"
+                           : "  <vel_diffuse name=\"end\" type=\"BSDF\" />\n"));
+    const std::string path =
+        Write("chain/start.mtlx", Document(R"(  <xi:include href="part1.mtlx" />
+  <vel_plastic name="P" type="surfaceshader">
+    <input name="layer" type="BSDF" nodename="end" />
+  </vel_plastic>
+)"));
+    ASSERT_TRUE(Open(path)) << Message;
+    EXPECT_EQ(Shader("end"), Parameter("P", "layer")->GetConnectedShaderObject());
+    EXPECT_TRUE(Shader("end")->IsReadOnly());
+}
+
 TEST_F(Materialx, ADocumentsOwnDefinitionsMayInheritFromTheLibraries) {
     const std::string path = Write(
         "own.mtlx",
