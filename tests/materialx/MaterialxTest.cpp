@@ -15,10 +15,16 @@
 
 #include <pugixml.hpp>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -637,6 +643,72 @@ TEST_F(Materialx, BadLibrariesGetOneMessage) {
         EXPECT_FALSE(Open(document, {folder.string()}));
         EXPECT_NE(std::string::npos, Message.find(c.Expected)) << Message;
     }
+}
+
+TEST_F(Materialx, LibraryEntriesThatAreNoFilesAreNamed) {
+    struct Case {
+        const char* Name;
+        // Makes the entry at `path` in a sub-folder of the library.
+        std::function<void(const fs::path& path)> Make;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"dangling", [](const fs::path& path) { fs::create_symlink("missing.mtlx", path); },
+         "cannot be read: it is a symbolic link that leads to no file"},
+        {"loop", [](const fs::path& path) { fs::create_symlink(path.filename(), path); },
+         "cannot be read: it is a symbolic link loop"},
+        {"fifo.mtlx", [](const fs::path& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); },
+         "cannot be read: it is a FIFO"},
+        {"device.mtlx", [](const fs::path& path) { fs::create_symlink("/dev/null", path); },
+         "cannot be read: it is a device"},
+    };
+    const std::string document = Write("empty.mtlx", Document(""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path library = Folder / ("library-" + std::string(c.Name));
+        Write(library.filename().string() + "/good.mtlx", Document(""));
+        fs::create_directories(library / "deeper");
+        const fs::path entry = library / "deeper" / c.Name;
+        c.Make(entry);
+        EXPECT_FALSE(Open(document, {library.string()}));
+        EXPECT_EQ(entry.string() + ": " + c.Expected, Message);
+    }
+}
+
+TEST_F(Materialx, ALibrarySubFolderThatCannotBeReadIsNamed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the folder is made unreadable for another user";
+    const fs::path library = Folder / "library";
+    Write("library/good.mtlx", Document(""));
+    fs::create_directories(library / "closed");
+    ASSERT_EQ(0, chmod(Folder.c_str(), 0755));
+    ASSERT_EQ(0, chmod((library / "closed").c_str(), 0700));
+    // Read by the user "nobody", for whom the sub-folder is closed.
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        std::string answer = "cannot become nobody";
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
+            VelMtlxLibrary definitions;
+            answer.clear();
+            if (definitions.LoadFolders({library.string()}, answer))
+                answer = "read";
+        }
+        const ssize_t wrote = write(ends[1], answer.data(), answer.size());
+        _exit(wrote == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    close(ends[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ((library / "closed").string() +
+                  ": the library folder cannot be read: Permission denied",
+              answer);
 }
 
 // --- Through the module ---------------------------------------------------------------------
