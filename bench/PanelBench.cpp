@@ -27,6 +27,8 @@
 #include "host/model/VelRmaScene.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelCatalogStore.h"
+#include "host/system/VelMsgCatalog.h"
+#include "host/system/VelRscCatalog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +98,7 @@ struct PanelScene {
         for (int position = 1; position <= count; ++position) {
             VelRmaParameterObject* parameter = Scene.AddParameter(
                 Shader, Name(position).c_str(), KindTypes[(position - 1) % KindCount]);
+            Parameters.push_back(parameter);
             switch ((position - 1) % KindCount) {
             case 0:
                 parameter->SetBoolean(position % 2 == 1);
@@ -144,6 +148,7 @@ struct PanelScene {
     int Count;
     VelRmaScene Scene;
     VelRmaShaderObject* Shader = nullptr;
+    std::vector<VelRmaParameterObject*> Parameters;
     std::unique_ptr<VelRmaShaderManager> Manager;
     std::unique_ptr<VelRmaEditorWindows> Windows;
 };
@@ -287,6 +292,40 @@ VelDlgWindow* BuildBaseline(int count) {
     return window;
 }
 
+// The look-ups and model reads the module makes for the row of `parameter`: its catalog texts and
+// resources, its name, type, value and connection, and the texts of the connection menu.
+void RowCalls(const VelString& catalog, VelRmaParameterObject* parameter) {
+    VelString name;
+    parameter->GetName(name);
+    for (const char* suffix : {".Label", ".Description", ".Group"}) {
+        VelString key(name);
+        key += suffix;
+        benchmark::DoNotOptimize(
+            VelMsgCatalog::BuildMessage(catalog, key, nullptr, 0, VelUnicodeString()));
+    }
+    for (const char* suffix : {".Widget", ".Min", ".Max", ".Step", ".Unit", ".Format"}) {
+        VelString key(name), text;
+        key += suffix;
+        benchmark::DoNotOptimize(
+            VelRscCatalog::BuildResource(catalog, key, text, nullptr, 0, VelString()));
+    }
+    benchmark::DoNotOptimize(parameter->GetTypeName());
+    benchmark::DoNotOptimize(parameter->GetStoredValue());
+    benchmark::DoNotOptimize(parameter->GetConnectedShaderObject());
+    for (const char* key : {"connect", "disconnect", "edit"})
+        benchmark::DoNotOptimize(
+            VelMsgCatalog::BuildMessage("VelRmaShaderFrame", key, nullptr, 0, VelUnicodeString()));
+}
+
+// The baseline's tree, built after the same look-ups and model reads as the module's.
+VelDlgWindow* BuildBaselineWithCalls(PanelScene& scene) {
+    VelString catalog;
+    scene.Shader->GetCatalogName(catalog);
+    for (VelRmaParameterObject* parameter : scene.Parameters)
+        RowCalls(catalog, parameter);
+    return BuildBaseline(scene.Count);
+}
+
 // Checks once per size that the module's window and the baseline's dump the same.
 bool SameTrees(benchmark::State& state, PanelScene& scene) {
     VelRmaEditorWindow* window = scene.Open();
@@ -355,6 +394,13 @@ template <class Use> void WithBaseline(benchmark::State& state, Use use) {
     use([count] { return BuildBaseline(count); }, [](VelDlgWindow* window) { delete window; });
 }
 
+// Hands `use` the open and the close of the baseline that makes the module's calls.
+template <class Use> void WithCallingBaseline(benchmark::State& state, Use use) {
+    PanelScene scene(static_cast<int>(state.range(0)));
+    use([&scene] { return BuildBaselineWithCalls(scene); },
+        [](VelDlgWindow* window) { delete window; });
+}
+
 void PanelOpen(benchmark::State& state) {
     WithPanel(state, true, [&state](auto open, auto close) {
         TimedCycle(state, true, "PanelOpen", open, close);
@@ -373,6 +419,17 @@ void BaselineOpen(benchmark::State& state) {
 void BaselineClose(benchmark::State& state) {
     WithBaseline(state, [&state](auto open, auto close) {
         TimedCycle(state, false, "BaselineClose", open, close);
+    });
+}
+
+void CallingBaselineOpen(benchmark::State& state) {
+    WithCallingBaseline(state, [&state](auto open, auto close) {
+        TimedCycle(state, true, "CallingBaselineOpen", open, close);
+    });
+}
+void CallingBaselineClose(benchmark::State& state) {
+    WithCallingBaseline(state, [&state](auto open, auto close) {
+        TimedCycle(state, false, "CallingBaselineClose", open, close);
     });
 }
 
@@ -419,6 +476,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(PanelOpen)->Apply(Sizes);
 BENCHMARK(BaselineOpen)->Apply(Sizes);
 BENCHMARK(PanelClose)->Apply(Sizes);
+BENCHMARK(CallingBaselineOpen)->Apply(Sizes);
+BENCHMARK(CallingBaselineClose)->Apply(Sizes);
 BENCHMARK(BaselineClose)->Apply(Sizes);
 BENCHMARK(PanelMemory)->Arg(1000)->Iterations(1);
 BENCHMARK(BaselineMemory)->Arg(1000)->Iterations(1);

@@ -1,142 +1,480 @@
-// What the Qt view adds to opening a panel and to one value change, measured against the same
-// work without the view (offscreen platform, in one run):
-//   OpenPanel/<rows>/headless    the editor window built, then closed, with no view
-//   OpenPanel/<rows>/qt          the same while a VelQtView shows it (widgets made, laid out)
-//   ValueChange/headless|qt      one slider drag and release on an open panel; with the view it
-//                                includes the Qt widget showing the new value
-// Rows: the largest example panel (Surface, 14 rows) and a generated 140-row panel that mixes
-// every kind of editor.
+// The Qt view at every size (offscreen platform, in one run), against two anchors built here:
+//   bare     the same rows made directly with QWidgets (a label and a hidden one, the editor of
+//            the row's kind in a frame, a tool button with its menu), all of them, in a
+//            scrolled grid
+//   virtual  a QTableView over a model of the same rows (only what is in view is drawn)
+// for panels of 10, 140, 500, 2000 and 8000 rows that cycle through seven kinds of parameter:
+//   Qt<Panel|Bare|Virtual>FirstPaint/<rows>  the window built, shown and drawn once
+//   QtHeadlessOpen/<rows>                    the panel opened with no view (the module's part)
+//   Qt<Panel|Bare>Close/<rows>               the window closed and every widget gone
+//   Qt<Panel|Bare>ValueChange/<rows>         one value changed and the window drawn again
+//   Qt<Panel|Bare>Memory/<rows>              the bytes the view (or the bare window) holds once
+//                                            shown (counter bytes), and per row with every row
+//                                            made (bytes_per_made_row), once each
+// The panel is opened by the session the way velrma does; its memory is what the view adds to
+// the headless panel. scripts/bench.sh reads the ratios and prints the goals.
 #include "app/session/VelRmaSession.h"
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/editor/VelRmaEditorWindows.h"
+#include "host/qt/VelQtScreenshots.h"
 #include "host/qt/VelQtView.h"
 
-#include "host/qt/VelQtScreenshots.h"
-
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// A scene with one shader of `rows` parameters, cycling through the parameter kinds.
+constexpr int Kinds = 7;
+
+// A scene with one shader "Big" of `rows` parameters, cycling through the parameter kinds, and
+// shader types that can feed every row (so that each row has its child button and menu).
 std::string GeneratedScene(int rows) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("velrma-bench-" + std::to_string(rows) + ".json");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("velrma-qt-bench-" + std::to_string(rows) + ".json");
     std::ofstream out(path);
-    // Shader types that can feed the rows, so that each row has its child button and menu.
     out << "{\"version\": 1, \"shaderTypes\": [";
-    const char* outputs[] = {"VelRmaScalar",  "VelRmaColor",  "VelRmaVector", "VelRmaBoolean",
-                             "VelRmaInteger", "VelRmaString", "VelRmaTexture"};
-    for (int type = 0; type < 7; ++type)
+    const char* outputs[Kinds] = {"VelRmaScalar", "VelRmaBoolean", "VelRmaInteger", "VelRmaColor",
+                                  "VelRmaString", "VelRmaTexture", "VelRmaVector"};
+    for (int type = 0; type < Kinds; ++type)
         out << (type ? ", " : "") << "{\"name\": \"Feed" << type << "\", \"label\": \"Feed" << type
             << "\", \"outputType\": \"" << outputs[type]
             << "\", \"parameters\": [{\"name\": \"x\", \"type\": \"VelRmaScalar\", "
                "\"value\": 1}]}";
     out << "], \"documents\": [{\"name\": \"Doc\", \"materials\": [{\"name\": "
            "\"Mat\", \"shaders\": [{\"name\": \"Big\", \"parameters\": [\n";
-    const char* kinds[] = {"\"VelRmaScalar\", \"value\": 0.5",
-                           "\"VelRmaBoolean\", \"value\": true",
-                           "\"VelRmaInteger\", \"value\": 3",
-                           "\"VelRmaColor\", \"value\": [0.5, 0.25, 0.125, 1]",
-                           "\"VelRmaString\", \"value\": \"text\"",
-                           "\"VelRmaTexture\", \"value\": \"picture.png\"",
-                           "\"VelRmaVector\", \"value\": [1, 2, 3]"};
+    const char* values[Kinds] = {
+        "0.5", "true", "3", "[0.5, 0.25, 0.125, 1]", "\"text\"", "\"picture.png\"", "[1, 2, 3]"};
     for (int row = 0; row < rows; ++row)
-        out << (row ? ",\n" : "") << "{\"name\": \"p" << row << "\", \"type\": " << kinds[row % 7]
-            << "}";
+        out << (row ? ",\n" : "") << "{\"name\": \"p" << row + 1 << "\", \"type\": \""
+            << outputs[row % Kinds] << "\", \"value\": " << values[row % Kinds] << "}";
     out << "]}]}]}]}\n";
     return path.string();
 }
 
-std::string ScenePath(int rows) {
-    static const std::string example = VEL_EXAMPLES "/materials.json";
-    static const std::string big = GeneratedScene(140);
-    return rows == 14 ? example : big;
+const std::string& ScenePath(int rows) {
+    static std::map<int, std::string> scenes;
+    std::string& path = scenes[rows];
+    if (path.empty())
+        path = GeneratedScene(rows);
+    return path;
 }
 
-void OpenPanel(benchmark::State& state, bool withView) {
-    const int rows = static_cast<int>(state.range(0));
-    std::ostringstream out;
-    std::unique_ptr<VelQtView> view(withView ? new VelQtView : nullptr);
-    VelRmaSession session(out);
-    std::string message;
-    if (!session.LoadModule(VEL_MODULE_PATH, message) ||
-        !session.LoadScene(ScenePath(rows), message)) {
-        state.SkipWithError(message.c_str());
+std::size_t BytesInUse() {
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// Draws `window` as the screen would, once.
+void Paint(QWidget* window) {
+    QApplication::processEvents();
+    window->repaint();
+}
+
+// ---- the panel, through the session and the view --------------------------------------------
+
+struct Panel {
+    explicit Panel(int rows) : Rows(rows) {
+        std::string message;
+        Session.AddCatalogFolder(View->GetResourceFolder().toStdString());
+        Ok = Session.LoadModule(VEL_MODULE_PATH, message) &&
+             Session.LoadScene(ScenePath(rows), message);
+        Message = message;
+    }
+    ~Panel() {
+        Session.GetWindows().CloseAll();
+        VelDialogEvents::FlushDelayedDestructions();
+        QApplication::processEvents();
+    }
+    QWidget* Open() {
+        std::string message;
+        if (!Session.OpenEditor("Big", message))
+            return nullptr;
+        QApplication::processEvents();
+        const std::vector<QWidget*> windows = View->Windows();
+        return windows.empty() ? nullptr : windows.back();
+    }
+    void Close() {
+        Session.GetWindows().CloseAll();
+        VelDialogEvents::FlushDelayedDestructions();
+        QApplication::processEvents();
+    }
+
+    int Rows;
+    std::ostringstream Out;
+    std::unique_ptr<VelQtView> View{new VelQtView};
+    VelRmaSession Session{Out};
+    bool Ok = false;
+    std::string Message;
+};
+
+// ---- the anchors ----------------------------------------------------------------------------
+
+QWidget* Boxed(QWidget* parent, std::initializer_list<QWidget*> parts) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : parts) {
+        part->setParent(box);
+        row->addWidget(part);
+    }
+    return box;
+}
+
+// The editor of row `row`'s kind, as plain Qt widgets.
+QWidget* BareEditor(QWidget* parent, int row) {
+    switch (row % Kinds) {
+    case 0: {
+        auto* spin = new QDoubleSpinBox(parent);
+        spin->setValue(0.5);
+        return spin;
+    }
+    case 1: {
+        auto* check = new QCheckBox(parent);
+        check->setChecked(true);
+        return check;
+    }
+    case 2: {
+        auto* spin = new QSpinBox(parent);
+        spin->setValue(3);
+        return spin;
+    }
+    case 3:
+        return Boxed(parent, {new QToolButton, new QSlider(Qt::Horizontal),
+                              new QLabel(QStringLiteral("0.50  0.25  0.13"))});
+    case 4:
+        return new QLineEdit(QStringLiteral("text"), parent);
+    case 5:
+        return Boxed(parent, {new QLineEdit(QStringLiteral("picture.png")), new QToolButton});
+    default:
+        return Boxed(parent, {new QLabel(QStringLiteral("X")), new QDoubleSpinBox,
+                              new QLabel(QStringLiteral("Y")), new QDoubleSpinBox,
+                              new QLabel(QStringLiteral("Z")), new QDoubleSpinBox});
+    }
+}
+
+// Every row made directly, in a scrolled grid in a window.
+QWidget* BuildBare(int rows) {
+    auto* window = new QWidget(nullptr, Qt::Window);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(window);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    for (int row = 0; row < rows; ++row) {
+        // As a panel row is: a label, a hidden one beside it, the editor in a frame of its own.
+        grid->addWidget(new QLabel(QStringLiteral("p%1").arg(row + 1), content), row, 0);
+        auto* blank = new QLabel(QStringLiteral("-"), content);
+        blank->hide();
+        grid->addWidget(blank, row, 1);
+        auto* frame = new QWidget(content);
+        auto* cell = new QGridLayout(frame);
+        cell->setContentsMargins(0, 0, 0, 0);
+        cell->addWidget(BareEditor(frame, row), 0, 0);
+        grid->addWidget(frame, row, 2);
+        auto* button = new QToolButton(content);
+        auto* menu = new QMenu(button);
+        menu->addAction(QStringLiteral("Connect..."));
+        menu->addAction(QStringLiteral("Disconnect"));
+        menu->addAction(QStringLiteral("Edit"));
+        button->setMenu(menu);
+        grid->addWidget(button, row, 3);
+    }
+    scroll->setWidget(content);
+    column->addWidget(scroll);
+    window->resize(480, 510);
+    window->show();
+    return window;
+}
+
+class RowsModel : public QAbstractTableModel {
+public:
+    explicit RowsModel(int rows) : Count(rows) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : Count; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        switch (index.column()) {
+        case 0:
+            return QStringLiteral("p%1").arg(index.row() + 1);
+        case 1:
+            return Value;
+        default:
+            return QStringLiteral("+");
+        }
+    }
+    void SetValue(double value) {
+        Value = value;
+        emit dataChanged(index(0, 1), index(0, 1));
+    }
+
+private:
+    int Count;
+    double Value = 0.5;
+};
+
+QWidget* BuildVirtual(int rows, std::unique_ptr<RowsModel>& model) {
+    model = std::make_unique<RowsModel>(rows);
+    auto* view = new QTableView;
+    view->setModel(model.get());
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->resize(480, 510);
+    view->show();
+    return view;
+}
+
+// ---- the benchmarks -------------------------------------------------------------------------
+
+void QtPanelFirstPaint(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    if (!panel.Ok) {
+        state.SkipWithError(panel.Message.c_str());
         return;
     }
-    const std::string shader = rows == 14 ? "Surface" : "Big";
     for (auto _ : state) {
-        if (!session.OpenEditor(shader, message)) {
+        QWidget* window = panel.Open();
+        if (!window) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        Paint(window);
+        state.PauseTiming();
+        panel.Close();
+        state.ResumeTiming();
+    }
+}
+
+// The same panel opened with no view: what the module and the toolkit cost at that size.
+void QtHeadlessOpen(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    panel.View.reset();
+    if (!panel.Ok) {
+        state.SkipWithError(panel.Message.c_str());
+        return;
+    }
+    std::string message;
+    for (auto _ : state) {
+        if (!panel.Session.OpenEditor("Big", message)) {
             state.SkipWithError(message.c_str());
             break;
         }
-        if (withView)
-            QApplication::processEvents();
         state.PauseTiming();
-        session.GetWindows().CloseAll();
-        VelDialogEvents::FlushDelayedDestructions();
-        if (withView)
-            QApplication::processEvents();
+        panel.Close();
         state.ResumeTiming();
     }
-    state.counters["rows"] = rows;
 }
 
-void OpenPanelHeadless(benchmark::State& state) {
-    OpenPanel(state, false);
-}
-void OpenPanelQt(benchmark::State& state) {
-    OpenPanel(state, true);
+void QtBareFirstPaint(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QWidget* window = BuildBare(rows);
+        Paint(window);
+        state.PauseTiming();
+        delete window;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
 }
 
-void ValueChange(benchmark::State& state, bool withView) {
-    std::ostringstream out;
-    std::unique_ptr<VelQtView> view(withView ? new VelQtView : nullptr);
-    VelRmaSession session(out);
-    std::string message;
-    if (!session.LoadModule(VEL_MODULE_PATH, message) ||
-        !session.LoadScene(ScenePath(14), message) || !session.OpenEditor("Surface", message)) {
-        state.SkipWithError(message.c_str());
+void QtVirtualFirstPaint(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    std::unique_ptr<RowsModel> model;
+    for (auto _ : state) {
+        QWidget* window = BuildVirtual(rows, model);
+        Paint(window);
+        state.PauseTiming();
+        delete window;
+        model.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void QtPanelClose(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    if (!panel.Ok) {
+        state.SkipWithError(panel.Message.c_str());
         return;
     }
-    VelDialog* panel = session.GetWindows().GetLastWindow()->GetPanel();
-    VelDialog* slider = VelDialogPath::Find(panel, "frame[2]/scalarSlider");
-    QLabel* text = withView ? view->WidgetFor(slider)->findChild<QLabel*>() : nullptr;
-    double value = 0.25;
     for (auto _ : state) {
-        value = value == 0.25 ? 0.75 : 0.25;
-        VelUserInput::DragSlider(slider, "", {value});
-        if (text)
-            benchmark::DoNotOptimize(text->text());
+        state.PauseTiming();
+        QWidget* window = panel.Open();
+        if (!window) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        Paint(window);
+        state.ResumeTiming();
+        panel.Close();
     }
-    if (text && text->text() != QString::number(value, 'f', 2))
-        state.SkipWithError("the Qt widget does not show the value");
 }
 
-void ValueChangeHeadless(benchmark::State& state) {
-    ValueChange(state, false);
+void QtBareClose(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget* window = BuildBare(rows);
+        Paint(window);
+        state.ResumeTiming();
+        delete window;
+        QApplication::processEvents();
+    }
 }
-void ValueChangeQt(benchmark::State& state) {
-    ValueChange(state, true);
+
+// The first row's spinner turned by one step, as a script does, and the window drawn again.
+void QtPanelValueChange(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    QWidget* window = panel.Ok ? panel.Open() : nullptr;
+    if (!window) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    Paint(window);
+    VelDialog* spinner = VelDialogPath::Find(panel.Session.GetWindows().GetLastWindow()->GetPanel(),
+                                             "frame[1]/scalarSpinner");
+    if (!spinner) {
+        state.SkipWithError("no spinner in the first row");
+        return;
+    }
+    int direction = 1;
+    for (auto _ : state) {
+        VelUserInput::SpinSpinner(*spinner, direction);
+        direction = -direction;
+        Paint(window);
+    }
+}
+
+void QtBareValueChange(benchmark::State& state) {
+    QWidget* window = BuildBare(static_cast<int>(state.range(0)));
+    Paint(window);
+    auto* spin = window->findChild<QDoubleSpinBox*>();
+    double value = 0.5;
+    for (auto _ : state) {
+        value = value == 0.5 ? 1.5 : 0.5;
+        spin->setValue(value);
+        Paint(window);
+    }
+    delete window;
+    QApplication::processEvents();
+}
+
+// The rows of the panel whose Qt widgets exist.
+int MadeRows(QWidget* window) {
+    int rows = 0;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        rows += label->objectName().startsWith(QStringLiteral("parameterLabel")) ? 1 : 0;
+    return rows;
+}
+
+void QtPanelMemory(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Panel panel(rows);
+    if (!panel.Ok) {
+        state.SkipWithError(panel.Message.c_str());
+        return;
+    }
+    // Once first, so that what Qt keeps for the process (fonts, style, icons) is counted nowhere.
+    if (QWidget* window = panel.Open())
+        Paint(window);
+    panel.Close();
+    for (auto _ : state) {
+        // The headless panel, then the same with its Qt widgets.
+        panel.View.reset();
+        std::size_t before = BytesInUse();
+        std::string message;
+        panel.Session.OpenEditor("Big", message);
+        const std::size_t headless = BytesInUse() - before;
+        panel.Close();
+        panel.View.reset(new VelQtView);
+        before = BytesInUse();
+        QWidget* window = panel.Open();
+        if (!window) {
+            state.SkipWithError("the editor did not open");
+            break;
+        }
+        Paint(window);
+        const std::size_t shown = BytesInUse() - before;
+        state.counters["bytes"] = static_cast<double>(shown) - static_cast<double>(headless);
+        state.counters["made_rows"] = MadeRows(window);
+        // Then with every row made, for the cost of one made row.
+        panel.View->MakeEveryRow();
+        Paint(window);
+        const std::size_t whole = BytesInUse() - before;
+        state.counters["bytes_per_made_row"] =
+            (static_cast<double>(whole) - static_cast<double>(headless)) /
+            std::max(1, MadeRows(window));
+        panel.Close();
+    }
+}
+
+void QtBareMemory(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    delete BuildBare(rows);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        const std::size_t before = BytesInUse();
+        QWidget* window = BuildBare(rows);
+        Paint(window);
+        const double bytes = static_cast<double>(BytesInUse() - before);
+        state.counters["bytes"] = bytes;
+        state.counters["bytes_per_made_row"] = bytes / rows;
+        delete window;
+        QApplication::processEvents();
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    for (int rows : {10, 140, 500, 2000, 8000})
+        benchmark->Arg(rows);
+    benchmark->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(OpenPanelHeadless)->Arg(14)->Arg(140)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenPanelQt)->Arg(14)->Arg(140)->Unit(benchmark::kMillisecond);
-BENCHMARK(ValueChangeHeadless)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ValueChangeQt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QtPanelFirstPaint)->Apply(Sizes);
+BENCHMARK(QtHeadlessOpen)->Apply(Sizes);
+BENCHMARK(QtBareFirstPaint)->Apply(Sizes);
+BENCHMARK(QtVirtualFirstPaint)->Apply(Sizes);
+BENCHMARK(QtPanelClose)->Apply(Sizes);
+BENCHMARK(QtBareClose)->Apply(Sizes);
+BENCHMARK(QtPanelValueChange)->Apply(Sizes);
+BENCHMARK(QtBareValueChange)->Apply(Sizes);
+BENCHMARK(QtPanelMemory)->Apply(Sizes)->Iterations(1);
+BENCHMARK(QtBareMemory)->Apply(Sizes)->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -45,6 +45,8 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         QApplication application(argc, argv);
         VelQtView view;
         VelRmaSession session(std::cout);
+        // The view's icons are found on the catalog search path, which the host sets.
+        session.AddCatalogFolder(view.GetResourceFolder().toStdString());
         std::string message;
         if (!session.LoadModule(host.ModulePath, message) ||
             !session.LoadScene(shot.Scene, message, host.Libraries))

@@ -131,6 +131,8 @@ VelRmaMainWindow::~VelRmaMainWindow() {
 
 bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     auto session = std::make_unique<VelRmaSession>(std::cout);
+    // The view's icons are found on the catalog search path, which the host sets.
+    session->AddCatalogFolder(View->GetResourceFolder().toStdString());
     if (!session->LoadModule(ModulePath, message) ||
         !session->LoadScene(path.toStdString(), message, Libraries))
         return false;

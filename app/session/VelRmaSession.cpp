@@ -19,6 +19,7 @@
 
 #include "host/system/VelCatalogStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -126,18 +127,37 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
             VelCatalogStore::Get().AddSource(source);
             Sources.push_back(source);
         }
-    // The scene's catalogs first, then the module's own.
+    // The scene's catalogs first, then the module's own, then the host's.
     if (!ModuleCatalogs.empty()) {
         std::vector<std::string> search = VelCatalogStore::Get().SearchPath();
         search.push_back(ModuleCatalogs);
         VelCatalogStore::Get().SetSearchPath(search);
     }
+    for (const std::string& folder : HostCatalogs)
+        AppendCatalogFolder(folder);
     // Loading is no change a person could take back.
     Scene->GetHistory().Clear();
     Manager = std::make_unique<VelRmaShaderManager>(*Scene);
     VelRmaShaderManager::Install(Manager.get());
     Windows = std::make_unique<VelRmaEditorWindows>(Manager.get());
     return true;
+}
+
+void VelRmaSession::AddCatalogFolder(const std::string& folder) {
+    if (folder.empty() ||
+        std::find(HostCatalogs.begin(), HostCatalogs.end(), folder) != HostCatalogs.end())
+        return;
+    HostCatalogs.push_back(folder);
+    AppendCatalogFolder(folder);
+}
+
+void VelRmaSession::AppendCatalogFolder(const std::string& folder) {
+    VelCatalogStore& store = VelCatalogStore::Get();
+    std::vector<std::string> search = store.SearchPath();
+    if (std::find(search.begin(), search.end(), folder) != search.end())
+        return;
+    search.push_back(folder);
+    store.SetSearchPath(search);
 }
 
 VelRmaShaderObject* VelRmaSession::FindShader(const std::string& name) const {

@@ -40,6 +40,10 @@ public:
     /// catalog store for the session's lifetime.
     bool LoadScene(const std::string& path, std::string& message,
                    const std::vector<std::string>& libraries = {});
+    /// Adds `folder` to the catalog search path after the scene's and the module's catalogs,
+    /// now and for every scene loaded later (a Qt view's icon catalog, say): the host sets the
+    /// process-wide path, never a view.
+    void AddCatalogFolder(const std::string& folder);
     /// Opens the editor of the shader named `name` (its display name, else its own name).
     bool OpenEditor(const std::string& name, std::string& message);
     /// The first material's first shader, or null.
@@ -77,6 +81,8 @@ public:
     VelRmaShaderObject* FindShader(const std::string& name) const;
 
 private:
+    // Puts `folder` at the end of the catalog search path unless it is on it.
+    static void AppendCatalogFolder(const std::string& folder);
     // The table of script commands names their actions here.
     friend const std::vector<VelRmaScriptCommandForm>& VelRmaScriptCommands();
     using Arguments = std::vector<std::string>;
@@ -125,6 +131,8 @@ private:
     // The catalog sources the session added to the store, removed when it ends.
     std::vector<std::shared_ptr<const VelCatalogSource>> Sources;
     std::string ModuleCatalogs;
+    // The folders of AddCatalogFolder, in the order added.
+    std::vector<std::string> HostCatalogs;
     // The window that paths without "N:" address: 1-based in opening order; 0 follows the last
     // window opened.
     int Current = 0;

@@ -113,6 +113,9 @@ public:
     /// ignored.
     virtual void RequestDelayedDestruction();
 
+    /// The most derived toolkit class the widget was built as (a module's frame: VelDlgFrame).
+    const VelMetaClass* GetToolkitClass() const { return ToolkitClass; }
+
     /// Adds the widget's state to `properties`, in the order the dumps show it. Derived classes
     /// call their base first.
     virtual void DescribeProperties(VelDlgProperties& properties) const;

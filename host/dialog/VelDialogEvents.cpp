@@ -28,6 +28,7 @@ struct EventState {
     std::vector<VelDialog*> Roots;
     std::vector<VelDialogActionListener*> ActionListeners;
     const VelDialog* ActionWidget = nullptr;
+    const VelDialog* HeldWidget = nullptr;
     const char* ActionName = "";
     // True between the OnActionBegun and the OnActionEnded of one outermost action.
     bool InAction = false;
@@ -53,14 +54,33 @@ bool StillRegistered(const Registration& registration) {
     });
 }
 
-void Deliver(const VelDialogEvent& event) {
-    const std::vector<Registration> observers = State().Observers;
-    for (const Registration& registration : observers) {
-        if (registration.Root && !IsUnder(event.Widget, registration.Root))
-            continue;
-        if (StillRegistered(registration))
-            registration.Observer->OnWidget(event);
+// Every event goes to the observers registered when it began; one that unregisters meanwhile
+// gets nothing more. The snapshot lives on the stack for the usual few observers, so that an
+// event costs no allocation.
+template <class Call> void ToEachObserver(const VelDialog* widget, Call&& call) {
+    const std::vector<Registration>& current = State().Observers;
+    constexpr std::size_t Few = 8;
+    Registration few[Few];
+    std::vector<Registration> many;
+    const Registration* begin = few;
+    const std::size_t count = current.size();
+    if (count <= Few) {
+        std::copy(current.begin(), current.end(), few);
+    } else {
+        many = current;
+        begin = many.data();
     }
+    for (const Registration* at = begin; at != begin + count; ++at) {
+        if (at->Root && !(widget && IsUnder(widget, at->Root)))
+            continue;
+        if (StillRegistered(*at))
+            call(*at->Observer);
+    }
+}
+
+void Deliver(const VelDialogEvent& event) {
+    ToEachObserver(event.Widget,
+                   [&event](VelDialogObserver& observer) { observer.OnWidget(event); });
 }
 
 } // namespace
@@ -117,6 +137,14 @@ VelDialogEvents::DispatchScope::~DispatchScope() {
 
 const VelDialog* VelDialogEvents::GetActionWidget() {
     return State().ActionWidget;
+}
+
+const VelDialog* VelDialogEvents::GetHeldWidget() {
+    return State().HeldWidget;
+}
+
+void VelDialogEvents::SetHeldWidget(const VelDialog* widget) {
+    State().HeldWidget = widget;
 }
 
 const char* VelDialogEvents::GetActionName() {
@@ -198,7 +226,7 @@ void VelDialogEvents::FlushObservations() {
         VelDialog* widget = state.PendingCreations.front();
         state.PendingCreations.pop_front();
         widget->SetReportedClassFromIsA();
-        Deliver({VelDialogEvent::Created, widget, widget->ReportedClass, widget->GetPath(), ""});
+        Deliver({VelDialogEvent::Created, widget, widget->ReportedClass, {}});
     }
 }
 
@@ -216,17 +244,24 @@ void VelDialogEvents::ReportChanged(VelDialog* widget, const char* property) {
         return;
     FlushObservations();
     widget->SetReportedClassFromIsA();
-    Deliver({VelDialogEvent::Changed, widget, widget->ReportedClass, widget->GetPath(),
-             property ? property : ""});
+    Deliver({VelDialogEvent::Changed, widget, widget->ReportedClass,
+             property ? std::string_view(property) : std::string_view()});
 }
 
 void VelDialogEvents::ReportDestroyed(VelDialog* widget) {
     EventState& state = State();
+    if (state.HeldWidget == widget)
+        state.HeldWidget = nullptr;
     auto& queue = state.DestructionQueue;
     queue.erase(std::remove(queue.begin(), queue.end(), widget), queue.end());
     if (!state.Observers.empty()) {
         FlushObservations();
-        Deliver({VelDialogEvent::Destroyed, widget, widget->ReportedClass, widget->GetPath(), ""});
+        const VelDialog* parent = widget->GetParent();
+        Deliver({VelDialogEvent::Destroyed,
+                 widget,
+                 widget->ReportedClass,
+                 {},
+                 parent && parent->Destroying});
     }
     // Only widgets without parent are roots; a closing panel's thousands of widgets need not
     // look through every open window.
@@ -253,11 +288,6 @@ void VelDialogEvents::ReportNotification(VelCommand* sender, VelNotification* no
     FlushObservations();
     const auto* widget = dynamic_cast<const VelDialog*>(sender);
     const VelNotificationEvent event{sender, notification, target, handler};
-    const std::vector<Registration> observers = state.Observers;
-    for (const Registration& registration : observers) {
-        if (registration.Root && !(widget && IsUnder(widget, registration.Root)))
-            continue;
-        if (StillRegistered(registration))
-            registration.Observer->OnNotification(event);
-    }
+    ToEachObserver(widget,
+                   [&event](VelDialogObserver& observer) { observer.OnNotification(event); });
 }

@@ -59,6 +59,12 @@ public:
     /// The name the outermost user action under way was given, or "".
     static const char* GetActionName();
 
+    /// The widget a person holds down between actions (a slider during a live drag, see
+    /// VelUserInput::HoldSlider), or null. A held widget that is destroyed is let go.
+    static const VelDialog* GetHeldWidget();
+    /// Set by the user-input API when a drag is held and released.
+    static void SetHeldWidget(const VelDialog* widget);
+
     /// Registers `listener` (again: no change); it is told of the actions that begin afterwards.
     static void AddActionListener(VelDialogActionListener* listener);
     /// Unregisters `listener`; safe from inside its own OnActionEnded.

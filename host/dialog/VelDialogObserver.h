@@ -6,13 +6,14 @@
 #include "host/HostExport.h"
 
 #include <string>
+#include <string_view>
 
 class VelCommand;
 class VelDialog;
 class VelNotification;
 
 /// One change of a widget tree.
-struct VelDialogEvent {
+struct VEL_HOST_API VelDialogEvent {
     enum EventKind {
         /// A widget was built. Reported once its construction has finished: at the first later
         /// event, at the end of the user action that built it, or at VelDialogEvents::
@@ -28,12 +29,18 @@ struct VelDialogEvent {
 
     EventKind Kind;
     const VelDialog* Widget;
-    /// The widget's class name (IsA()).
-    std::string ClassName;
-    /// The widget's path from the top of its tree (VelDialog::GetPath()).
-    std::string Path;
-    /// For Changed: the property that the setter changed.
-    std::string Property;
+    /// The widget's class name (IsA()); static text, valid after the event too.
+    std::string_view ClassName;
+    /// For Changed: the property that the setter changed (static text); empty otherwise.
+    std::string_view Property;
+    /// For Destroyed: the widget goes with its parent, whose destruction is reported once its
+    /// other children's have been (a view may drop the whole subtree at once then).
+    bool WithParent = false;
+
+    /// The widget's path from the top of its tree (VelDialog::GetPath()), computed when asked:
+    /// it costs a scan of the same-named siblings on every level, which an observer that keeps
+    /// the widget's identity never needs. Valid only during the event (for Destroyed too).
+    std::string GetPath() const;
 };
 
 /// One delivery of a notification (see VelCommand's delivery rule).

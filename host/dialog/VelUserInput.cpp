@@ -335,3 +335,115 @@ VelUserInputResult VelUserInput::CloseWindow(VelDialog* root, const std::string&
         window->SendNotification(window, window->GetWindCloseNotification());
     });
 }
+
+// ---- On a widget the caller holds --------------------------------------------------------
+// The empty path is the root itself: nothing is searched.
+
+VelUserInputResult VelUserInput::ToggleCheckButton(VelDialog& widget) {
+    return ToggleCheckButton(&widget, std::string());
+}
+VelUserInputResult VelUserInput::TypeText(VelDialog& widget, const std::string& text) {
+    return TypeText(&widget, std::string(), text);
+}
+VelUserInputResult VelUserInput::TypeSpinnerText(VelDialog& widget, const std::string& text) {
+    return TypeSpinnerText(&widget, std::string(), text);
+}
+VelUserInputResult VelUserInput::SpinSpinner(VelDialog& widget, int steps) {
+    return SpinSpinner(&widget, std::string(), steps);
+}
+VelUserInputResult VelUserInput::DragSlider(VelDialog& widget,
+                                            const std::vector<double>& positions) {
+    return DragSlider(&widget, std::string(), positions);
+}
+VelUserInputResult VelUserInput::PickColor(VelDialog& widget,
+                                           const std::vector<VelRmaColor>& colors) {
+    return PickColor(&widget, std::string(), colors);
+}
+VelUserInputResult VelUserInput::ChooseComboLine(VelDialog& widget, int line) {
+    return ChooseComboLine(&widget, std::string(), line);
+}
+VelUserInputResult VelUserInput::SelectListLines(VelDialog& widget, const std::vector<int>& lines) {
+    return SelectListLines(&widget, std::string(), lines);
+}
+VelUserInputResult VelUserInput::ChooseImage(VelDialog& widget, const std::string& name) {
+    return ChooseImage(&widget, std::string(), name);
+}
+VelUserInputResult VelUserInput::PressPushButton(VelDialog& widget) {
+    return PressPushButton(&widget, std::string());
+}
+VelUserInputResult VelUserInput::ActivateMenuItem(VelDialog& widget) {
+    return ActivateMenuItem(&widget, std::string());
+}
+VelUserInputResult VelUserInput::PressOK(VelDialog& widget) {
+    return PressOK(&widget, std::string());
+}
+VelUserInputResult VelUserInput::PressCancel(VelDialog& widget) {
+    return PressCancel(&widget, std::string());
+}
+VelUserInputResult VelUserInput::CloseWindow(VelDialog& widget) {
+    return CloseWindow(&widget, std::string());
+}
+
+// ---- A live drag ---------------------------------------------------------------------------
+
+VelUserInputResult VelUserInput::HoldSlider(VelDialog& widget, double position) {
+    const char* action = "HoldSlider";
+    VelUserInputResult result;
+    auto* slider = Reach<VelRmaScalarControl>(action, &widget, "", "a slider or wheel", result);
+    if (!slider)
+        return result;
+    if (std::isnan(position))
+        return Refuse(action, "a person cannot drag " + Describe(slider) + " to NaN");
+    return Dispatch(action, slider, [slider, position] {
+        // Held before anything runs, so that the end of this action sees the drag go on.
+        VelDialogEvents::SetHeldWidget(slider);
+        slider->Field.Value = slider->Field.Clamp(position);
+        slider->ReportChange("value");
+        slider->SendNotification(slider, slider->GetSliderDragNotification());
+    });
+}
+
+VelUserInputResult VelUserInput::HoldColor(VelDialog& widget, const VelRmaColor& color) {
+    const char* action = "HoldColor";
+    VelUserInputResult result;
+    auto* slider = Reach<VelRmaColorSlider>(action, &widget, "", "a colour slider", result);
+    if (!slider)
+        return result;
+    if (std::isnan(color.Red) || std::isnan(color.Green) || std::isnan(color.Blue))
+        return Refuse(action, "a person cannot pick a NaN component on " + Describe(slider));
+    return Dispatch(action, slider, [slider, color] {
+        VelDialogEvents::SetHeldWidget(slider);
+        slider->Color = {ClampedComponent(color.Red), ClampedComponent(color.Green),
+                         ClampedComponent(color.Blue)};
+        slider->ReportChange("color");
+        slider->SendNotification(slider, slider->GetSliderDragNotification());
+    });
+}
+
+VelUserInputResult VelUserInput::Release(VelDialog& widget) {
+    const char* action = "Release";
+    VelUserInputResult result;
+    auto* dialog = Reach<VelDialog>(action, &widget, "", "a widget", result);
+    auto letGo = [&widget] {
+        if (VelDialogEvents::GetHeldWidget() == &widget)
+            VelDialogEvents::SetHeldWidget(nullptr);
+    };
+    if (!dialog) {
+        letGo();
+        return result;
+    }
+    VelNotification* modify = nullptr;
+    if (auto* scalar = dynamic_cast<VelRmaScalarControl*>(dialog))
+        modify = scalar->GetSliderModifyNotification();
+    else if (auto* color = dynamic_cast<VelRmaColorSlider*>(dialog))
+        modify = color->GetSliderModifyNotification();
+    if (!modify) {
+        letGo();
+        return Refuse(action, Describe(dialog) + " is not a slider, wheel or colour slider");
+    }
+    return Dispatch(action, dialog, [dialog, modify, &letGo] {
+        // Let go before the notification's callbacks run: the step ends with this action.
+        letGo();
+        dialog->SendNotification(dialog, modify);
+    });
+}

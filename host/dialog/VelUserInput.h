@@ -90,4 +90,33 @@ public:
     static VelUserInputResult PressCancel(VelDialog* root, const std::string& path);
     /// Closes a window (VelDlgWindow, dialogs included): the close notification.
     static VelUserInputResult CloseWindow(VelDialog* root, const std::string& path);
+
+    // ---- The same actions on a widget the caller holds (a view of the toolkit): no path is
+    // looked up, and the checks and the refusals are those of the path forms. -------------
+    static VelUserInputResult ToggleCheckButton(VelDialog& widget);
+    static VelUserInputResult TypeText(VelDialog& widget, const std::string& text);
+    static VelUserInputResult TypeSpinnerText(VelDialog& widget, const std::string& text);
+    static VelUserInputResult SpinSpinner(VelDialog& widget, int steps);
+    static VelUserInputResult DragSlider(VelDialog& widget, const std::vector<double>& positions);
+    static VelUserInputResult PickColor(VelDialog& widget, const std::vector<VelRmaColor>& colors);
+    static VelUserInputResult ChooseComboLine(VelDialog& widget, int line);
+    static VelUserInputResult SelectListLines(VelDialog& widget, const std::vector<int>& lines);
+    static VelUserInputResult ChooseImage(VelDialog& widget, const std::string& name);
+    static VelUserInputResult PressPushButton(VelDialog& widget);
+    static VelUserInputResult ActivateMenuItem(VelDialog& widget);
+    static VelUserInputResult PressOK(VelDialog& widget);
+    static VelUserInputResult PressCancel(VelDialog& widget);
+    static VelUserInputResult CloseWindow(VelDialog& widget);
+
+    // ---- A live drag: each move of a slider, wheel or colour slider held down is an action of
+    // its own, so that the model and every window follow the pointer; the widget stays held
+    // (VelDialogEvents::GetHeldWidget) until it is released, and the history keeps the moves and
+    // the release as one step. --------------------------------------------------------------
+    /// Moves the held slider or wheel to `position`: one drag notification. NaN is refused.
+    static VelUserInputResult HoldSlider(VelDialog& widget, double position);
+    /// Moves the held colour slider to `color`: one drag notification. NaN is refused.
+    static VelUserInputResult HoldColor(VelDialog& widget, const VelRmaColor& color);
+    /// Lets go of a slider, wheel or colour slider: the modify notification; the widget is no
+    /// longer held (also when the release is refused).
+    static VelUserInputResult Release(VelDialog& widget);
 };

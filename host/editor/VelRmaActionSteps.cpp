@@ -8,10 +8,17 @@ VelRmaActionSteps::VelRmaActionSteps(VelRmaChangeHistory& history) : History(his
 
 VelRmaActionSteps::~VelRmaActionSteps() {
     VelDialogEvents::RemoveActionListener(this);
-    OnActionEnded();
+    if (Open)
+        History.EndStep();
 }
 
 void VelRmaActionSteps::OnActionBegun() {
+    // A step still open is a live drag's: its moves and its release are one step; an action on
+    // another widget ends it.
+    if (Open && VelDialogEvents::GetActionWidget() != HeldBy) {
+        Open = false;
+        History.EndStep();
+    }
     if (Open)
         return;
     Open = true;
@@ -20,6 +27,9 @@ void VelRmaActionSteps::OnActionBegun() {
 
 void VelRmaActionSteps::OnActionEnded() {
     if (!Open)
+        return;
+    HeldBy = VelDialogEvents::GetHeldWidget();
+    if (HeldBy)
         return;
     Open = false;
     History.EndStep();

@@ -1,7 +1,7 @@
 // VelRmaActionSteps: makes each outermost user action of the widget toolkit one step of a
 // scene's change history (BeginStep when the action begins, named after it; EndStep once it
-// has ended). The editor service holds one for its scene; a host that drives panels without
-// one makes its own. See docs/architecture.md.
+// has ended; the moves of a live drag and its release make one step). The editor service holds one
+// for its scene; a host that drives panels without one makes its own. See docs/architecture.md.
 #pragma once
 
 #include "host/HostExport.h"
@@ -25,4 +25,6 @@ private:
     VelRmaChangeHistory& History;
     // This object opened a step that is not yet closed.
     bool Open = false;
+    // The widget held down when the last action ended (a live drag goes on), or null.
+    const VelDialog* HeldBy = nullptr;
 };

@@ -21,6 +21,12 @@ void VelQtWindow::closeEvent(QCloseEvent* event) {
         OnClose();
 }
 
+bool VelQtWindow::focusNextPrevChild(bool next) {
+    if (OnFocusStep && OnFocusStep(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
 void VelQtSpinBox::SetShown(const QString& text, bool canStepUp, bool canStepDown, int characters) {
     Shown = text;
     CanUp = canStepUp;
@@ -224,4 +230,10 @@ QSize VelQtScrollArea::sizeHint() const {
         size.rwidth() += verticalScrollBar()->sizeHint().width();
     }
     return size.boundedTo(QSize(widest, tallest));
+}
+
+void VelQtScrollArea::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (OnViewportResized)
+        OnViewportResized();
 }

@@ -19,9 +19,14 @@ class VelQtWindow : public QWidget {
 public:
     explicit VelQtWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {}
     std::function<void()> OnClose;
+    /// Asked first by Tab and Shift+Tab (true: next); true when it moved the focus itself.
+    std::function<bool(bool)> OnFocusStep;
+    /// Makes every part of the window that is made only when it comes into view (a picture).
+    std::function<void()> OnWholeNeeded;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 };
 
 /// A spin box showing a given text; arrow clicks, arrow keys and wheel notches call `OnStep`,
@@ -113,4 +118,9 @@ class VelQtScrollArea : public QScrollArea {
 public:
     explicit VelQtScrollArea(QWidget* parent);
     QSize sizeHint() const override;
+    /// Called when the visible part changes size.
+    std::function<void()> OnViewportResized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "host/qt/VelQtScreenshots.h"
 
+#include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtView.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,10 @@ QString VelQtScreenshots::FileName(int number, const QString& caption) {
 QImage VelQtScreenshots::Grab(QWidget* window) {
     if (!window)
         return QImage();
+    // The picture shows every row, also those not scrolled into view yet.
+    if (auto* shown = qobject_cast<VelQtWindow*>(window))
+        if (shown->OnWholeNeeded)
+            shown->OnWholeNeeded();
     QCoreApplication::processEvents();
     if (window->layout())
         window->layout()->activate();
@@ -56,6 +61,7 @@ QStringList VelQtScreenshots::WriteAll(VelQtView& view, const QString& folder, Q
         error = folder + QStringLiteral(": the folder cannot be made");
         return written;
     }
+    view.MakeEveryRow();
     int number = 0;
     for (QWidget* window : view.Windows()) {
         if (!window->isVisible())

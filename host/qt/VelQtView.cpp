@@ -2,55 +2,35 @@
 
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogEvents.h"
-#include "host/dialog/VelDlgCheckButton.h"
-#include "host/dialog/VelDlgCombo.h"
-#include "host/dialog/VelDlgContextualMenu.h"
-#include "host/dialog/VelDlgDialog.h"
-#include "host/dialog/VelDlgEditor.h"
-#include "host/dialog/VelDlgFrame.h"
-#include "host/dialog/VelDlgLabel.h"
-#include "host/dialog/VelDlgPushButton.h"
-#include "host/dialog/VelDlgPushItem.h"
-#include "host/dialog/VelDlgSelectorList.h"
-#include "host/dialog/VelDlgSpinner.h"
-#include "host/dialog/VelDlgWindow.h"
-#include "host/dialog/VelRmaColorSlider.h"
-#include "host/dialog/VelRmaImageSelector.h"
-#include "host/dialog/VelRmaScalarSlider.h"
-#include "host/dialog/VelRmaScalarWheel.h"
+#include "host/dialog/VelDialogPath.h"
 #include "host/dialog/VelUserInput.h"
 #include "host/qt/VelQtParts.h"
+#include "host/qt/VelQtPresenter.h"
+#include "host/qt/VelQtPresenters.h"
 #include "host/system/VelCatalogStore.h"
 #include "host/system/VelRscCatalog.h"
 
+#include <QAccessible>
 #include <QAction>
-#include <QCheckBox>
-#include <QColorDialog>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDialogButtonBox>
+#include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
-#include <QFileDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleHints>
 
 #include <algorithm>
-#include <cmath>
 #include <iostream>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #ifndef VEL_QT_RESOURCES
 #define VEL_QT_RESOURCES ""
@@ -58,142 +38,89 @@
 
 namespace {
 
-enum class Kind {
-    Window,
-    Dialog,
-    Frame,
-    Label,
-    Check,
-    Combo,
-    Spinner,
-    Editor,
-    Slider,
-    Wheel,
-    Color,
-    Image,
-    Push,
-    List,
-    Menu,
-    Item,
-};
-
 // The justification bit that makes a widget fill the width of its cell.
 constexpr unsigned int FillWidth = 0x04;
+// A container of more rows than this makes only the rows in view, and the others as they come
+// into it.
+constexpr std::size_t LazyRows = 32;
 
-QString ToQt(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-QString ToQt(const VelUnicodeString& text) {
-    return ToQt(text.ConvertToUTF8());
-}
-
-QColor ToColor(double red, double green, double blue) {
-    auto clamp = [](double value) {
-        return std::isfinite(value) ? std::min(std::max(value, 0.0), 1.0) : 0.0;
-    };
-    return QColor::fromRgbF(static_cast<float>(clamp(red)), static_cast<float>(clamp(green)),
-                            static_cast<float>(clamp(blue)));
-}
-
-Kind KindOf(const VelDialog* widget) {
-    if (dynamic_cast<const VelDlgDialog*>(widget))
-        return Kind::Dialog;
-    if (dynamic_cast<const VelDlgWindow*>(widget))
-        return Kind::Window;
-    if (dynamic_cast<const VelRmaScalarSlider*>(widget))
-        return Kind::Slider;
-    if (dynamic_cast<const VelRmaScalarWheel*>(widget))
-        return Kind::Wheel;
-    if (dynamic_cast<const VelRmaColorSlider*>(widget))
-        return Kind::Color;
-    if (dynamic_cast<const VelRmaImageSelector*>(widget))
-        return Kind::Image;
-    if (dynamic_cast<const VelDlgLabel*>(widget))
-        return Kind::Label;
-    if (dynamic_cast<const VelDlgCheckButton*>(widget))
-        return Kind::Check;
-    if (dynamic_cast<const VelDlgCombo*>(widget))
-        return Kind::Combo;
-    if (dynamic_cast<const VelDlgSpinner*>(widget))
-        return Kind::Spinner;
-    if (dynamic_cast<const VelDlgEditor*>(widget))
-        return Kind::Editor;
-    if (dynamic_cast<const VelDlgPushButton*>(widget))
-        return Kind::Push;
-    if (dynamic_cast<const VelDlgSelectorList*>(widget))
-        return Kind::List;
-    if (dynamic_cast<const VelDlgContextualMenu*>(widget))
-        return Kind::Menu;
-    if (dynamic_cast<const VelDlgPushItem*>(widget))
-        return Kind::Item;
-    return Kind::Frame;
-}
-
-// The number of positions of a slider bar: one per step when that gives a usable count.
-int SliderPositions(double min, double max, double step) {
-    const double span = max - min;
-    if (!(span > 0) || !std::isfinite(span))
-        return 1000;
-    if (step > 0) {
-        const double count = span / step;
-        // Steps held in single precision divide the range almost exactly.
-        if (count >= 1 && count <= 10000 && std::fabs(count - std::round(count)) < 1e-4 * count)
-            return static_cast<int>(std::round(count));
-    }
-    return 1000;
+// Whether Tab stops at `widget`, as Qt decides it (some platforms stop at text fields and lists
+// only).
+bool TakesTab(const QWidget* widget, const QWidget* window) {
+    const Qt::FocusPolicy wanted =
+        QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls
+            ? Qt::TabFocus
+            : Qt::StrongFocus;
+    return (widget->focusPolicy() & wanted) == wanted && widget->isEnabled() &&
+           widget->isVisibleTo(window);
 }
 
 } // namespace
 
-struct VelQtView::Impl {
-    struct Item {
-        const VelDialog* Widget = nullptr;
-        Kind What = Kind::Frame;
-        QWidget* Outer = nullptr;
-        QGridLayout* Grid = nullptr;
+struct VelQtView::Impl : VelQtPresenterHost {
+    struct Item;
+
+    // The children of a container: by the grid row they are placed in, and those placed without
+    // constraints, in creation order.
+    struct Rows {
+        // Toolkit widgets, not records: a row not made yet costs its widgets' pointers only.
+        std::vector<std::vector<const VelDialog*>> ByRow;
+        std::vector<char> Made;
+        std::vector<const VelDialog*> Free;
         int NextFreeRow = 0;
         int LastColumn = 0;
         std::set<int> FillColumns;
+        // Rows not made yet keep this height, so that the panel scrolls as if they were there.
+        int Estimate = 0;
+        bool Lazy = false;
+    };
+
+    struct Item {
+        const VelDialog* Widget = nullptr;
+        Item* Parent = nullptr;
+        // The window it belongs to (itself for a window).
+        Item* Window = nullptr;
+        const VelQtPresenterKind* Kind = nullptr;
+        std::unique_ptr<VelQtPresenter> Shown;
+        // Menus and menu items: made with it.
+        std::vector<Item*> Kids;
+        std::unique_ptr<Rows> Children;
+        // As a child of a container: the row it is filed under (-1: without constraints).
+        int FiledRow = -1;
         bool Placed = false;
-        // The constraints the widget was placed by (Placed and IsSet), to skip placing again.
         VelDlgGridConstraints PlacedAt;
-        bool Sized = false;
-        // The Qt widgets that present it, by kind.
-        QLabel* Label = nullptr;
-        QCheckBox* Check = nullptr;
-        QComboBox* Combo = nullptr;
-        VelQtSpinBox* Spin = nullptr;
-        QLineEdit* Line = nullptr;
-        VelQtGradientSlider* Slider = nullptr;
-        VelQtWheel* Wheel = nullptr;
-        QLabel* ValueText = nullptr;
-        VelQtSwatch* Swatch = nullptr;
-        VelQtGradientSlider* Brightness = nullptr;
-        QToolButton* Browse = nullptr;
-        QLabel* Thumbnail = nullptr;
-        QString ThumbnailName;
-        QToolButton* Button = nullptr;
-        QListWidget* List = nullptr;
-        QDialogButtonBox* Buttons = nullptr;
-        QMenu* Menu = nullptr;
-        QAction* Action = nullptr;
-        int SliderSteps = 1000;
-        std::vector<double> Drag;
-        std::vector<VelRmaColor> ColorDrag;
-        double WheelStart = 0;
+        bool Dying = false;
+        struct WindowState {
+            // Its containers that make rows as they come into view, and what to restore once
+            // its panel has been rebuilt.
+            std::vector<Item*> LazyContainers;
+            bool Watching = false;
+            int RestoreScroll = -1;
+            std::string RestoreFocus;
+        };
+        // For a window only.
+        std::unique_ptr<WindowState> State;
     };
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
+    std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
+    std::unordered_set<Item*> Dirty;
+    // The widgets of rows not made yet, and those under them: they have no record, and are
+    // known to be alive.
+    std::unordered_set<const VelDialog*> Waiting;
+    std::vector<Item*> Restoring;
     std::vector<QPointer<QObject>> Graveyard;
     int InputDepth = 0;
-    QString ImageFolder;
+    int MadeCount = 0;
+    bool SettlePosted = false;
+    bool Settling = false;
+    bool EveryRow = false;
+    QString ImageFolderPath;
     QString ResourceFolder;
     QHash<QString, QIcon> Icons;
-    // The icons of push buttons, by their four names.
     QHash<QString, QIcon> ButtonIcons;
 
     Item* Find(const VelDialog* widget) const {
@@ -201,23 +128,92 @@ struct VelQtView::Impl {
         return found == Items.end() ? nullptr : found->second.get();
     }
 
-    // ---- input -----------------------------------------------------------------------------
+    // ---- what the presenters ask ----------------------------------------------------------
 
     // Hands one action of a person to the toolkit, then shows what the toolkit holds: the Qt
     // widget may have moved on its own (a check box toggles itself) even when nothing changed.
-    template <class Action> void Input(const VelDialog* widget, Action&& action) {
+    void Deliver(const VelDialog* widget, const Action& action) override {
         if (!Find(widget))
             return;
         ++InputDepth;
-        const VelUserInputResult result = action(const_cast<VelDialog*>(widget));
+        const VelUserInputResult result = action(const_cast<VelDialog&>(*widget));
         --InputDepth;
         if (InputDepth == 0)
             Bury();
+        Settle();
         if (Item* item = Find(widget))
-            Sync(*item);
+            if (item->Shown)
+                item->Shown->Apply({});
         if (!result)
             std::cerr << "velrma: " << result.Message << "\n";
-        emit Q->InputDelivered(result.Outcome, ToQt(result.Message));
+        emit Q->InputDelivered(result.Outcome, VelQtText(result.Message));
+    }
+
+    QString ImageFolder() const override { return ImageFolderPath; }
+
+    void AddLabelActions(const VelDialog* label, QMenu& menu) override {
+        if (LabelActions)
+            LabelActions(label, menu);
+    }
+
+    QIcon IconFile(const VelDialog* widget, const VelString& name) {
+        if (name.IsNull() || name.IsEmpty())
+            return QIcon();
+        const QString key = VelQtText(name.Str());
+        auto cached = Icons.find(key);
+        if (cached != Icons.end())
+            return cached.value();
+        QIcon icon;
+        for (int index = 0;; ++index) {
+            const VelString catalog = widget->GetResourceFilename(index);
+            if (catalog.IsNull())
+                break;
+            VelString file;
+            if (!VelRscCatalog::BuildResource(catalog, VelString("Icon." + name.Str()), file,
+                                              nullptr, 0, VelString()))
+                continue;
+            for (const std::string& directory : VelCatalogStore::Get().SearchPath()) {
+                const QString candidate =
+                    QDir(VelQtText(directory)).filePath(VelQtText(file.Str()));
+                if (QFileInfo::exists(candidate)) {
+                    icon = QIcon(candidate);
+                    break;
+                }
+            }
+            break;
+        }
+        // An icon not found may be found once the host has set the search path.
+        if (!icon.isNull())
+            Icons.insert(key, icon);
+        return icon;
+    }
+
+    QIcon ButtonIcon(const VelDialog* widget) override {
+        const VelDlgIconNames& names = widget->GetIconNames();
+        if (!names.IsSet)
+            return QIcon();
+        const QString key = VelQtText(names.Normal.Str() + '|' + names.Pressed.Str() + '|' +
+                                      names.Selected.Str() + '|' + names.Insensitive.Str());
+        auto made = ButtonIcons.find(key);
+        if (made != ButtonIcons.end())
+            return made.value();
+        const QIcon normal = IconFile(widget, names.Normal);
+        if (normal.isNull())
+            return QIcon();
+        QIcon icon;
+        const QSize size(20, 20);
+        icon.addPixmap(normal.pixmap(size), QIcon::Normal);
+        const QIcon pressed = IconFile(widget, names.Pressed);
+        if (!pressed.isNull())
+            icon.addPixmap(pressed.pixmap(size), QIcon::Active);
+        const QIcon selected = IconFile(widget, names.Selected);
+        if (!selected.isNull())
+            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
+        const QIcon insensitive = IconFile(widget, names.Insensitive);
+        if (!insensitive.isNull())
+            icon.addPixmap(insensitive.pixmap(size), QIcon::Disabled);
+        ButtonIcons.insert(key, icon);
+        return icon;
     }
 
     // Qt widgets of destroyed toolkit widgets, hidden at once, are deleted once the Qt handler
@@ -244,880 +240,726 @@ struct VelQtView::Impl {
             delete grave.data();
     }
 
-    // ---- icons -----------------------------------------------------------------------------
+    // ---- the record of the toolkit's widgets ------------------------------------------------
 
-    void EnsureResourceFolder() {
-        if (ResourceFolder.isEmpty())
-            return;
-        VelCatalogStore& store = VelCatalogStore::Get();
-        std::vector<std::string> path = store.SearchPath();
-        const std::string folder = ResourceFolder.toStdString();
-        if (std::find(path.begin(), path.end(), folder) != path.end())
-            return;
-        path.push_back(folder);
-        store.SetSearchPath(path);
-        Icons.clear();
-        ButtonIcons.clear();
+    static VelQtWindowPresenter* WindowPresenterOf(const Item* window) {
+        return window && window->Shown ? dynamic_cast<VelQtWindowPresenter*>(window->Shown.get())
+                                       : nullptr;
     }
 
-    QIcon IconFile(const VelDialog* widget, const VelString& name) {
-        if (name.IsNull() || name.IsEmpty())
-            return QIcon();
-        EnsureResourceFolder();
-        const QString key = ToQt(name.Str());
-        auto cached = Icons.find(key);
-        if (cached != Icons.end())
-            return cached.value();
-        QIcon icon;
-        for (int index = 0;; ++index) {
-            const VelString catalog = widget->GetResourceFilename(index);
-            if (catalog.IsNull())
-                break;
-            VelString file;
-            if (!VelRscCatalog::BuildResource(catalog, VelString("Icon." + name.Str()), file,
-                                              nullptr, 0, VelString()))
-                continue;
-            for (const std::string& directory : VelCatalogStore::Get().SearchPath()) {
-                const QString candidate = QDir(ToQt(directory)).filePath(ToQt(file.Str()));
-                if (QFileInfo::exists(candidate)) {
-                    icon = QIcon(candidate);
-                    break;
-                }
-            }
-            break;
-        }
-        Icons.insert(key, icon);
-        return icon;
-    }
-
-    QIcon ButtonIcon(const VelDialog* widget) {
-        const VelDlgIconNames& names = widget->GetIconNames();
-        if (!names.IsSet)
-            return QIcon();
-        const QString key = ToQt(names.Normal.Str() + '|' + names.Pressed.Str() + '|' +
-                                 names.Selected.Str() + '|' + names.Insensitive.Str());
-        auto made = ButtonIcons.find(key);
-        if (made != ButtonIcons.end())
-            return made.value();
-        const QIcon normal = IconFile(widget, names.Normal);
-        if (normal.isNull())
-            return QIcon();
-        QIcon icon;
-        const QSize size(20, 20);
-        icon.addPixmap(normal.pixmap(size), QIcon::Normal);
-        const QIcon pressed = IconFile(widget, names.Pressed);
-        if (!pressed.isNull())
-            icon.addPixmap(pressed.pixmap(size), QIcon::Active);
-        const QIcon selected = IconFile(widget, names.Selected);
-        if (!selected.isNull())
-            icon.addPixmap(selected.pixmap(size), QIcon::Selected);
-        const QIcon insensitive = IconFile(widget, names.Insensitive);
-        if (!insensitive.isNull())
-            icon.addPixmap(insensitive.pixmap(size), QIcon::Disabled);
-        ButtonIcons.insert(key, icon);
-        return icon;
-    }
-
-    // ---- building --------------------------------------------------------------------------
-
-    QWidget* WindowOf(const VelDialog* widget) const {
-        for (const VelDialog* at = widget; at; at = at->GetParent())
-            if (Item* item = Find(at))
-                if (item->What == Kind::Window || item->What == Kind::Dialog)
-                    return item->Outer;
+    QWidget* QtWindowOf(const Item* item) const {
+        for (const Item* at = item; at; at = at->Parent)
+            if (at->Kind->Window && at->Shown)
+                return at->Shown->GetOuter();
         return nullptr;
+    }
+
+    // Files `widget` under the row its grid constraints name (-1: none); answers the row.
+    // A widget is filed once, also when the walk of its made parent finds it before its own
+    // creation is reported.
+    static int File(Rows& rows, const VelDialog* widget) {
+        const VelDlgGridConstraints& at = widget->GetGridConstraints();
+        if (!at.IsSet) {
+            if (std::find(rows.Free.rbegin(), rows.Free.rend(), widget) == rows.Free.rend())
+                rows.Free.push_back(widget);
+            return -1;
+        }
+        const auto row = static_cast<std::size_t>(std::max(at.Row, 0));
+        if (rows.ByRow.size() <= row) {
+            rows.ByRow.resize(row + 1);
+            rows.Made.resize(row + 1, 0);
+        }
+        std::vector<const VelDialog*>& list = rows.ByRow[row];
+        if (std::find(list.begin(), list.end(), widget) == list.end())
+            list.push_back(widget);
+        return static_cast<int>(row);
+    }
+
+    static bool Erase(std::vector<const VelDialog*>& list, const VelDialog* widget) {
+        // From the end: the widget filed last is the one whose constraints come next.
+        for (auto at = list.rbegin(); at != list.rend(); ++at)
+            if (*at == widget) {
+                list.erase(std::next(at).base());
+                return true;
+            }
+        return false;
+    }
+
+    // Takes `widget` out of the row it was filed under (-1: without constraints); a row not
+    // known (a widget moved before it was made) is looked for.
+    static void Unfile(Rows& rows, const VelDialog* widget, int row) {
+        if (row < 0 ? Erase(rows.Free, widget)
+                    : static_cast<std::size_t>(row) < rows.ByRow.size() &&
+                          Erase(rows.ByRow[static_cast<std::size_t>(row)], widget))
+            return;
+        if (Erase(rows.Free, widget))
+            return;
+        for (auto& list : rows.ByRow)
+            if (Erase(list, widget))
+                return;
+    }
+
+    // The row a widget without a record is filed under, as its constraints say.
+    static int FiledRowOf(const VelDialog* widget) {
+        const VelDlgGridConstraints& at = widget->GetGridConstraints();
+        return at.IsSet ? std::max(at.Row, 0) : -1;
+    }
+
+    Item& Record(const VelDialog* widget, Item* parent, const VelQtPresenterKind& kind) {
+        auto made = std::make_unique<Item>();
+        Item& item = *made;
+        item.Widget = widget;
+        item.Parent = parent;
+        item.Kind = &kind;
+        item.Window = kind.Window ? &item : parent->Window;
+        if (kind.Window)
+            item.State = std::make_unique<Item::WindowState>();
+        if (kind.Holds & VelQtPresenter::HoldsWidgets)
+            item.Children = std::make_unique<Rows>();
+        Items.emplace(widget, std::move(made));
+        return item;
     }
 
     void Created(const VelDialog* widget) {
         if (Find(widget))
             return;
-        const Kind what = KindOf(widget);
-        auto item = std::make_unique<Item>();
-        item->Widget = widget;
-        item->What = what;
+        const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
         Item* parent = widget->GetParent() ? Find(widget->GetParent()) : nullptr;
-        const bool window = what == Kind::Window || what == Kind::Dialog;
-        if (!window && !parent)
-            return; // Outside any shown window.
-        if (what == Kind::Item) {
-            if (!parent || !parent->Menu)
-                return;
-            Build(*item, parent->Menu);
-            parent->Menu->addAction(item->Action);
-        } else if (what == Kind::Menu) {
-            if (!parent->Outer)
-                return;
-            Build(*item, parent->Outer);
-            if (parent->Button) {
-                parent->Button->setMenu(item->Menu);
-                parent->Button->setPopupMode(QToolButton::MenuButtonPopup);
-            }
-            QWidget* owner = parent->Button ? parent->Button : parent->Outer;
-            owner->setContextMenuPolicy(Qt::CustomContextMenu);
-            QMenu* menu = item->Menu;
-            QObject::connect(owner, &QWidget::customContextMenuRequested, menu,
-                             [menu, owner](const QPoint& at) {
-                                 if (owner->isEnabled())
-                                     menu->popup(owner->mapToGlobal(at));
-                             });
-        } else if (window) {
+        const unsigned needs = kind.Item   ? VelQtPresenter::HoldsItems
+                               : kind.Menu ? VelQtPresenter::HoldsMenu
+                                           : VelQtPresenter::HoldsWidgets;
+        // Under a widget of a row not made yet: recorded when that row is made.
+        if (!kind.Window && !parent && widget->GetParent() && Waiting.count(widget->GetParent())) {
+            Waiting.insert(widget);
+            return;
+        }
+        // Outside any shown window, or in a widget that shows no such children. The widgets
+        // under one not made yet are recorded when it is made (rows not in view cost nothing).
+        if (!kind.Window &&
+            (!parent || parent->Dying || !parent->Shown || !(parent->Kind->Holds & needs)))
+            return;
+        if (needs == VelQtPresenter::HoldsWidgets && !kind.Window) {
+            // Recorded and placed once its row is made: its grid constraints follow its
+            // creation.
+            File(*parent->Children, widget);
+            Waiting.insert(widget);
+            MarkDirty(*parent);
+            return;
+        }
+        Waiting.erase(widget);
+        Item& item = Record(widget, parent, kind);
+        if (kind.Window) {
+            TopLevels.push_back(&item);
+            MakeOne(item);
+            emit Q->WindowsChanged();
+            return;
+        }
+        parent->Kids.push_back(&item);
+        MakeOne(item);
+    }
+
+    void MarkDirty(Item& container) {
+        Dirty.insert(&container);
+        if (!SettlePosted) {
+            SettlePosted = true;
+            QMetaObject::invokeMethod(
+                Q,
+                [this] {
+                    SettlePosted = false;
+                    Settle();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    // The Qt widget a child of `item` is made in.
+    static QWidget* QtParentFor(const Item& child) {
+        const Item& parent = *child.Parent;
+        if (child.Kind->Item)
+            return parent.Shown->GetMenu();
+        if (child.Kind->Menu)
+            return parent.Shown->GetOuter();
+        QGridLayout* grid = parent.Shown->GetGrid();
+        return grid ? grid->parentWidget() : nullptr;
+    }
+
+    // Makes the presenter of `item` (its parent's first); false when it cannot be shown.
+    bool MakeOne(Item& item) {
+        if (item.Shown)
+            return true;
+        if (item.Dying)
+            return false;
+        QWidget* qtParent = nullptr;
+        if (item.Kind->Window) {
             // A window opened from inside another (the connection dialog of a panel) stays in
             // front of it.
-            Build(*item, widget->GetParent() ? WindowOf(widget->GetParent()) : nullptr);
-            TopLevels.push_back(item.get());
+            qtParent = QtWindowOf(item.Parent);
         } else {
-            if (!parent->Grid)
-                return; // Only containers show their children.
-            Build(*item, parent->Outer);
+            if (!Ensure(*item.Parent))
+                return false;
+            // Making the parent may have made this one (a menu with its button).
+            if (item.Shown)
+                return true;
+            qtParent = QtParentFor(item);
+            if (!qtParent)
+                return false;
         }
-        Item* made = item.get();
-        Items.emplace(widget, std::move(item));
-        if (!window && made->Outer)
-            Place(*made);
-        Sync(*made);
-        if (window)
-            emit Q->WindowsChanged();
+        std::unique_ptr<VelQtPresenter> presenter = item.Kind->Make(*this, item.Widget);
+        presenter->Make(qtParent);
+        VelQtPresenter& shown = *presenter;
+        item.Shown = std::move(presenter);
+        ++MadeCount;
+        if (QWidget* outer = shown.GetOuter()) {
+            outer->setObjectName(VelQtText(item.Widget->GetName().Str()));
+            ByQt[outer] = &item;
+        } else if (QObject* root = shown.GetRoot()) {
+            ByQt[root] = &item;
+        }
+        if (item.Kind->Window) {
+            WireWindow(item);
+        } else if (item.Kind->Item) {
+            item.Parent->Shown->GetMenu()->addAction(shown.GetAction());
+        } else if (item.Kind->Menu) {
+            item.Parent->Shown->AttachMenu(*shown.GetMenu());
+        } else {
+            Place(item);
+        }
+        shown.Apply({});
+        // The widgets under it are recorded now (those built later, as they are reported).
+        for (const VelDialog* child = item.Widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            Created(child);
+        for (Item* kid : item.Kids)
+            MakeOne(*kid);
+        if (item.Kind->Window)
+            emit Q->WindowMade(item.Widget, shown.GetOuter());
+        return true;
+    }
+
+    // Makes `item`, with the whole row it sits in.
+    bool Ensure(Item& item) {
+        if (item.Shown)
+            return true;
+        if (item.Parent && item.Parent->Children && item.FiledRow >= 0) {
+            if (!Ensure(*item.Parent))
+                return false;
+            MakeRow(*item.Parent, item.FiledRow);
+            return item.Shown != nullptr;
+        }
+        return MakeOne(item);
+    }
+
+    void MakeRow(Item& container, int row) {
+        Rows& rows = *container.Children;
+        const auto at = static_cast<std::size_t>(row);
+        if (at >= rows.ByRow.size() || rows.Made[at])
+            return;
+        rows.Made[at] = 1;
+        // Copied: making a widget may file others.
+        const std::vector<const VelDialog*> widgets = rows.ByRow[at];
+        for (const VelDialog* widget : widgets)
+            MakeFiled(container, widget, row);
+        if (rows.Estimate > 0)
+            if (QGridLayout* grid = container.Shown->GetGrid())
+                grid->setRowMinimumHeight(row, 0);
+    }
+
+    // Makes a child of `container` filed under `row` (-1: without constraints), whole.
+    void MakeFiled(Item& container, const VelDialog* widget, int row) {
+        Item* item = Find(widget);
+        if (!item) {
+            Waiting.erase(widget);
+            item = &Record(widget, &container, VelQtPresenterFor(widget));
+        }
+        item->FiledRow = row;
+        if (MakeOne(*item))
+            Complete(*item);
+    }
+
+    // The record of `widget`, made with its row and its ancestors' when they have not come
+    // into view yet; null when the view does not show it.
+    Item* Reach(const VelDialog* widget) {
+        if (Item* item = Find(widget))
+            return Ensure(*item) ? item : nullptr;
+        // Only a widget the view knows is alive is looked at.
+        if (!Waiting.count(widget))
+            return nullptr;
+        const VelDialog* above = widget ? widget->GetParent() : nullptr;
+        Item* parent = above ? Reach(above) : nullptr;
+        if (!parent)
+            return nullptr;
+        if (!Find(widget) && parent->Children) {
+            const int row = FiledRowOf(widget);
+            if (row >= 0) {
+                MakeRow(*parent, row);
+            } else {
+                const std::vector<const VelDialog*> free = parent->Children->Free;
+                for (const VelDialog* loose : free)
+                    MakeFiled(*parent, loose, -1);
+            }
+        }
+        Item* item = Find(widget);
+        return item && item->Shown ? item : nullptr;
+    }
+
+    // Makes the children of a container just made, at once: a row comes whole.
+    void Complete(Item& item) {
+        if (item.Children && Dirty.erase(&item))
+            MakeRows(item);
     }
 
     void Place(Item& item) {
-        Item* parent = Find(item.Widget->GetParent());
-        if (!parent || !parent->Grid || !item.Outer)
+        Item* parent = item.Parent;
+        QWidget* outer = item.Shown ? item.Shown->GetOuter() : nullptr;
+        QGridLayout* grid = parent && parent->Shown ? parent->Shown->GetGrid() : nullptr;
+        if (!grid || !outer)
             return;
-        QGridLayout* grid = parent->Grid;
+        Rows& rows = *parent->Children;
         const VelDlgGridConstraints& at = item.Widget->GetGridConstraints();
         if (item.Placed && at.IsSet && item.PlacedAt.IsSet && at.Row == item.PlacedAt.Row &&
             at.Column == item.PlacedAt.Column && at.RowSpan == item.PlacedAt.RowSpan &&
             at.ColumnSpan == item.PlacedAt.ColumnSpan &&
             at.Justification == item.PlacedAt.Justification)
             return;
+        // Only a widget moved after it was shown is taken out of its cell first.
         if (item.Placed)
-            grid->removeWidget(item.Outer);
+            grid->removeWidget(outer);
         item.PlacedAt = at;
         if (at.IsSet) {
             const bool fill = (at.Justification & FillWidth) != 0;
             const Qt::Alignment alignment =
                 fill ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-            grid->addWidget(item.Outer, std::max(at.Row, 0), std::max(at.Column, 0),
+            grid->addWidget(outer, std::max(at.Row, 0), std::max(at.Column, 0),
                             std::max(at.RowSpan, 1), std::max(at.ColumnSpan, 1), alignment);
             const int column = std::max(at.Column, 0);
-            if (fill && parent->FillColumns.insert(column).second)
+            if (fill && rows.FillColumns.insert(column).second)
                 grid->setColumnStretch(column, 1);
             // Without a widget that fills its cell, the spare width goes past the last column,
             // so that the cells keep their natural widths.
             const int last = column + std::max(at.ColumnSpan, 1) - 1;
-            if (last > parent->LastColumn) {
-                if (!parent->FillColumns.count(parent->LastColumn + 1))
-                    grid->setColumnStretch(parent->LastColumn + 1, 0);
-                parent->LastColumn = last;
+            if (last > rows.LastColumn) {
+                if (!rows.FillColumns.count(rows.LastColumn + 1))
+                    grid->setColumnStretch(rows.LastColumn + 1, 0);
+                rows.LastColumn = last;
             }
-            if (!parent->FillColumns.count(parent->LastColumn + 1))
-                grid->setColumnStretch(parent->LastColumn + 1, parent->FillColumns.empty() ? 1 : 0);
-            parent->NextFreeRow = std::max(parent->NextFreeRow, at.Row + std::max(at.RowSpan, 1));
+            if (!rows.FillColumns.count(rows.LastColumn + 1))
+                grid->setColumnStretch(rows.LastColumn + 1, rows.FillColumns.empty() ? 1 : 0);
+            rows.NextFreeRow = std::max(rows.NextFreeRow, at.Row + std::max(at.RowSpan, 1));
         } else {
-            // A box of fixed size keeps to the left of the row it is given; anything else
-            // (frames, text fields) fills it.
-            const Qt::Alignment alignment = item.What == Kind::Check
-                                                ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
-                                                : Qt::Alignment();
-            grid->addWidget(item.Outer, parent->NextFreeRow++, 0, 1, -1, alignment);
+            // A row of its own, after the rows filed so far.
+            rows.NextFreeRow = std::max(rows.NextFreeRow, static_cast<int>(rows.ByRow.size()));
+            grid->addWidget(outer, rows.NextFreeRow++, 0, 1, -1, item.Shown->FreeRowAlignment());
         }
         item.Placed = true;
     }
 
-    static QGridLayout* MakeGrid(QWidget* owner, int margin) {
-        auto* grid = new QGridLayout(owner);
-        grid->setContentsMargins(margin, margin, margin, margin);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(6);
-        return grid;
+    // ---- rows made as they come into view ---------------------------------------------------
+
+    void Settle() {
+        if (Settling)
+            return;
+        Settling = true;
+        while (!Dirty.empty()) {
+            Item* container = *Dirty.begin();
+            Dirty.erase(Dirty.begin());
+            if (container->Shown && !container->Dying)
+                MakeRows(*container);
+        }
+        std::vector<Item*> restoring;
+        restoring.swap(Restoring);
+        for (Item* window : restoring)
+            Restore(*window);
+        Settling = false;
     }
 
-    void Build(Item& item, QWidget* parent) {
-        const VelDialog* widget = item.Widget;
-        switch (item.What) {
-        case Kind::Window:
-        case Kind::Dialog: {
-            auto* window = new VelQtWindow(parent);
-            window->setAttribute(Qt::WA_DeleteOnClose, false);
-            window->OnClose = [this, widget] {
-                Input(widget, [](VelDialog* w) { return VelUserInput::CloseWindow(w, ""); });
-            };
-            auto* column = new QVBoxLayout(window);
-            column->setSpacing(10);
-            if (item.What == Kind::Window) {
-                // An editor window scrolls when its panel is taller than the screen.
-                column->setContentsMargins(0, 0, 0, 0);
-                auto* scroll = new VelQtScrollArea(window);
-                auto* content = new QWidget;
-                item.Grid = MakeGrid(content, 12);
-                scroll->setWidget(content);
-                column->addWidget(scroll, 1);
-            } else {
-                column->setContentsMargins(12, 12, 12, 12);
-                auto* content = new QWidget(window);
-                item.Grid = MakeGrid(content, 0);
-                column->addWidget(content, 1);
-            }
-            if (item.What == Kind::Dialog) {
-                item.Buttons =
-                    new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window);
-                column->addWidget(item.Buttons);
-                QObject::connect(
-                    item.Buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, window,
-                    [this, widget] {
-                        Input(widget, [](VelDialog* w) { return VelUserInput::PressOK(w, ""); });
-                    });
-                QObject::connect(item.Buttons->button(QDialogButtonBox::Cancel),
-                                 &QPushButton::clicked, window, [this, widget] {
-                                     Input(widget, [](VelDialog* w) {
-                                         return VelUserInput::PressCancel(w, "");
-                                     });
-                                 });
-            }
-            item.Outer = window;
-            break;
+    void MakeRows(Item& container) {
+        Rows& rows = *container.Children;
+        const std::vector<const VelDialog*> free = rows.Free;
+        for (const VelDialog* widget : free)
+            MakeFiled(container, widget, -1);
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        // The scrolled body asks its panel's size again: it may have been shown empty.
+        if (window && window->GetScroll())
+            window->GetScroll()->updateGeometry();
+        const bool lazy =
+            rows.Lazy || (rows.ByRow.size() > LazyRows && window && window->GetScroll() &&
+                          !EveryRow && !QAccessible::isActive());
+        if (!lazy) {
+            for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+                MakeRow(container, static_cast<int>(row));
+            return;
         }
-        case Kind::Frame: {
-            item.Outer = new QWidget(parent);
-            item.Grid = MakeGrid(item.Outer, 0);
-            break;
+        if (!rows.Lazy) {
+            rows.Lazy = true;
+            container.Window->State->LazyContainers.push_back(&container);
+            Watch(*container.Window);
         }
-        case Kind::Label: {
-            QLabel* label = item.Label = new QLabel(parent);
-            item.Outer = label;
-            label->setContextMenuPolicy(Qt::CustomContextMenu);
-            QObject::connect(label, &QWidget::customContextMenuRequested, label,
-                             [this, widget, label](const QPoint& at) {
-                                 if (!LabelActions || !label->isEnabled())
-                                     return;
-                                 // Owned by the window: an action chosen may rebuild the panel,
-                                 // and the label with it.
-                                 auto* menu = new QMenu(label->window());
-                                 menu->setObjectName(QStringLiteral("labelActions"));
-                                 menu->setAttribute(Qt::WA_DeleteOnClose);
-                                 LabelActions(widget, *menu);
-                                 if (menu->isEmpty())
-                                     delete menu;
-                                 else
-                                     menu->popup(label->mapToGlobal(at));
-                             });
-            break;
-        }
-        case Kind::Check:
-            item.Check = new QCheckBox(parent);
-            // Only the box and its text take clicks, not the empty width beside them.
-            item.Check->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            item.Outer = item.Check;
-            QObject::connect(item.Check, &QCheckBox::clicked, item.Check, [this, widget] {
-                Input(widget, [](VelDialog* w) { return VelUserInput::ToggleCheckButton(w, ""); });
-            });
-            break;
-        case Kind::Combo:
-            item.Combo = new QComboBox(parent);
-            item.Outer = item.Combo;
-            QObject::connect(item.Combo, QOverload<int>::of(&QComboBox::activated), item.Combo,
-                             [this, widget](int line) {
-                                 Input(widget, [line](VelDialog* w) {
-                                     return VelUserInput::ChooseComboLine(w, "", line);
-                                 });
-                             });
-            break;
-        case Kind::Spinner: {
-            auto* spin = new VelQtSpinBox(parent);
-            item.Spin = spin;
-            item.Outer = spin;
-            spin->setKeyboardTracking(false);
-            spin->OnStep = [this, widget](int steps) {
-                Input(widget,
-                      [steps](VelDialog* w) { return VelUserInput::SpinSpinner(w, "", steps); });
-            };
-            QObject::connect(spin, &QAbstractSpinBox::editingFinished, spin, [this, widget, spin] {
-                const QString text = spin->text().trimmed();
-                if (text == spin->GetShown())
-                    return;
-                const std::string typed = text.toStdString();
-                Input(widget, [&typed](VelDialog* w) {
-                    return VelUserInput::TypeSpinnerText(w, "", typed);
-                });
-            });
-            break;
-        }
-        case Kind::Editor: {
-            auto* line = new QLineEdit(parent);
-            item.Line = line;
-            item.Outer = line;
-            QObject::connect(line, &QLineEdit::editingFinished, line, [this, widget, line] {
-                const auto* editor = static_cast<const VelDlgEditor*>(widget);
-                const std::string typed = line->text().toStdString();
-                if (typed == editor->GetText().ConvertToUTF8())
-                    return;
-                Input(widget,
-                      [&typed](VelDialog* w) { return VelUserInput::TypeText(w, "", typed); });
-            });
-            break;
-        }
-        case Kind::Slider:
-        case Kind::Wheel: {
-            auto* box = new QWidget(parent);
-            auto* row = new QHBoxLayout(box);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(8);
-            item.ValueText = new QLabel(box);
-            item.ValueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (item.What == Kind::Slider) {
-                item.Slider = new VelQtGradientSlider(box);
-                row->addWidget(item.Slider, 1);
-                WireSlider(item);
-            } else {
-                item.Wheel = new VelQtWheel(box);
-                row->addWidget(item.Wheel, 1);
-                WireWheel(item);
-            }
-            row->addWidget(item.ValueText);
-            item.Outer = box;
-            break;
-        }
-        case Kind::Color: {
-            auto* box = new QWidget(parent);
-            auto* row = new QHBoxLayout(box);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(8);
-            item.Swatch = new VelQtSwatch(box);
-            item.Swatch->setToolTip(QObject::tr("Choose a colour"));
-            item.Brightness = new VelQtGradientSlider(box);
-            item.Brightness->setRange(0, 1000);
-            item.ValueText = new QLabel(box);
-            row->addWidget(item.Swatch);
-            row->addWidget(item.Brightness, 1);
-            row->addWidget(item.ValueText);
-            item.Outer = box;
-            WireColor(item);
-            break;
-        }
-        case Kind::Image: {
-            auto* box = new QWidget(parent);
-            auto* row = new QHBoxLayout(box);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(6);
-            item.Thumbnail = new QLabel(box);
-            item.Thumbnail->setFixedSize(24, 24);
-            item.Thumbnail->setScaledContents(true);
-            item.Thumbnail->hide();
-            item.Line = new QLineEdit(box);
-            item.Browse = new QToolButton(box);
-            item.Browse->setText(QStringLiteral("…"));
-            item.Browse->setToolTip(QObject::tr("Choose an image file"));
-            row->addWidget(item.Thumbnail);
-            row->addWidget(item.Line, 1);
-            row->addWidget(item.Browse);
-            item.Outer = box;
-            WireImage(item);
-            break;
-        }
-        case Kind::Push: {
-            item.Button = new QToolButton(parent);
-            item.Button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            item.Button->setIconSize(QSize(20, 20));
-            item.Outer = item.Button;
-            QObject::connect(item.Button, &QToolButton::clicked, item.Button, [this, widget] {
-                Input(widget, [](VelDialog* w) { return VelUserInput::PressPushButton(w, ""); });
-            });
-            break;
-        }
-        case Kind::List: {
-            item.List = new QListWidget(parent);
-            item.Outer = item.List;
-            item.List->setSelectionMode(
-                static_cast<const VelDlgSelectorList*>(widget)->AllowsSeveralLines()
-                    ? QAbstractItemView::ExtendedSelection
-                    : QAbstractItemView::SingleSelection);
-            QListWidget* list = item.List;
-            QObject::connect(list, &QListWidget::itemSelectionChanged, list, [this, widget, list] {
-                std::vector<int> lines;
-                for (const QModelIndex& index : list->selectionModel()->selectedRows())
-                    lines.push_back(index.row());
-                std::sort(lines.begin(), lines.end());
-                const auto* selector = static_cast<const VelDlgSelectorList*>(widget);
-                if (lines == selector->GetSelectedLines())
-                    return;
-                Input(widget, [&lines](VelDialog* w) {
-                    return VelUserInput::SelectListLines(w, "", lines);
-                });
-            });
-            // A double click on a line of a dialog's list is that line and OK.
-            QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this, widget] {
-                for (const VelDialog* at = widget->GetParent(); at; at = at->GetParent())
-                    if (const auto* dialog = dynamic_cast<const VelDlgDialog*>(at)) {
-                        if (dialog->GetOKSensitivity() != VelDlgInsensitive)
-                            Input(dialog,
-                                  [](VelDialog* w) { return VelUserInput::PressOK(w, ""); });
-                        return;
-                    }
-            });
-            break;
-        }
-        case Kind::Menu:
-            item.Menu = new QMenu(parent);
-            break;
-        case Kind::Item:
-            item.Action = new QAction(parent);
-            QObject::connect(item.Action, &QAction::triggered, item.Action, [this, widget] {
-                Input(widget, [](VelDialog* w) { return VelUserInput::ActivateMenuItem(w, ""); });
-            });
-            break;
-        }
-        if (item.Outer)
-            item.Outer->setObjectName(ToQt(widget->GetName().Str()));
+        MakeVisibleRows(container);
+        // Rows filed since the first rows were made keep a made row's height too.
+        if (rows.Estimate > 0)
+            if (QGridLayout* grid = container.Shown->GetGrid())
+                for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+                    if (!rows.Made[row] && grid->rowMinimumHeight(static_cast<int>(row)) == 0)
+                        grid->setRowMinimumHeight(static_cast<int>(row), rows.Estimate);
     }
 
-    double SliderValueAt(const Item& item, int position) const {
-        const auto* control = static_cast<const VelRmaScalarControl*>(item.Widget);
-        double min = 0, max = 1, step = 0;
-        control->GetMinMaxStep(min, max, step);
-        if (!(max > min))
-            return min;
-        return min + (max - min) * position / item.SliderSteps;
-    }
-
-    void WireSlider(Item& item) {
-        const VelDialog* widget = item.Widget;
-        VelQtGradientSlider* slider = item.Slider;
-        Item* at = &item;
-        QObject::connect(slider, &QSlider::valueChanged, slider, [this, at, widget](int position) {
-            at->Drag.push_back(SliderValueAt(*at, position));
-            if (at->Slider->isSliderDown()) {
-                // The text follows the handle; the toolkit hears of the drag on release.
-                at->ValueText->setText(DisplayedAt(at->Widget, at->Drag.back()));
+    // While it lives, the container's Qt widget is hidden when it can be (no focus inside it),
+    // so that the widgets made in it do not each lay out the whole panel as they are shown.
+    class Quiet {
+    public:
+        explicit Quiet(const Item& container) {
+            QWidget* widget = container.Shown ? container.Shown->GetOuter() : nullptr;
+            QWidget* focused = QApplication::focusWidget();
+            if (widget && widget->isVisible() && !(focused && widget->isAncestorOf(focused))) {
+                Hidden = widget;
+                widget->setUpdatesEnabled(false);
+                widget->hide();
+            }
+        }
+        ~Quiet() {
+            if (!Hidden)
                 return;
-            }
-            DeliverDrag(widget);
-        });
-        QObject::connect(slider, &QSlider::sliderReleased, slider,
-                         [this, widget] { DeliverDrag(widget); });
-    }
+            Hidden->show();
+            Hidden->setUpdatesEnabled(true);
+        }
+        Quiet(const Quiet&) = delete;
+        Quiet& operator=(const Quiet&) = delete;
 
-    void DeliverDrag(const VelDialog* widget) {
-        Item* item = Find(widget);
-        if (!item || item->Drag.empty())
+    private:
+        QPointer<QWidget> Hidden;
+    };
+
+    // Makes the rows of `container` that its window's viewport shows (from the top when the
+    // window has not been laid out yet), and gives the others the height of a made one.
+    void MakeVisibleRows(Item& container) {
+        if (container.Children->Estimate > 0 && !AnyRowToMake(container))
             return;
-        std::vector<double> positions;
-        positions.swap(item->Drag);
-        Input(widget,
-              [&positions](VelDialog* w) { return VelUserInput::DragSlider(w, "", positions); });
+        const Quiet quiet(container);
+        MakeRowsInView(container);
     }
 
-    void WireWheel(Item& item) {
-        const VelDialog* widget = item.Widget;
-        Item* at = &item;
-        auto valueAfter = [at](int steps) {
-            const auto* control = static_cast<const VelRmaScalarControl*>(at->Widget);
-            double min = 0, max = 0, step = 1;
-            control->GetMinMaxStep(min, max, step);
-            return control->GetNumberField().Clamp(at->WheelStart + steps * step);
-        };
-        at->Wheel->OnTurn = [at, valueAfter](int steps) {
-            const auto* control = static_cast<const VelRmaScalarControl*>(at->Widget);
-            if (at->Drag.empty())
-                at->WheelStart = control->GetValue();
-            at->Drag.push_back(valueAfter(steps));
-            // What the text will say once the turn is delivered on release.
-            at->ValueText->setText(DisplayedAt(control, at->Drag.back()));
-        };
-        at->Wheel->OnRelease = [this, widget] { DeliverDrag(widget); };
-        at->Wheel->OnNotch = [this, at, widget, valueAfter](int steps) {
-            at->WheelStart = static_cast<const VelRmaScalarControl*>(at->Widget)->GetValue();
-            at->Drag = {valueAfter(steps)};
-            DeliverDrag(widget);
-        };
+    // Whether a row of the container in view is not made yet.
+    bool AnyRowToMake(Item& container) const {
+        Rows& rows = *container.Children;
+        QGridLayout* grid = container.Shown->GetGrid();
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        if (!grid || !window || !window->GetScroll())
+            return false;
+        QWidget* content = grid->parentWidget();
+        QWidget* viewport = window->GetScroll()->viewport();
+        if (content->height() <= 1 || !viewport->isVisible())
+            return false;
+        const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
+        const int bottom = top + viewport->height();
+        const int count = static_cast<int>(rows.ByRow.size());
+        for (int row = FirstRowFrom(*grid, count, top); row < count; ++row) {
+            if (grid->cellRect(row, 0).top() > bottom && row > 0)
+                break;
+            if (!rows.Made[static_cast<std::size_t>(row)])
+                return true;
+        }
+        return false;
     }
 
-    // The text a scalar control shows for `value` (in its value unit).
-    static QString DisplayedAt(const VelDialog* widget, double value) {
-        const auto* control = static_cast<const VelRmaScalarControl*>(widget);
-        const std::string text = VelDlgNumberField::FormatNumber(
-            control->GetFormat(), value * VelDlgUnitFactor(control->GetUnit()));
-        return ToQt(text) + UnitSuffix(control);
-    }
-
-    static QString UnitSuffix(const VelDialog* widget) {
-        const char* symbol =
-            VelDlgUnitSymbol(static_cast<const VelRmaScalarControl*>(widget)->GetUnit());
-        return symbol && *symbol ? QStringLiteral(" ") + QString::fromUtf8(symbol) : QString();
-    }
-
-    void WireColor(Item& item) {
-        const VelDialog* widget = item.Widget;
-        Item* at = &item;
-        auto withBrightness = [at](int position) {
-            const VelRmaColor& held = static_cast<const VelRmaColorSlider*>(at->Widget)->GetColor();
-            QColor color = ToColor(held.Red, held.Green, held.Blue).toHsv();
-            float hue = color.hsvHueF(), saturation = color.hsvSaturationF();
-            if (hue < 0)
-                hue = 0;
-            color.setHsvF(hue, saturation, position / 1000.0f);
-            return VelRmaColor{static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
-                               static_cast<float>(color.blueF())};
-        };
-        QObject::connect(at->Brightness, &QSlider::valueChanged, at->Brightness,
-                         [this, at, widget, withBrightness](int position) {
-                             at->ColorDrag.push_back(withBrightness(position));
-                             if (!at->Brightness->isSliderDown())
-                                 DeliverColors(widget);
-                         });
-        QObject::connect(at->Brightness, &QSlider::sliderReleased, at->Brightness,
-                         [this, widget] { DeliverColors(widget); });
-        QObject::connect(at->Swatch, &QAbstractButton::clicked, at->Swatch, [this, at, widget] {
-            const VelRmaColor& held = static_cast<const VelRmaColorSlider*>(widget)->GetColor();
-            auto* picker =
-                new QColorDialog(ToColor(held.Red, held.Green, held.Blue), at->Outer->window());
-            picker->setAttribute(Qt::WA_DeleteOnClose);
-            picker->setWindowTitle(QObject::tr("Choose a colour"));
-            QPointer<QColorDialog> guard(picker);
-            QObject::connect(picker, &QColorDialog::currentColorChanged, picker,
-                             [this, widget](const QColor& color) {
-                                 if (Item* item = Find(widget))
-                                     item->ColorDrag.push_back({static_cast<float>(color.redF()),
-                                                                static_cast<float>(color.greenF()),
-                                                                static_cast<float>(color.blueF())});
-                             });
-            QObject::connect(picker, &QColorDialog::colorSelected, picker,
-                             [this, widget](const QColor& color) {
-                                 if (Item* item = Find(widget)) {
-                                     item->ColorDrag.push_back({static_cast<float>(color.redF()),
-                                                                static_cast<float>(color.greenF()),
-                                                                static_cast<float>(color.blueF())});
-                                     DeliverColors(widget);
-                                 }
-                             });
-            QObject::connect(picker, &QColorDialog::rejected, picker, [this, widget] {
-                if (Item* item = Find(widget))
-                    item->ColorDrag.clear();
-            });
-            picker->open();
-        });
-    }
-
-    void DeliverColors(const VelDialog* widget) {
-        Item* item = Find(widget);
-        if (!item || item->ColorDrag.empty())
-            return;
-        std::vector<VelRmaColor> colors;
-        colors.swap(item->ColorDrag);
-        Input(widget, [&colors](VelDialog* w) { return VelUserInput::PickColor(w, "", colors); });
-    }
-
-    void WireImage(Item& item) {
-        const VelDialog* widget = item.Widget;
-        QLineEdit* line = item.Line;
-        QObject::connect(line, &QLineEdit::editingFinished, line, [this, widget, line] {
-            const std::string typed = line->text().toStdString();
-            if (typed ==
-                static_cast<const VelRmaImageSelector*>(widget)->GetImageName().ConvertToUTF8())
-                return;
-            Input(widget,
-                  [&typed](VelDialog* w) { return VelUserInput::ChooseImage(w, "", typed); });
-        });
-        QToolButton* browse = item.Browse;
-        QObject::connect(browse, &QToolButton::clicked, browse, [this, widget, browse] {
-            const QString folder = ImageFolder.isEmpty() ? QDir::currentPath() : ImageFolder;
-            const QString chosen = QFileDialog::getOpenFileName(
-                browse->window(), QObject::tr("Choose an image"), folder,
-                QObject::tr("Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.exr *.hdr);;"
-                            "All files (*)"));
-            if (chosen.isEmpty() || !Find(widget))
-                return;
-            // A file inside the image folder keeps a name relative to it.
-            QString name = QDir(folder).relativeFilePath(chosen);
-            if (name.startsWith(QStringLiteral("..")))
-                name = chosen;
-            const std::string picked = name.toStdString();
-            Input(widget,
-                  [&picked](VelDialog* w) { return VelUserInput::ChooseImage(w, "", picked); });
-        });
-    }
-
-    // ---- showing the toolkit's state --------------------------------------------------------
-
-    // A number field's tooltip adds its range and step, in the unit it shows, to the short help
-    // (its own, else the one of the frame it sits in, which its tooltip would hide).
-    static QString ToolTip(const Item& item, const QString& help) {
-        const VelDlgNumberField* field = nullptr;
-        VelDlgUnit unit = VelDlgUnit_None;
-        if (item.What == Kind::Spinner) {
-            const auto* spinner = static_cast<const VelDlgSpinner*>(item.Widget);
-            field = &spinner->GetNumberField();
-            unit = spinner->GetUnit();
-        } else if (item.What == Kind::Slider || item.What == Kind::Wheel) {
-            const auto* control = static_cast<const VelRmaScalarControl*>(item.Widget);
-            field = &control->GetNumberField();
-            unit = control->GetUnit();
-        }
-        if (!field)
-            return help;
-        QString text = help;
-        for (const VelDialog* at = item.Widget->GetParent(); text.isEmpty() && at;
-             at = at->GetParent())
-            if (!at->GetShortHelp().IsNull())
-                text = ToQt(at->GetShortHelp());
-        auto shown = [&](double value) {
-            VelDlgNumberField copy = *field;
-            copy.Value = value;
-            return ToQt(copy.GetDisplayedText(unit));
-        };
-        const QString range = QObject::tr("From %1 to %2, step %3")
-                                  .arg(shown(std::min(field->Min, field->Max)),
-                                       shown(std::max(field->Min, field->Max)), shown(field->Step));
-        return text.isEmpty() ? range : text + QLatin1Char('\n') + range;
-    }
-
-    void SyncCommon(Item& item) {
-        const VelDialog* widget = item.Widget;
-        const bool enabled = widget->GetSensitivity() != VelDlgInsensitive;
-        const bool visible = widget->GetVisibility() != VelDlgHidden;
-        const QString help =
-            widget->GetShortHelp().IsNull() ? QString() : ToQt(widget->GetShortHelp());
-        if (item.Action) {
-            item.Action->setEnabled(enabled);
-            item.Action->setVisible(visible);
-            item.Action->setText(ToQt(widget->GetTitle()));
-            item.Action->setToolTip(help);
-            return;
-        }
-        if (!item.Outer)
-            return;
-        const QString tip = ToolTip(item, help);
-        if (item.Outer->toolTip() != tip)
-            item.Outer->setToolTip(tip);
-        if (item.Outer->isEnabled() != enabled ||
-            item.Outer->testAttribute(Qt::WA_Disabled) == enabled)
-            item.Outer->setEnabled(enabled);
-        const bool window = item.What == Kind::Window || item.What == Kind::Dialog;
-        if (window) {
-            const QString caption = widget->GetTitle().IsNull() ? ToQt(widget->GetName().Str())
-                                                                : ToQt(widget->GetTitle());
-            if (item.Outer->windowTitle() != caption)
-                item.Outer->setWindowTitle(caption);
-            if (visible && !item.Outer->isVisible()) {
-                item.Outer->show();
-                if (!item.Sized) {
-                    item.Sized = true;
-                    // The panel is still being reported: size the window once it is complete.
-                    QPointer<QWidget> window(item.Outer);
-                    QTimer::singleShot(0, item.Outer, [window] {
-                        if (window)
-                            window->adjustSize();
-                    });
-                }
-            } else if (!visible && item.Outer->isVisible()) {
-                item.Outer->hide();
-            }
-        } else if (item.Outer->isHidden() == visible) {
-            item.Outer->setVisible(visible);
-        }
-    }
-
-    void Sync(Item& item) {
-        SyncCommon(item);
-        const VelDialog* widget = item.Widget;
-        switch (item.What) {
-        case Kind::Window:
-        case Kind::Frame:
-        case Kind::Menu:
-        case Kind::Item:
-            break;
-        case Kind::Dialog:
-            item.Buttons->button(QDialogButtonBox::Ok)
-                ->setEnabled(static_cast<const VelDlgDialog*>(widget)->GetOKSensitivity() !=
-                             VelDlgInsensitive);
-            break;
-        case Kind::Label: {
-            const QString text = ToQt(widget->GetTitle());
-            if (item.Label->text() != text)
-                item.Label->setText(text);
-            break;
-        }
-        case Kind::Check: {
-            const QSignalBlocker block(item.Check);
-            item.Check->setText(ToQt(widget->GetTitle()));
-            item.Check->setChecked(static_cast<const VelDlgCheckButton*>(widget)->GetState() ==
-                                   VelDlgChecked);
-            break;
-        }
-        case Kind::Combo: {
-            const auto* combo = static_cast<const VelDlgCombo*>(widget);
-            const QSignalBlocker block(item.Combo);
-            const auto& lines = combo->GetLines();
-            for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-                const QString text = ToQt(lines[static_cast<std::size_t>(i)].Text);
-                if (i < item.Combo->count()) {
-                    if (item.Combo->itemText(i) != text)
-                        item.Combo->setItemText(i, text);
-                } else {
-                    item.Combo->addItem(text);
-                }
-            }
-            while (item.Combo->count() > static_cast<int>(lines.size()))
-                item.Combo->removeItem(item.Combo->count() - 1);
-            item.Combo->setCurrentIndex(combo->GetSelect());
-            break;
-        }
-        case Kind::Spinner: {
-            const auto* spinner = static_cast<const VelDlgSpinner*>(widget);
-            double min = 0, max = 0, step = 0;
-            spinner->GetMinMaxStep(min, max, step);
-            const double value = spinner->GetValue();
-            item.Spin->SetShown(ToQt(spinner->GetDisplayedText()),
-                                value<std::max(min, max), value> std::min(min, max),
-                                spinner->GetVisibleTextWidth());
-            break;
-        }
-        case Kind::Editor: {
-            const QString text = ToQt(static_cast<const VelDlgEditor*>(widget)->GetText());
-            if (item.Line->text() != text)
-                item.Line->setText(text);
-            const int width = static_cast<const VelDlgEditor*>(widget)->GetVisibleTextWidth();
-            if (width > 0)
-                item.Line->setMinimumWidth(item.Line->fontMetrics().averageCharWidth() * width +
-                                           12);
-            break;
-        }
-        case Kind::Slider:
-        case Kind::Wheel: {
-            const auto* control = static_cast<const VelRmaScalarControl*>(widget);
-            const QString text = ToQt(control->GetDisplayedText());
-            if (item.ValueText->text() != text)
-                item.ValueText->setText(text);
-            const QFontMetrics metrics(item.ValueText->font());
-            item.ValueText->setMinimumWidth(metrics.horizontalAdvance(
-                QString(std::max(control->GetVisibleTextWidth(), 4) + 3, QLatin1Char('0'))));
-            if (item.Slider) {
-                double min = 0, max = 1, step = 0;
-                control->GetMinMaxStep(min, max, step);
-                const QSignalBlocker block(item.Slider);
-                item.SliderSteps = SliderPositions(min, max, step);
-                item.Slider->setRange(0, item.SliderSteps);
-                item.Slider->setPageStep(std::max(1, item.SliderSteps / 10));
-                const double fraction = max > min ? (control->GetValue() - min) / (max - min) : 0.0;
-                item.Slider->setValue(static_cast<int>(
-                    std::round(std::min(std::max(fraction, 0.0), 1.0) * item.SliderSteps)));
-                const auto* bar = static_cast<const VelRmaScalarSlider*>(widget);
-                if (bar->HasBackgroundGradient()) {
-                    const auto& g = bar->GetGradientValues();
-                    item.Slider->SetGradient(ToColor(g[0], g[1], g[2]), ToColor(g[3], g[4], g[5]));
-                }
-            }
-            break;
-        }
-        case Kind::Color: {
-            const VelRmaColor& color = static_cast<const VelRmaColorSlider*>(widget)->GetColor();
-            const QColor shown = ToColor(color.Red, color.Green, color.Blue);
-            item.Swatch->SetColor(shown);
-            {
-                const QSignalBlocker block(item.Brightness);
-                item.Brightness->setValue(qRound(shown.toHsv().valueF() * 1000));
-            }
-            QColor full = shown.toHsv();
-            full.setHsvF(std::max(0.0f, full.hsvHueF()), full.hsvSaturationF(), 1.0f);
-            item.Brightness->SetGradient(Qt::black, full);
-            item.ValueText->setText(QStringLiteral("%1  %2  %3")
-                                        .arg(static_cast<double>(color.Red), 0, 'f', 2)
-                                        .arg(static_cast<double>(color.Green), 0, 'f', 2)
-                                        .arg(static_cast<double>(color.Blue), 0, 'f', 2));
-            break;
-        }
-        case Kind::Image: {
-            const QString name =
-                ToQt(static_cast<const VelRmaImageSelector*>(widget)->GetImageName());
-            if (item.Line->text() != name)
-                item.Line->setText(name);
-            const int width =
-                static_cast<const VelRmaImageSelector*>(widget)->GetVisibleTextWidth();
-            if (width > 0)
-                item.Line->setMinimumWidth(item.Line->fontMetrics().averageCharWidth() * width +
-                                           12);
-            if (name != item.ThumbnailName) {
-                item.ThumbnailName = name;
-                const QString file =
-                    QDir(ImageFolder.isEmpty() ? QDir::currentPath() : ImageFolder).filePath(name);
-                QPixmap picture;
-                if (!name.isEmpty() && QFileInfo(file).isFile() && picture.load(file)) {
-                    item.Thumbnail->setPixmap(
-                        picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-                    item.Thumbnail->show();
-                } else {
-                    item.Thumbnail->clear();
-                    item.Thumbnail->hide();
-                }
-            }
-            break;
-        }
-        case Kind::Push: {
-            const QIcon icon = ButtonIcon(widget);
-            QString title = ToQt(widget->GetTitle());
-            item.Button->setIcon(icon);
-            if (icon.isNull() && title.isEmpty())
-                title = QStringLiteral("…");
-            item.Button->setToolButtonStyle(title.isEmpty() ? Qt::ToolButtonIconOnly
-                                                            : Qt::ToolButtonTextBesideIcon);
-            item.Button->setText(title);
-            break;
-        }
-        case Kind::List: {
-            const auto* selector = static_cast<const VelDlgSelectorList*>(widget);
-            const QSignalBlocker block(item.List);
-            const auto& lines = selector->GetLines();
-            for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-                const QString text = ToQt(lines[static_cast<std::size_t>(i)].Text);
-                if (i < item.List->count()) {
-                    if (item.List->item(i)->text() != text)
-                        item.List->item(i)->setText(text);
-                } else {
-                    item.List->addItem(text);
-                }
-            }
-            while (item.List->count() > static_cast<int>(lines.size()))
-                delete item.List->takeItem(item.List->count() - 1);
-            const std::vector<int>& selected = selector->GetSelectedLines();
-            for (int i = 0; i < item.List->count(); ++i) {
-                const bool on = std::binary_search(selected.begin(), selected.end(), i);
-                if (item.List->item(i)->isSelected() != on)
-                    item.List->item(i)->setSelected(on);
-            }
-            if (!selected.empty())
-                item.List->setCurrentRow(selected.front(), QItemSelectionModel::NoUpdate);
-            const int width = selector->GetVisibleTextWidth();
-            if (width > 0)
-                item.List->setMinimumWidth(item.List->fontMetrics().averageCharWidth() * width +
-                                           24);
-            break;
-        }
-        }
-    }
-
-    void Destroyed(const VelDialog* widget) {
-        auto found = Items.find(widget);
-        if (found == Items.end())
-            return;
-        std::unique_ptr<Item> item = std::move(found->second);
-        Items.erase(found);
-        const bool window = item->What == Kind::Window || item->What == Kind::Dialog;
-        if (window)
-            TopLevels.erase(std::remove(TopLevels.begin(), TopLevels.end(), item.get()),
-                            TopLevels.end());
-        QObject* qt = item->Action ? static_cast<QObject*>(item->Action)
-                      : item->Menu ? static_cast<QObject*>(item->Menu)
-                                   : static_cast<QObject*>(item->Outer);
-        if (item->Outer) {
-            if (Item* parent = widget->GetParent() ? Find(widget->GetParent()) : nullptr)
-                if (parent->Grid && item->Placed)
-                    parent->Grid->removeWidget(item->Outer);
-            item->Outer->hide();
-        }
-        if (qt) {
-            if (InputDepth > 0)
-                Graveyard.emplace_back(qt);
+    // The first row whose bottom is at `top` or below.
+    static int FirstRowFrom(const QGridLayout& grid, int count, int top) {
+        int low = 0, high = count;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (grid.cellRect(middle, 0).bottom() < top)
+                low = middle + 1;
             else
-                delete qt;
+                high = middle;
+        }
+        return low;
+    }
+
+    void MakeRowsInView(Item& container) {
+        Rows& rows = *container.Children;
+        QGridLayout* grid = container.Shown->GetGrid();
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        if (!grid || !window || !window->GetScroll())
+            return;
+        QWidget* content = grid->parentWidget();
+        QWidget* viewport = window->GetScroll()->viewport();
+        const int count = static_cast<int>(rows.ByRow.size());
+        const int spacing = std::max(grid->verticalSpacing(), 0);
+        if (rows.Estimate == 0) {
+            // The first rows, down to the bottom of the tallest window the screen allows.
+            const QScreen* screen = viewport->screen();
+            const int height = screen ? screen->availableGeometry().height() : 1080;
+            int filled = 0, made = 0, heights = 0;
+            for (int row = 0; row < count && filled <= height; ++row) {
+                MakeRow(container, row);
+                int tallest = 0;
+                for (const VelDialog* widget : rows.ByRow[static_cast<std::size_t>(row)]) {
+                    const Item* item = Find(widget);
+                    if (item && item->Shown && item->Shown->GetOuter() &&
+                        !item->Shown->GetOuter()->isHidden())
+                        tallest = std::max(tallest, item->Shown->GetOuter()->sizeHint().height());
+                }
+                filled += tallest + spacing;
+                heights += tallest;
+                ++made;
+            }
+            rows.Estimate = std::max(1, made ? heights / made : 20);
+            for (int row = 0; row < count; ++row)
+                if (!rows.Made[static_cast<std::size_t>(row)])
+                    grid->setRowMinimumHeight(row, rows.Estimate);
+            return;
+        }
+        if (content->height() <= 1 || !viewport->isVisible())
+            return;
+        const QPoint origin = content->mapFrom(viewport, QPoint(0, 0));
+        const int top = origin.y();
+        const int bottom = top + viewport->height();
+        // The first row whose bottom is in view, then every row down to the viewport's bottom.
+        const int low = FirstRowFrom(*grid, count, top);
+        for (int row = low; row < count; ++row) {
+            if (row > low && grid->cellRect(row, 0).top() > bottom)
+                break;
+            MakeRow(container, row);
+        }
+    }
+
+    void MakeEveryRow(Item& container) {
+        const Quiet quiet(container);
+        Rows& rows = *container.Children;
+        for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+            MakeRow(container, static_cast<int>(row));
+    }
+
+    // Rows come into view as the window scrolls or grows.
+    void Watch(Item& window) {
+        VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
+        if (window.State->Watching || !presenter || !presenter->GetScroll())
+            return;
+        window.State->Watching = true;
+        VelQtScrollArea* scroll = presenter->GetScroll();
+        const VelDialog* widget = window.Widget;
+        auto check = [this, widget] {
+            if (Item* item = Find(widget))
+                for (Item* container : std::vector<Item*>(item->State->LazyContainers))
+                    if (container->Shown && !container->Dying)
+                        MakeVisibleRows(*container);
+        };
+        QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, check);
+        QObject::connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, check);
+        scroll->OnViewportResized = check;
+    }
+
+    // Tab and Shift+Tab inside a panel whose rows are made as they come into view go through
+    // the rows in order, and through each row by its columns, making the next row when the focus
+    // reaches it: as if every row existed. False: Qt's own order goes on (out of the panel).
+    bool StepFocus(bool next) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return false;
+        Item* item = nullptr;
+        for (QWidget* at = focused; at && !item; at = at->parentWidget()) {
+            auto found = ByQt.find(at);
+            if (found != ByQt.end())
+                item = found->second;
+        }
+        Item* container = nullptr;
+        for (Item* at = item; at && at->Parent; at = at->Parent)
+            if (at->Parent->Children && at->Parent->Children->Lazy && at->FiledRow >= 0) {
+                container = at->Parent;
+                item = at;
+                break;
+            }
+        if (!container)
+            return false;
+        QWidget* window = focused->window();
+        Rows& rows = *container->Children;
+        QWidget* target = nullptr;
+        const std::vector<QWidget*> here =
+            FocusableIn(rows.ByRow[static_cast<std::size_t>(item->FiledRow)], window);
+        auto at = std::find_if(here.begin(), here.end(), [focused](QWidget* candidate) {
+            return candidate == focused || candidate->isAncestorOf(focused);
+        });
+        if (at != here.end()) {
+            if (next && at + 1 != here.end())
+                target = *(at + 1);
+            else if (!next && at != here.begin())
+                target = *(at - 1);
+        }
+        const int count = static_cast<int>(rows.ByRow.size());
+        for (int row = item->FiledRow + (next ? 1 : -1); !target && row >= 0 && row < count;
+             row += next ? 1 : -1) {
+            MakeRow(*container, row);
+            const std::vector<QWidget*> there =
+                FocusableIn(rows.ByRow[static_cast<std::size_t>(row)], window);
+            if (!there.empty())
+                target = next ? there.front() : there.back();
+        }
+        if (!target)
+            return false;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
+    // The widgets of a row that Tab stops at, by column, each cell's in the order they were made.
+    std::vector<QWidget*> FocusableIn(const std::vector<const VelDialog*>& widgets,
+                                      const QWidget* window) const {
+        std::vector<const Item*> row;
+        for (const VelDialog* widget : widgets)
+            if (const Item* item = Find(widget))
+                row.push_back(item);
+        std::stable_sort(row.begin(), row.end(), [](const Item* a, const Item* b) {
+            return a->Widget->GetGridConstraints().Column < b->Widget->GetGridConstraints().Column;
+        });
+        std::vector<QWidget*> candidates;
+        auto add = [&candidates, window](QWidget* widget) {
+            // A widget that hands its focus on (a spin box's text field) is not a stop itself.
+            if (!widget->focusProxy() && TakesTab(widget, window))
+                candidates.push_back(widget);
+        };
+        for (const Item* item : row) {
+            QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr;
+            if (!outer)
+                continue;
+            add(outer);
+            for (QWidget* child : outer->findChildren<QWidget*>())
+                add(child);
+        }
+        return candidates;
+    }
+
+    void WireWindow(Item& window) {
+        auto* qt = qobject_cast<VelQtWindow*>(window.Shown->GetOuter());
+        if (!qt)
+            return;
+        const VelDialog* widget = window.Widget;
+        qt->OnFocusStep = [this](bool next) { return StepFocus(next); };
+        qt->OnWholeNeeded = [this, widget] {
+            Settle();
+            if (Item* item = Find(widget))
+                for (Item* container : std::vector<Item*>(item->State->LazyContainers))
+                    if (container->Shown && !container->Dying)
+                        MakeEveryRow(*container);
+        };
+    }
+
+    // After a rebuild of its panel, a window scrolls back to where it was and gives the focus
+    // back to the widget at the same place.
+    void Restore(Item& window) {
+        VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
+        if (!presenter)
+            return;
+        if (window.State->RestoreScroll >= 0 && presenter->GetScroll()) {
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            presenter->GetScroll()->verticalScrollBar()->setValue(window.State->RestoreScroll);
+        }
+        window.State->RestoreScroll = -1;
+        std::string path;
+        path.swap(window.State->RestoreFocus);
+        if (path.empty())
+            return;
+        VelDialog* found = VelDialogPath::Find(const_cast<VelDialog*>(window.Widget), path);
+        Item* item = found ? Reach(found) : nullptr;
+        if (!item || !item->Shown->GetOuter())
+            return;
+        QWidget* outer = item->Shown->GetOuter();
+        QWidget* target = TakesTab(outer, outer->window()) ? outer : nullptr;
+        if (!target)
+            for (QWidget* child : outer->findChildren<QWidget*>())
+                if (TakesTab(child, outer->window())) {
+                    target = child;
+                    break;
+                }
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
+    }
+
+    // What a window must restore when the widgets of `item` go.
+    void Remember(Item& item, bool subtreeRoot) {
+        Item* window = item.Window;
+        if (!window || window == &item || !item.Shown)
+            return;
+        VelQtWindowPresenter* presenter = WindowPresenterOf(window);
+        if (!presenter)
+            return;
+        QWidget* outer = item.Shown->GetOuter();
+        QWidget* focused = QApplication::focusWidget();
+        if (outer && focused && window->State->RestoreFocus.empty() &&
+            focused->window() == presenter->GetWindow() &&
+            (focused == outer || outer->isAncestorOf(focused)))
+            window->State->RestoreFocus = VelDialogPath::Of(item.Widget, window->Widget);
+        if (subtreeRoot && presenter->GetScroll() && window->State->RestoreScroll < 0) {
+            const int value = presenter->GetScroll()->verticalScrollBar()->value();
+            if (value > 0)
+                window->State->RestoreScroll = value;
+        }
+        if ((window->State->RestoreScroll >= 0 || !window->State->RestoreFocus.empty()) &&
+            std::find(Restoring.begin(), Restoring.end(), window) == Restoring.end())
+            Restoring.push_back(window);
+    }
+
+    // ---- destruction --------------------------------------------------------------------
+
+    void Destroyed(const VelDialogEvent& event) {
+        auto found = Items.find(event.Widget);
+        if (found == Items.end()) {
+            if (!Waiting.erase(event.Widget))
+                return;
+            // A widget of a row not made yet leaves its row.
+            Item* parent = event.Widget->GetParent() ? Find(event.Widget->GetParent()) : nullptr;
+            if (parent && parent->Children) {
+                if (event.WithParent)
+                    parent->Dying = true;
+                else if (!parent->Dying)
+                    Unfile(*parent->Children, event.Widget, FiledRowOf(event.Widget));
+            }
+            return;
+        }
+        Item& item = *found->second;
+        Item* parent = item.Parent;
+        const bool window = item.Kind->Window;
+        // A widget that goes with its parent leaves its Qt widgets to the parent's, which take
+        // them along: a panel closes in time linear in its widgets.
+        const bool withParent = event.WithParent && parent && !window && parent->Shown;
+        Remember(item, !withParent);
+        if (withParent) {
+            parent->Dying = true;
+        } else if (parent && !parent->Dying) {
+            if (item.Kind->Item || item.Kind->Menu)
+                parent->Kids.erase(std::remove(parent->Kids.begin(), parent->Kids.end(), &item),
+                                   parent->Kids.end());
+            else if (!window && parent->Children)
+                Unfile(*parent->Children, item.Widget, item.FiledRow);
+        }
+        Dirty.erase(&item);
+        if (item.Window && item.Window != &item && !item.Window->Dying && item.Children) {
+            auto& lazy = item.Window->State->LazyContainers;
+            lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
+        }
+        if (window) {
+            TopLevels.erase(std::remove(TopLevels.begin(), TopLevels.end(), &item),
+                            TopLevels.end());
+            Restoring.erase(std::remove(Restoring.begin(), Restoring.end(), &item),
+                            Restoring.end());
+        }
+        QObject* root = nullptr;
+        if (item.Shown) {
+            --MadeCount;
+            QWidget* outer = item.Shown->GetOuter();
+            root = item.Shown->GetRoot();
+            ByQt.erase(outer ? static_cast<QObject*>(outer) : root);
+            if (!withParent && outer) {
+                if (item.Placed && parent && parent->Shown && parent->Shown->GetGrid())
+                    parent->Shown->GetGrid()->removeWidget(outer);
+                outer->hide();
+            }
+        }
+        // The presenter goes first: its Qt widgets answer no more input.
+        item.Shown.reset();
+        Items.erase(found);
+        if (root && !withParent) {
+            if (InputDepth > 0)
+                Graveyard.emplace_back(root);
+            else
+                delete root;
         }
         if (window)
             emit Q->WindowsChanged();
@@ -1126,18 +968,18 @@ struct VelQtView::Impl {
 
 VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
     D->Q = this;
-    D->ResourceFolder = resourceFolder;
-    if (D->ResourceFolder.isEmpty()) {
-        // An installed program finds the drawings beside it; one run from its build tree reads
-        // them in the sources.
-        const QString installed = QDir(QCoreApplication::applicationDirPath())
-                                      .filePath(QStringLiteral("../share/velrma/qt"));
-        D->ResourceFolder =
-            QFileInfo(installed + QStringLiteral("/VelDialog.resources.toml")).isFile()
-                ? QDir::cleanPath(installed)
-                : QString::fromUtf8(VEL_QT_RESOURCES);
-    }
+    D->ResourceFolder = resourceFolder.isEmpty() ? DefaultResourceFolder() : resourceFolder;
     VelDialogEvents::AddObserver(this);
+}
+
+QString VelQtView::DefaultResourceFolder() {
+    // An installed program finds the drawings beside it; one run from its build tree reads them
+    // in the sources.
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/velrma/qt"));
+    return QFileInfo(installed + QStringLiteral("/VelDialog.resources.toml")).isFile()
+               ? QDir::cleanPath(installed)
+               : QString::fromUtf8(VEL_QT_RESOURCES);
 }
 
 VelQtView::~VelQtView() {
@@ -1145,7 +987,9 @@ VelQtView::~VelQtView() {
     D->DeleteGraves();
     std::vector<QPointer<QWidget>> windows;
     for (Impl::Item* item : D->TopLevels)
-        windows.emplace_back(item->Outer);
+        if (item->Shown)
+            windows.emplace_back(item->Shown->GetOuter());
+    D->Dirty.clear();
     D->Items.clear();
     D->TopLevels.clear();
     for (QPointer<QWidget>& window : windows)
@@ -1157,41 +1001,59 @@ void VelQtView::OnWidget(const VelDialogEvent& event) {
     case VelDialogEvent::Created:
         D->Created(event.Widget);
         break;
-    case VelDialogEvent::Changed:
-        if (Impl::Item* item = D->Find(event.Widget)) {
-            if (event.Property == "grid")
-                D->Place(*item);
-            else
-                D->Sync(*item);
+    case VelDialogEvent::Changed: {
+        Impl::Item* item = D->Find(event.Widget);
+        if (event.Property == "grid") {
+            // Filed again under its new row.
+            Impl::Item* parent = item                        ? item->Parent
+                                 : event.Widget->GetParent() ? D->Find(event.Widget->GetParent())
+                                                             : nullptr;
+            if (!parent || !parent->Children || !parent->Shown || (item && item->Kind->Window))
+                break;
+            Impl::Rows& rows = *parent->Children;
+            if (item) {
+                D->Unfile(rows, event.Widget, item->FiledRow);
+                item->FiledRow = D->File(rows, event.Widget);
+                if (item->Shown)
+                    D->Place(*item);
+            } else {
+                D->Unfile(rows, event.Widget, -1);
+                D->File(rows, event.Widget);
+                D->MarkDirty(*parent);
+            }
+        } else if (item && item->Shown) {
+            item->Shown->Apply(event.Property);
         }
         break;
+    }
     case VelDialogEvent::Destroyed:
-        D->Destroyed(event.Widget);
+        D->Destroyed(event);
         break;
     }
 }
 
 QWidget* VelQtView::WidgetFor(const VelDialog* widget) const {
-    Impl::Item* item = D->Find(widget);
-    return item ? item->Outer : nullptr;
+    D->Settle();
+    Impl::Item* item = widget ? D->Reach(widget) : nullptr;
+    return item ? item->Shown->GetOuter() : nullptr;
 }
 
 QAction* VelQtView::ActionFor(const VelDialog* item) const {
-    Impl::Item* found = D->Find(item);
-    return found ? found->Action : nullptr;
+    D->Settle();
+    Impl::Item* found = item ? D->Reach(item) : nullptr;
+    return found ? found->Shown->GetAction() : nullptr;
 }
 
 const VelDialog* VelQtView::ToolkitWidgetOf(const QWidget* qt) const {
-    for (const auto& entry : D->Items)
-        if (entry.second->Outer == qt)
-            return entry.first;
-    return nullptr;
+    auto found = D->ByQt.find(qt);
+    return found == D->ByQt.end() ? nullptr : found->second->Widget;
 }
 
 std::vector<QWidget*> VelQtView::Windows() const {
     std::vector<QWidget*> windows;
     for (Impl::Item* item : D->TopLevels)
-        windows.push_back(item->Outer);
+        if (item->Shown)
+            windows.push_back(item->Shown->GetOuter());
     return windows;
 }
 
@@ -1199,12 +1061,37 @@ int VelQtView::PresentedCount() const {
     return static_cast<int>(D->Items.size());
 }
 
+int VelQtView::MadeCount() const {
+    return D->MadeCount;
+}
+
+void VelQtView::MakeEveryRow() {
+    D->Settle();
+    const bool every = D->EveryRow;
+    D->EveryRow = true;
+    for (Impl::Item* window : std::vector<Impl::Item*>(D->TopLevels))
+        for (Impl::Item* container : std::vector<Impl::Item*>(window->State->LazyContainers))
+            if (container->Shown && !container->Dying)
+                D->MakeEveryRow(*container);
+    D->EveryRow = every;
+}
+
+bool VelQtView::AddPane(QWidget* window, QWidget* pane) {
+    for (Impl::Item* item : D->TopLevels)
+        if (VelQtWindowPresenter* presenter = Impl::WindowPresenterOf(item))
+            if (presenter->GetWindow() == window && pane) {
+                presenter->GetSides()->addWidget(pane);
+                return true;
+            }
+    return false;
+}
+
 void VelQtView::SetImageFolder(const QString& folder) {
-    D->ImageFolder = folder;
+    D->ImageFolderPath = folder;
 }
 
 QString VelQtView::GetImageFolder() const {
-    return D->ImageFolder;
+    return D->ImageFolderPath;
 }
 
 QString VelQtView::GetResourceFolder() const {

@@ -1,57 +1,13 @@
-// VelQtView: a live Qt 6 Widgets view of the headless widget toolkit.
+// VelQtView: a live Qt 6 Widgets view of the headless widget toolkit: an observer of every widget
+// tree and a caller of the user-input API (by widget), nothing else. Every toolkit window is a
+// top-level Qt window; inside it each toolkit widget is shown by the presenter its toolkit class
+// picks (VelQtPresenter), made when its row comes into view, updated from each reported change,
+// destroyed with it. How the view, its presenters and the input path fit together, and how each
+// toolkit class is shown: docs/architecture.md.
 //
-// The view is an observer of every widget tree (VelDialogEvents::AddObserver with no root) and a
-// caller of the user-input API (VelUserInput), nothing else: the toolkit and the module know
-// nothing of it, and whatever a person does in a Qt window reaches the toolkit exactly as a
-// script's action does, with the same notifications in the same order.
-//
-// What is shown. Every toolkit window (VelDlgWindow, dialogs included, wherever it sits in its
-// tree) is a top-level Qt window with the window's title as its caption; a widget outside any
-// window is not shown. Inside a window each toolkit widget has one Qt counterpart, created when
-// the toolkit reports the widget's creation, updated in place from each reported change, and
-// destroyed when the toolkit reports its destruction (a panel the host rebuilds inside an
-// existing window is just destructions followed by creations). Widgets that existed before the
-// view was made are not shown.
-//
-// Presentation, per toolkit class:
-//   frames            a QWidget with a QGridLayout; children go to the cell their grid
-//                     constraints name (row, column, spans). Of the justification bits the view
-//                     reads 0x04, "fill the width of the cell" (that column then takes the
-//                     window's spare width); other children sit at the left, centred
-//                     vertically. A child without constraints goes to the next free row.
-//   labels            QLabel; check buttons QCheckBox; combos QComboBox; editors QLineEdit
-//                     (committed on Enter or when the focus leaves, when the text changed).
-//   spinners          a spin box showing the toolkit's own text (unit, format); typing commits
-//                     on Enter or focus-out (VelUserInput::TypeSpinnerText), each arrow click
-//                     or wheel notch is one SpinSpinner step.
-//   scalar sliders    a slider painted with the widget's background gradient and the value's
-//                     text beside it; a drag collects positions and is delivered on release
-//                     (DragSlider), a click on the bar or a wheel notch is a one-position drag.
-//   scalar wheels     a ribbed drag wheel with the value's text: dragging sideways turns it by
-//                     one step per 4 pixels, a wheel notch by one step.
-//   colour sliders    a swatch of the current colour (a click opens a colour picker) and a
-//                     brightness slider; both deliver PickColor.
-//   image selectors   the file name (commit on Enter/focus-out), a browse button (file dialog)
-//                     and a thumbnail when the named file exists (relative names are read in
-//                     the image folder, see SetImageFolder).
-//                     A right click on a label opens a menu of the host's own actions for
-//                     it (SetLabelActions), when the host offers some.
-//   push buttons      a tool button with the title or the icons (normal, pressed, selected,
-//                     insensitive states); a contextual menu under the button opens on a right
-//                     click and from the button's menu arrow.
-//   menus and items   QMenu and QAction.
-//   selector lists    QListWidget (several lines when the style allows it).
-//   windows           a top-level window; closing it asks the toolkit (CloseWindow) and
-//                     leaves the decision to whoever listens. Dialogs add OK and Cancel.
-// Sensitivity (16) and visibility (4) map to QWidget's enabled and visible states, so an
-// insensitive or hidden widget, or one under such a widget, cannot be reached by a person.
-//
-// Icons are looked up through the toolkit's resources: for an icon name N on widget W, the key
-// "Icon.N" in the resource catalogs W->GetResourceFilename(0), (1), ... (the widget's toolkit
-// class first, then its bases); the value is a file name read in the directories of the catalog
-// search path, first found wins. The view appends its own resource folder (the project's
-// drawings) to the search path whenever it is missing from it. An icon that is not found shows
-// the button's title instead.
+// Icons are looked up through the toolkit's resources on the catalog search path; the view does
+// not change that process-wide path: the host adds GetResourceFolder() to it
+// (VelRmaSession::AddCatalogFolder).
 //
 // Everything here belongs to the user-interface thread, which is also the toolkit's.
 #pragma once
@@ -76,18 +32,22 @@ class VelQtView : public QObject, public VelDialogObserver {
     Q_OBJECT
 public:
     /// A view of every widget tree built from now on. `resourceFolder` holds the icon drawings
-    /// and their catalog; empty means "share/velrma/qt" beside the program's folder when it
-    /// holds them (an installed program), else the folder of the sources (host/qt/resources).
+    /// and their catalog; empty means DefaultResourceFolder().
     explicit VelQtView(const QString& resourceFolder = QString());
     /// Stops observing and destroys the Qt windows still shown (not the toolkit widgets).
     ~VelQtView() override;
     VelQtView(const VelQtView&) = delete;
     VelQtView& operator=(const VelQtView&) = delete;
 
+    /// "share/velrma/qt" beside the program's folder when it holds the drawings (an installed
+    /// program), else the folder of the sources (host/qt/resources).
+    static QString DefaultResourceFolder();
+
     void OnWidget(const VelDialogEvent& event) override;
 
-    /// The Qt counterpart of `widget` (the outermost Qt widget of its presentation), or null
-    /// when it has none (not shown, a menu item, or destroyed).
+    /// The Qt counterpart of `widget` (the outermost Qt widget of its presentation), made now
+    /// when its row has not come into view yet; null when it has none (not shown, a menu item,
+    /// or destroyed).
     QWidget* WidgetFor(const VelDialog* widget) const;
     /// The QAction of a menu item (VelDlgPushItem), or null.
     QAction* ActionFor(const VelDialog* item) const;
@@ -95,8 +55,17 @@ public:
     const VelDialog* ToolkitWidgetOf(const QWidget* qt) const;
     /// The top-level Qt windows, in the order their toolkit windows were created.
     std::vector<QWidget*> Windows() const;
-    /// How many toolkit widgets have a Qt counterpart (widget or action).
+    /// How many toolkit widgets the view shows, made or waiting to come into view.
     int PresentedCount() const;
+    /// How many of them have their Qt widgets (or action) now.
+    int MadeCount() const;
+    /// Makes the rows of every window that have not come into view (pictures, accessibility).
+    void MakeEveryRow();
+
+    /// Puts `pane` beside the body of the Qt window `window` (one of Windows()), which takes it
+    /// over: the place for what a host shows next to a panel (a material preview). False when
+    /// `window` is not a window of this view.
+    bool AddPane(QWidget* window, QWidget* pane);
 
     /// The folder in which relative image names are read for thumbnails (default: the current
     /// directory).
@@ -118,6 +87,8 @@ signals:
     void InputDelivered(VelUserInputResult::Status status, const QString& message);
     /// A top-level window appeared or went away.
     void WindowsChanged();
+    /// The Qt window of toolkit window `window` was made (a host may AddPane to it now).
+    void WindowMade(const VelDialog* window, QWidget* qtWindow);
 
 public:
     struct Impl;

@@ -90,10 +90,10 @@ class RecordingObserver : public VelDialogObserver {
 public:
     void OnWidget(const VelDialogEvent& event) override {
         static const char* const kinds[] = {"created", "changed", "destroyed"};
-        std::string line =
-            std::string(kinds[event.Kind]) + " " + event.ClassName + " " + event.Path;
+        std::string line = std::string(kinds[event.Kind]) + " " + std::string(event.ClassName) +
+                           " " + event.GetPath();
         if (!event.Property.empty())
-            line += " " + event.Property;
+            line += " " + std::string(event.Property);
         Lines.push_back(line);
     }
     void OnNotification(const VelNotificationEvent& event) override {

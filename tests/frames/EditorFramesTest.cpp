@@ -232,7 +232,7 @@ public:
     explicit PropertyWatcher(std::string property) : Property(std::move(property)) {}
     void OnWidget(const VelDialogEvent& event) override {
         if (event.Kind == VelDialogEvent::Changed && event.Property == Property)
-            Paths.push_back(event.Path);
+            Paths.push_back(event.GetPath());
     }
     std::string Property;
     std::vector<std::string> Paths;

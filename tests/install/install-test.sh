@@ -145,12 +145,14 @@ deb)
     # The library is found by its SONAME, which the shlibs file gives to dpkg-shlibdeps.
     extract="$out/extract"
     dpkg-deb -x "$runtime" "$extract"
+    dpkg-deb -x "$app" "$extract"
     soname=$(objdump -p "$extract/usr/lib/libVelHost.so.0.1.0" | awk '$1 == "SONAME" {print $2}')
     [ "$soname" = libVelHost.so.0 ] || { echo "libVelHost's SONAME is '$soname'"; exit 1; }
     dpkg-deb -I "$runtime" shlibs | grep -q '^libVelHost 0 libvelhost0' ||
         { echo "libvelhost0 has no shlibs entry for libVelHost.so.0"; exit 1; }
     # Stripped, with the debug symbols in the -dbgsym package under the build id.
-    for binary in usr/lib/libVelHost.so.0.1.0 usr/lib/VelRmaManagerView/libVelRmaManagerView.so; do
+    for binary in usr/lib/libVelHost.so.0.1.0 usr/lib/VelRmaManagerView/libVelRmaManagerView.so \
+                  usr/bin/velrma; do
         if objdump -h "$extract/$binary" | grep -q '\.debug_info'; then
             echo "$binary is not stripped"
             exit 1

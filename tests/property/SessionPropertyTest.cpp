@@ -23,6 +23,7 @@
 #include "host/dialog/VelDialogDump.h"
 #include "host/dialog/VelDialogPath.h"
 #include "host/model/VelRmaChangeHistory.h"
+#include "host/model/VelRmaDocument.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaShaderContainer.h"
@@ -340,6 +341,15 @@ namespace {
 
 // --- Playing and checking ------------------------------------------------------------------
 
+// Whether `shader` belongs to a document through its fathers (a shader whose creation was undone
+// stays in the scene, out of every material, for a redo).
+bool BelongsToADocument(const VelRmaShaderObject* shader) {
+    const VelRmaModelObject* at = shader;
+    while (at->GetFatherObject())
+        at = at->GetFatherObject();
+    return dynamic_cast<const VelRmaDocument*>(at) != nullptr;
+}
+
 class Player {
 public:
     Player(VelRmaSession& session, std::string folder, std::vector<std::string>& log)
@@ -404,8 +414,12 @@ public:
             return;
         }
         if (action.What == Kind::Open) {
-            Play("open " + Session.GetScene()
-                               .GetShaders()[static_cast<std::size_t>(action.Choice) % shaders]
+            // A person opens what the scene shows: not a shader whose creation was undone.
+            std::vector<const VelRmaShaderObject*> shown;
+            for (const VelRmaShaderObject* shader : Session.GetScene().GetShaders())
+                if (BelongsToADocument(shader))
+                    shown.push_back(shader);
+            Play("open " + shown[static_cast<std::size_t>(action.Choice) % shown.size()]
                                ->GetObjectName()
                                .Str());
             return;
@@ -741,9 +755,8 @@ public:
             Done.push_back(Redone.back());
             Redone.pop_back();
         } else if (undoCount == LastUndo + 1) {
-            // One person's action is one step; a new step clears what could be made again. (A
-            // step may change only a shader that nothing uses any more, in an editor left open
-            // across the undo that took the shader away: then nothing here changes.)
+            // One person's action is one step; a new step clears what could be made again.
+            RC_ASSERT(!(now == Last));
             Done.push_back({Last, now});
             Redone.clear();
             RC_ASSERT(redoCount == 0);

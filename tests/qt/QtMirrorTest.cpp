@@ -324,8 +324,7 @@ TEST_F(QtViewTest, ButtonIconsComeFromTheResourceCatalogs) {
     }
     {
         QTemporaryDir empty;
-        ViewedSession session;
-        session.View.reset(new VelQtView(empty.path()));
+        ViewedSession session(empty.path());
         ASSERT_TRUE(session.Play("open Surface"));
         auto* button = session.Qt<QToolButton>("parameterButton1");
         ASSERT_NE(nullptr, button);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -24,13 +25,18 @@
 struct ViewedSession {
     std::ostringstream Out;
     // The view outlives the session, so it sees every window go.
-    std::unique_ptr<VelQtView> View{new VelQtView};
+    std::unique_ptr<VelQtView> View;
     std::unique_ptr<VelRmaSession> Session{new VelRmaSession(Out)};
 
-    ViewedSession() {
+    /// `resources`: the view's resource folder (empty: its default), which the session puts on
+    /// the catalog search path as a host does; `scene`: the scene file loaded.
+    explicit ViewedSession(const QString& resources = QString(),
+                           const std::string& scene = VEL_EXAMPLES "/materials.json")
+        : View(new VelQtView(resources)) {
         std::string message;
         EXPECT_TRUE(Session->LoadModule(VEL_MODULE_PATH, message)) << message;
-        EXPECT_TRUE(Session->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
+        Session->AddCatalogFolder(View->GetResourceFolder().toStdString());
+        EXPECT_TRUE(Session->LoadScene(scene, message)) << message;
     }
     ~ViewedSession() {
         Session.reset();
@@ -82,5 +88,27 @@ struct ViewedSession {
         return outer->findChild<T*>();
     }
 };
+
+/// Writes into `folder` a scene "long.json" with one shader "Long" of `rows` parameters that
+/// cycle through scalar, boolean, integer, colour, string, texture and vector (row k, from 1,
+/// is kind (k - 1) % 7); answers the file.
+inline std::string WriteLongScene(const std::string& folder, int rows) {
+    const std::string path = folder + "/long.json";
+    std::ofstream out(path);
+    out << "{\"version\": 1, \"documents\": [{\"name\": \"Doc\", \"materials\": [{\"name\": "
+           "\"Mat\", \"shaders\": [{\"name\": \"Long\", \"parameters\": [\n";
+    const char* kinds[] = {"\"VelRmaScalar\", \"value\": 0.5",
+                           "\"VelRmaBoolean\", \"value\": true",
+                           "\"VelRmaInteger\", \"value\": 3",
+                           "\"VelRmaColor\", \"value\": [0.5, 0.25, 0.125, 1]",
+                           "\"VelRmaString\", \"value\": \"text\"",
+                           "\"VelRmaTexture\", \"value\": \"picture.png\"",
+                           "\"VelRmaVector\", \"value\": [1, 2, 3]"};
+    for (int row = 0; row < rows; ++row)
+        out << (row ? ",\n" : "") << "{\"name\": \"p" << row + 1
+            << "\", \"type\": " << kinds[row % 7] << "}";
+    out << "]}]}]}]}\n";
+    return path;
+}
 
 class QtViewTest : public LedgerTest {};
