@@ -97,11 +97,6 @@ bool IsEmpty(const VelRmaScene& scene) {
            scene.GetShaderTypeLibrary().GetTypes().empty();
 }
 
-// The names of temporary files: ".NAME.tmp-PID-NUMBER", beside the file NAME they replace.
-std::string TemporaryPrefix(const std::string& name) {
-    return "." + name + ".tmp-";
-}
-
 // Writes `text` to a new file in `folder` and answers its path; empty, with `why`, on failure
 // (no file is then left behind). `kind` is "tmp" for a file that replaces the target, "bak" for
 // a copy of the target's old text.
@@ -160,6 +155,11 @@ struct Remover {
 };
 
 #ifdef VEL_POSIX_SAVE
+
+// The names of temporary files: ".NAME.tmp-PID-NUMBER", beside the file NAME they replace.
+std::string TemporaryPrefix(const std::string& name) {
+    return "." + name + ".tmp-";
+}
 
 // Removes the temporary files that earlier saves of `name` in `folder` left when they were
 // stopped part way: those whose process no longer runs. A save running in another process
