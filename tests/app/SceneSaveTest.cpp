@@ -2,12 +2,12 @@
 // same folders, and a save that fails leaves an existing file as it was and nothing behind.
 #include "app/scene/VelPositionedJson.h"
 #include "tests/app/SceneFileFixture.h"
+#include "tests/support/AsNobody.h"
 #include "tests/system/CaseTable.h"
 
 #include <csignal>
 #include <cstdint>
 #include <functional>
-#include <grp.h>
 #include <limits>
 #include <string>
 #include <sys/resource.h>
@@ -383,32 +383,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Runs `save` in a child process that has dropped root's privileges for those of the user and
-// group "nobody", and answers what it answered: "ok" and the notice, or the message.
+// Runs `save` as the user "nobody" and answers what it answered: "ok" and the notice, or the
+// message.
 std::string AsNobody(const std::function<VelRmaSceneSaveResult()>& save) {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        std::string answer = "cannot become nobody";
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
-            const VelRmaSceneSaveResult result = save();
-            answer = result.Ok ? "ok " + result.Notice : result.Message;
-        }
-        const ssize_t wrote = write(ends[1], answer.data(), answer.size());
-        _exit(wrote == static_cast<ssize_t>(answer.size()) ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(got));
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return answer;
+    return VelRunAsNobody([&] {
+        const VelRmaSceneSaveResult result = save();
+        return result.Ok ? "ok " + result.Notice : result.Message;
+    });
 }
 
 struct Owned {

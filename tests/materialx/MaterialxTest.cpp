@@ -10,14 +10,13 @@
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelCatalogStore.h"
 #include "tests/module/ModuleFixture.h"
+#include "tests/support/AsNobody.h"
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -684,28 +683,11 @@ TEST_F(Materialx, ALibrarySubFolderThatCannotBeReadIsNamed) {
     ASSERT_EQ(0, chmod(Folder.c_str(), 0755));
     ASSERT_EQ(0, chmod((library / "closed").c_str(), 0700));
     // Read by the user "nobody", for whom the sub-folder is closed.
-    int ends[2];
-    ASSERT_EQ(0, pipe(ends));
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        std::string answer = "cannot become nobody";
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0) {
-            VelMtlxLibrary definitions;
-            answer.clear();
-            if (definitions.LoadFolders({library.string()}, answer))
-                answer = "read";
-        }
-        const ssize_t wrote = write(ends[1], answer.data(), answer.size());
-        _exit(wrote == static_cast<ssize_t>(answer.size()) ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
-        answer.append(buffer, static_cast<std::size_t>(got));
-    close(ends[0]);
-    waitpid(child, nullptr, 0);
+    const std::string answer = VelRunAsNobody([&] {
+        VelMtlxLibrary definitions;
+        std::string message;
+        return definitions.LoadFolders({library.string()}, message) ? std::string("read") : message;
+    });
     EXPECT_EQ((library / "closed").string() +
                   ": the library folder cannot be read: Permission denied",
               answer);
