@@ -128,7 +128,8 @@ class Linter {
 public:
     void AddParameter(const std::string& catalog, const std::string& name,
                       const std::string& type) {
-        Parameters[catalog].emplace(name, type);
+        // A qualified type ("VelRmaVector:vector2") is edited as its base type.
+        Parameters[catalog].emplace(name, VelRmaParameterValue::BaseType(VelString(type)).Str());
     }
     void Run(const std::vector<std::string>& directories, const std::string& language);
     int Report() const;
@@ -261,8 +262,9 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
             known = {"combo", "slider", "spinner", "none"};
         else if (kind == VelRmaParameterKind::Vector)
             known = {"vector2d", "vector3d", "none"};
+        // The module reads the widget's name in lower case.
         const bool none = Lower(entry.Text) == "none";
-        if (!none && std::find(known.begin(), known.end(), entry.Text) == known.end()) {
+        if (!none && std::find(known.begin(), known.end(), Lower(entry.Text)) == known.end()) {
             std::string what = "'" + key + "' = \"" + entry.Text + "\": no editor of a " + type +
                                " parameter knows this widget";
             if (const auto closest = Closest(entry.Text, known))
