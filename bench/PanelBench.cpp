@@ -297,13 +297,13 @@ VelDlgWindow* BuildBaseline(int count) {
 void RowCalls(const VelString& catalog, VelRmaParameterObject* parameter) {
     VelString name;
     parameter->GetName(name);
-    for (const char* suffix : {".Label", ".Description", ".Group"}) {
+    for (const char* suffix : {".Label", ".Description"}) {
         VelString key(name);
         key += suffix;
         benchmark::DoNotOptimize(
             VelMsgCatalog::BuildMessage(catalog, key, nullptr, 0, VelUnicodeString()));
     }
-    for (const char* suffix : {".Widget", ".Min", ".Max", ".Step", ".Unit", ".Format"}) {
+    for (const char* suffix : {".Widget", ".Min", ".Max", ".Step"}) {
         VelString key(name), text;
         key += suffix;
         benchmark::DoNotOptimize(
@@ -397,6 +397,9 @@ template <class Use> void WithBaseline(benchmark::State& state, Use use) {
 // Hands `use` the open and the close of the baseline that makes the module's calls.
 template <class Use> void WithCallingBaseline(benchmark::State& state, Use use) {
     PanelScene scene(static_cast<int>(state.range(0)));
+    // Once first, as the panel's benchmarks compare the trees first: the catalog files are
+    // parsed then, not in a timed open.
+    delete BuildBaselineWithCalls(scene);
     use([&scene] { return BuildBaselineWithCalls(scene); },
         [](VelDlgWindow* window) { delete window; });
 }

@@ -215,6 +215,27 @@ INSTANTIATE_TEST_SUITE_P(
                       return VelUserInput::DragSlider(root, "panel/wheel", {-3, -2e6});
                   },
                   {"wheel SliderDrag -3", "wheel SliderDrag -1e+06", "wheel SliderModify -1e+06"}},
+        ActionRow{"LiveDragRaisesADragPerMoveThenModifyOnRelease",
+                  [](VelDialog* root) {
+                      VelDialog& slider = *VelDialogPath::Find(root, "panel/slider");
+                      VelUserInput::HoldSlider(slider, 0.25);
+                      VelUserInput::HoldSlider(slider, 1.5);
+                      return VelUserInput::Release(slider);
+                  },
+                  {"slider SliderDrag 0.25", "slider SliderDrag 1", "slider SliderModify 1"}},
+        ActionRow{"LiveColourDragRaisesADragPerMoveThenModifyOnRelease",
+                  [](VelDialog* root) {
+                      VelDialog& color = *VelDialogPath::Find(root, "panel/color");
+                      VelUserInput::HoldColor(color, {0.25f, 0.5f, 2.0f});
+                      return VelUserInput::Release(color);
+                  },
+                  {"color SliderDrag 0.25 0.5 1", "color SliderModify 0.25 0.5 1"}},
+        ActionRow{"ByWidgetAsByPath",
+                  [](VelDialog* root) {
+                      return VelUserInput::ToggleCheckButton(
+                          *VelDialogPath::Find(root, "panel/check"));
+                  },
+                  {"check ChkBModify 0x40000"}},
         ActionRow{"PickColorDragsThenReleases",
                   [](VelDialog* root) {
                       return VelUserInput::PickColor(root, "panel/color",
@@ -362,10 +383,46 @@ INSTANTIATE_TEST_SUITE_P(
             "DragWithoutPositions", nullptr,
             [](VelDialog* root) { return VelUserInput::DragSlider(root, "panel/wheel", {}); },
             "needs at least one position"},
+        RefusalRow{"HeldToNaN", nullptr,
+                   [](VelDialog* root) {
+                       return VelUserInput::HoldSlider(*VelDialogPath::Find(root, "panel/slider"),
+                                                       std::nan(""));
+                   },
+                   "cannot drag"},
+        RefusalRow{"ReleaseOfAnotherKind", nullptr,
+                   [](VelDialog* root) {
+                       return VelUserInput::Release(*VelDialogPath::Find(root, "panel/editor"));
+                   },
+                   "is not a slider, wheel or colour slider"},
+        RefusalRow{
+            "ByWidgetOnAnInsensitiveOne", [](UserInputTest& t) { t.Check->SetSensitivity(16); },
+            [](VelDialog* root) {
+                return VelUserInput::ToggleCheckButton(*VelDialogPath::Find(root, "panel/check"));
+            },
+            "is insensitive"},
         RefusalRow{"PickWithoutColors", nullptr,
                    [](VelDialog* root) { return VelUserInput::PickColor(root, "panel/color", {}); },
                    "needs at least one colour"}),
     CaseLabel());
+
+// A widget stays held from its first move to its release, also a refused one, or its end.
+TEST_F(UserInputTest, AHeldWidgetIsLetGoOnReleaseOrWhenItGoes) {
+    VelDialog& slider = *VelDialogPath::Find(Root, "panel/slider");
+    ASSERT_TRUE(VelUserInput::HoldSlider(slider, 0.5));
+    EXPECT_EQ(&slider, VelDialogEvents::GetHeldWidget());
+    ASSERT_TRUE(VelUserInput::Release(slider));
+    EXPECT_EQ(nullptr, VelDialogEvents::GetHeldWidget());
+
+    ASSERT_TRUE(VelUserInput::HoldSlider(slider, 0.5));
+    Panel->SetSensitivity(16);
+    EXPECT_FALSE(VelUserInput::Release(slider));
+    EXPECT_EQ(nullptr, VelDialogEvents::GetHeldWidget());
+    Panel->SetSensitivity(8);
+
+    ASSERT_TRUE(VelUserInput::HoldSlider(slider, 0.5));
+    delete &slider;
+    EXPECT_EQ(nullptr, VelDialogEvents::GetHeldWidget());
+}
 
 using UserInputErrors = UserInputTest;
 
