@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         VelRmaAddLintCommand(app, options),       VelRmaAddPreviewCommand(app, options),
     };
 
+    VelRmaRefuseEmptyValues(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -2,8 +2,8 @@
 // module will read them, and reports each problem with the catalog file's PATH:LINE:COLUMN:
 //
 //   errors    a file that does not parse; a .Min above its .Max; a number the module would
-//             misread (".Default = \"0.2, 0.4, 0.6\"" reads only its first number for a colour,
-//             "1,5" reads 1, "on" is false for a boolean)
+//             misread (".Default = \" 0.2 0.4 0.6\"" moves every number of a colour one place
+//             on, "1,5" reads 1, "on" is false for a boolean)
 //   warnings  a key that names no parameter of a shader using the catalog, or no known suffix
 //             (with "did you mean"); a gap between enumeration labels; a .Widget or .Unit text
 //             that no editor knows; a parameter shown without a label of its own
@@ -128,7 +128,8 @@ class Linter {
 public:
     void AddParameter(const std::string& catalog, const std::string& name,
                       const std::string& type) {
-        Parameters[catalog].emplace(name, type);
+        // A qualified type ("VelRmaVector:vector2") is edited as its base type.
+        Parameters[catalog].emplace(name, VelRmaParameterValue::BaseType(VelString(type)).Str());
     }
     void Run(const std::vector<std::string>& directories, const std::string& language);
     int Report() const;
@@ -261,8 +262,9 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
             known = {"combo", "slider", "spinner", "none"};
         else if (kind == VelRmaParameterKind::Vector)
             known = {"vector2d", "vector3d", "none"};
+        // The module reads the widget's name in lower case.
         const bool none = Lower(entry.Text) == "none";
-        if (!none && std::find(known.begin(), known.end(), entry.Text) == known.end()) {
+        if (!none && std::find(known.begin(), known.end(), Lower(entry.Text)) == known.end()) {
             std::string what = "'" + key + "' = \"" + entry.Text + "\": no editor of a " + type +
                                " parameter knows this widget";
             if (const auto closest = Closest(entry.Text, known))
@@ -347,27 +349,33 @@ void Linter::CheckNumber(const std::string& key, const std::string& type, const 
     }
     const bool fields = kind == VelRmaParameterKind::Color || kind == VelRmaParameterKind::Vector;
     if (fields && suffix == "Default") {
-        if (entry.Text.find(',') != std::string::npos) {
-            std::string blanks;
-            for (const char c : entry.Text)
-                if (c != ',')
-                    blanks += c;
-            Fail(Where(entry), quoted + ": the fields are read separated by blanks, so only " +
-                                   "its first number is read; write \"" + blanks + "\"");
-            return;
-        }
-        std::size_t start = 0;
-        while (start <= entry.Text.size()) {
-            std::size_t end = entry.Text.find(' ', start);
-            if (end == std::string::npos)
-                end = entry.Text.size();
-            const std::string field = entry.Text.substr(start, end - start);
+        // Read as the editors read it: a field up to each blank, the blanks after it skipped, a
+        // number read from the start of each field ("0.8," reads 0.8). A blank first makes an
+        // empty first field that reads nothing: every number moves one place on.
+        const int count = kind == VelRmaParameterKind::Color ? 4 : 3;
+        const char* position = entry.Text.c_str();
+        for (int i = 0; i < count && *position != '\0'; ++i) {
+            const char* end = position;
+            while (*end != '\0' && *end != ' ')
+                ++end;
+            std::string field(position, end);
+            if (field.empty()) {
+                Fail(Where(entry), quoted + ": it starts with a blank, which makes an empty " +
+                                       "first field: every number is read one place on; remove " +
+                                       "the blank");
+                return;
+            }
+            // A comma after a number only separates it from the next one.
+            if (field.back() == ',')
+                field.pop_back();
             std::string read;
-            if (!field.empty() && !ReadsWhole(field, false, read)) {
+            if (!ReadsWhole(field, false, read)) {
                 Fail(Where(entry), quoted + ": the field \"" + field + "\" reads as " + read);
                 return;
             }
-            start = end + 1;
+            position = end;
+            while (*position == ' ')
+                ++position;
         }
         return;
     }

@@ -2,6 +2,7 @@
 #include "app/commands/VelRmaCommands.h"
 
 #include "app/script/VelRmaScript.h"
+#include "app/script/VelRmaText.h"
 #include "app/session/VelRmaSession.h"
 
 #include <iostream>
@@ -27,8 +28,13 @@ int Run(const VelRmaHostOptions& host, const RunOptions& run) {
             return VelRmaFail(message);
         if (!session.Run(parsed.Script, message))
             return VelRmaFail(message);
-        if (!run.Save.empty() && !session.Save(run.Save, message))
-            return VelRmaFail(message);
+        if (!run.Save.empty()) {
+            message.clear();
+            if (!session.Save(run.Save, message))
+                return VelRmaFail(message);
+            if (!message.empty())
+                std::cerr << "velrma: " << VelRmaShownText(message) << "\n";
+        }
     }
     return VelRmaCheckNothingLeft(0);
 }

@@ -76,6 +76,18 @@ int VelRmaUsageError(const std::string& message) {
     return 2;
 }
 
+void VelRmaRefuseEmptyValues(CLI::App& app) {
+    const CLI::Validator nonEmpty(
+        [](std::string& value) { return value.empty() ? std::string("the value is empty") : ""; },
+        "");
+    for (CLI::Option* option : app.get_options())
+        if (option->get_type_size() != 0 && option->get_name() != "--help" &&
+            option->get_name() != "--help-all")
+            option->check(nonEmpty);
+    for (CLI::App* command : app.get_subcommands({}))
+        VelRmaRefuseEmptyValues(*command);
+}
+
 CLI::Validator VelRmaFileName() {
     return CLI::Validator(
         [](std::string& name) { return name.empty() ? std::string("the file name is empty") : ""; },

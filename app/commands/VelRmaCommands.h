@@ -52,6 +52,9 @@ int VelRmaUsageError(const std::string& message);
 
 /// A check for an option that names a file: an empty name is a usage error.
 CLI::Validator VelRmaFileName();
+/// Makes an empty value of every option and argument of `app` and of its commands a usage error
+/// ("--out: the value is empty"): none of them means anything empty.
+void VelRmaRefuseEmptyValues(CLI::App& app);
 
 /// `result`, or 2 (when `result` is 0) after listing on stderr every object still alive: a leak
 /// of the module or of the platform.

@@ -46,7 +46,9 @@ public:
     /// Catalogs the file itself holds, in memory; null when none.
     virtual std::shared_ptr<const VelCatalogSource> Catalogs() const { return nullptr; }
     /// Writes `scene` (the scene read with it, as edited since) to `path` in this format,
-    /// atomically; false with `message` ("PATH: cannot be saved: why") when it cannot.
+    /// atomically; false with `message` ("PATH: cannot be saved: why") when it cannot. On
+    /// success `message` is empty, or says what of the replaced file could not be kept
+    /// (VelRmaSceneSaveResult::Notice).
     /// `libraries` are the folders the session's scene was loaded with (absolute).
     virtual bool Save(const VelRmaScene& scene, const std::string& path,
                       const std::vector<std::string>& libraries, std::string& message) = 0;

@@ -246,7 +246,8 @@ bool VelRmaMainWindow::SaveTo(const QString& path) {
     ScenePath = path;
     setWindowModified(false);
     UpdateTitle();
-    statusBar()->showMessage(tr("Saved %1").arg(path), 5000);
+    statusBar()->showMessage(
+        message.empty() ? tr("Saved %1").arg(path) : QString::fromStdString(message), 5000);
     return true;
 }
 

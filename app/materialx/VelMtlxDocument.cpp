@@ -50,7 +50,7 @@ bool IsKept(const std::string& name) {
 }
 
 std::string Attribute(const pugi::xml_node& node, const char* name) {
-    return node.attribute(name).value();
+    return VelMtlxValue(node.attribute(name));
 }
 
 std::string Quoted(const std::string& text) {
@@ -61,7 +61,7 @@ void SetAttribute(pugi::xml_node node, const char* name, const std::string& valu
     pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute)
         attribute = node.append_attribute(name);
-    attribute.set_value(value.c_str());
+    attribute.set_value(VelMtlxEscaped(value).c_str());
 }
 
 // The white space before `node` on its line ("  "), or "" when it starts no line of its own.
@@ -128,13 +128,26 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
                                                        const VelMtlxLibrary& library,
                                                        std::unique_ptr<VelRmaScene>& scene,
                                                        std::string& message) {
+    VelMtlxText text;
+    if (!VelMtlxReadFile(path, text, message)) {
+        message = VelRmaShownText(message);
+        return nullptr;
+    }
+    return FromText(std::move(text), library, scene, message);
+}
+
+std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
+                                                           const VelMtlxLibrary& library,
+                                                           std::unique_ptr<VelRmaScene>& scene,
+                                                           std::string& message) {
+    const std::string path = text.Path;
     std::unique_ptr<VelMtlxDocument> document(new VelMtlxDocument);
     document->Library = &library;
+    document->Text = std::move(text);
     std::set<std::string> seen;
     std::error_code error;
     seen.insert(std::filesystem::weakly_canonical(path, error).string());
-    if (!VelMtlxReadFile(path, document->Text, message) ||
-        !VelMtlxParse(document->Text, document->Xml, message) ||
+    if (!VelMtlxParse(document->Text, document->Xml, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
@@ -158,10 +171,24 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
 
 bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
                                    std::set<std::string>& seen, std::string& message) {
-    for (pugi::xml_node element : root.children("xi:include")) {
+    // Depth first, as the documents are nested, with a stack of its own: a chain of includes
+    // as long as the files allow needs no more of the thread's stack than one.
+    struct Frame {
+        pugi::xml_node Next;
+        const VelMtlxText* Text;
+    };
+    std::vector<Frame> stack{{root.child("xi:include"), &text}};
+    while (!stack.empty()) {
+        const pugi::xml_node element = stack.back().Next;
+        const VelMtlxText& from = *stack.back().Text;
+        if (!element) {
+            stack.pop_back();
+            continue;
+        }
+        stack.back().Next = element.next_sibling("xi:include");
         const std::string href = Attribute(element, "href");
         const std::filesystem::path path =
-            std::filesystem::path(text.Path).parent_path() / std::filesystem::path(href);
+            std::filesystem::path(from.Path).parent_path() / std::filesystem::path(href);
         std::error_code error;
         // A document included twice (or including itself) is read once.
         if (!seen.insert(std::filesystem::weakly_canonical(path, error).string()).second)
@@ -176,9 +203,9 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
         }
         Included* kept = included.get();
         Includes.push_back(std::move(included));
-        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
-            !ReadIncludes(kept->Xml.document_element(), kept->Text, seen, message))
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library))
             return false;
+        stack.push_back({kept->Xml.document_element().child("xi:include"), &kept->Text});
     }
     return true;
 }
@@ -346,13 +373,14 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         VelRmaModelObject* father = nullptr;
         if (held != holders.end())
             father = held->second.front()->GetContainerObject();
-        node->Shader = Scene->AddShaderOfType(VelString(node->Def->Name), Document, father);
+        // Named after its node: node names are unique already.
+        const VelString shown(node->Path());
+        node->Shader = Scene->AddShaderOfType(VelString(node->Def->Name), Document, father, &shown);
         if (!node->Shader) {
             message = Where(node->Element) + ": the shader of node " + Quoted(node->Name) +
                       " cannot be made";
             return false;
         }
-        node->Shader->SetDisplayName(VelString(node->Path()));
         if (IsIncluded(node->Element))
             Scene->SetReadOnly(node->Shader, true);
         if (held != holders.end())
@@ -417,18 +445,19 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     }
 
     // Connections, in document order.
+    std::set<std::string> keptInGraphs;
     for (const Link& link : links) {
         Input& input = link.Owner->Inputs[link.Input];
         const std::string what =
             "input " + Quoted(input.Def->Name) + " of node " + Quoted(link.Owner->Path());
         auto found = byPath.find(link.Target);
         if (found == byPath.end()) {
-            bool kept = false;
-            for (const Pending& pending : candidates)
-                kept = kept ||
-                       (!pending.Graph.empty() &&
-                        pending.Graph + "/" + Attribute(pending.Element, "name") == link.Target);
-            if (kept)
+            if (keptInGraphs.empty())
+                for (const Pending& pending : candidates)
+                    if (!pending.Graph.empty())
+                        keptInGraphs.insert(pending.Graph + "/" +
+                                            Attribute(pending.Element, "name"));
+            if (keptInGraphs.count(link.Target))
                 continue; // fed by a node the model cannot hold: left to the document
             message = Where(link.Element) + ": " + what + " is connected to node " +
                       Quoted(link.Target) + ", which does not exist";
@@ -564,9 +593,11 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 if (fed->Graph == node.Graph) {
                     change.Name = fed->Name;
                 } else if (node.Graph.empty()) {
-                    for (pugi::xml_node output :
-                         root.find_child_by_attribute("nodegraph", "name", fed->Graph.c_str())
-                             .children("output"))
+                    pugi::xml_node graph;
+                    for (pugi::xml_node element : root.children("nodegraph"))
+                        if (!graph && Attribute(element, "name") == fed->Graph)
+                            graph = element;
+                    for (pugi::xml_node output : graph.children("output"))
                         if (Attribute(output, "nodename") == fed->Name &&
                             output.attribute("output").empty()) {
                             change.Graph = fed->Graph;
@@ -629,7 +660,7 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
     }
 
     std::ostringstream stream;
-    Xml.save(stream, "", pugi::format_default, pugi::encoding_utf8);
+    Xml.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);
     text = stream.str();
     return true;
 }
@@ -640,10 +671,17 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
         message = path + ": cannot be saved: " + message;
         return false;
     }
-    const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
-    if (!saved) {
-        message = saved.Message;
-        return false;
+    {
+        // What is written must load back, from where it is written (the documents it includes
+        // are found from there).
+        std::unique_ptr<VelRmaScene> trial;
+        std::string why;
+        if (!FromText(VelMtlxText(path, text), *Library, trial, why)) {
+            message = path + ": cannot be saved: the file would not load back: " + why;
+            return false;
+        }
     }
-    return true;
+    const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
+    message = saved ? saved.Notice : saved.Message;
+    return static_cast<bool>(saved);
 }

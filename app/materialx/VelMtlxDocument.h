@@ -44,18 +44,26 @@ public:
     /// change cannot be written (a value that is not finite, a connection to a shader of another
     /// scene or to a node of another nodegraph that no output of that graph gives).
     bool Write(std::string& text, std::string& message);
-    /// Writes the text to `path` atomically; false with `message` ("PATH: cannot be saved: why").
+    /// Writes the text to `path` atomically; false with `message` ("PATH: cannot be saved: why"),
+    /// the file left as it was, when it cannot, and when the text would not load back from
+    /// `path` (with the same library, and the documents it includes as found from there).
     bool Save(const std::string& path, std::string& message);
 
 private:
     struct Input;
     struct Node;
     VelMtlxDocument() = default;
+    // Load, of a text already read.
+    static std::unique_ptr<VelMtlxDocument> FromText(VelMtlxText text,
+                                                     const VelMtlxLibrary& library,
+                                                     std::unique_ptr<VelRmaScene>& scene,
+                                                     std::string& message);
     bool Build(VelRmaScene& scene, std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
-    // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`.
+    // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`
+    // (without recursion).
     bool ReadIncludes(const pugi::xml_node& root, const VelMtlxText& text,
                       std::set<std::string>& seen, std::string& message);
     // "FILE:LINE:COLUMN" of an element of the document or of one it includes.

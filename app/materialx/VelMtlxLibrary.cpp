@@ -1,6 +1,7 @@
 #include "app/materialx/VelMtlxLibrary.h"
 
 #include "app/materialx/VelMtlxXml.h"
+#include "app/script/VelRmaText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Attribute(const pugi::xml_node& node, const char* name) {
-    return node.attribute(name).value();
+    return VelMtlxValue(node.attribute(name));
 }
 
 std::string Quoted(const std::string& text) {
@@ -164,6 +165,63 @@ std::string VelMtlxDefinition::OutputFeeding(const std::string& output) const {
 
 // --- Reading -------------------------------------------------------------------------------
 
+namespace {
+
+// The .mtlx files of `folder` and of its sub-folders (links to folders are not followed), added
+// to `found`. False, with `message`, at the first entry that cannot be read: a folder that cannot
+// be listed ("SUBFOLDER: the library folder cannot be read: why"), a link that leads nowhere or
+// to itself, whatever its name, and a .mtlx entry that is no regular file (a FIFO, a device:
+// "PATH: cannot be read: it is a FIFO", as for a file that cannot be opened). Each folder's
+// entries are taken in the order of their names, so the same problem is always reported first.
+bool FindLibraryFiles(const std::string& folder, std::vector<std::string>& found,
+                      std::string& message) {
+    std::vector<fs::path> pending{fs::path(folder)};
+    while (!pending.empty()) {
+        const fs::path current = pending.back();
+        pending.pop_back();
+        std::error_code error;
+        std::vector<fs::path> entries;
+        for (fs::directory_iterator it(current, error), end; !error && it != end;
+             it.increment(error))
+            entries.push_back(it->path());
+        if (error) {
+            message = current.string() + ": the library folder cannot be read: " + error.message();
+            return false;
+        }
+        std::sort(entries.begin(), entries.end());
+        std::vector<fs::path> folders;
+        for (const fs::path& entry : entries) {
+            std::error_code own;
+            const fs::file_status link = fs::symlink_status(entry, own);
+            if (fs::is_directory(link)) {
+                folders.push_back(entry);
+                continue;
+            }
+            const fs::file_status target = fs::status(entry, own);
+            if (fs::is_symlink(link) && (own || target.type() == fs::file_type::not_found)) {
+                message = entry.string() + ": cannot be read: " +
+                          (own == std::errc::too_many_symbolic_link_levels
+                               ? std::string("it is a symbolic link loop")
+                               : std::string("it is a symbolic link that leads to no file"));
+                return false;
+            }
+            if (fs::is_directory(target) || entry.extension() != ".mtlx")
+                continue;
+            if (own || !fs::is_regular_file(target)) {
+                message = entry.string() + ": cannot be read: " +
+                          (own ? own.message() : std::string(VelRmaNotARegularFile(target.type())));
+                return false;
+            }
+            found.push_back(entry.string());
+        }
+        // Sub-folders in the order of their names, depth first.
+        pending.insert(pending.end(), folders.rbegin(), folders.rend());
+    }
+    return true;
+}
+
+} // namespace
+
 bool VelMtlxLibrary::LoadFolders(const std::vector<std::string>& folders, std::string& message) {
     std::vector<std::string> files;
     std::set<std::string> read = Folders;
@@ -177,14 +235,8 @@ bool VelMtlxLibrary::LoadFolders(const std::vector<std::string>& folders, std::s
         if (!read.insert(error ? folder : canonical.string()).second)
             continue;
         std::vector<std::string> found;
-        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-             it.increment(error))
-            if (it->is_regular_file(error) && it->path().extension() == ".mtlx")
-                found.push_back(it->path().string());
-        if (error) {
-            message = folder + ": the library folder cannot be read: " + error.message();
+        if (!FindLibraryFiles(folder, found, message))
             return false;
-        }
         std::sort(found.begin(), found.end());
         files.insert(files.end(), found.begin(), found.end());
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -78,8 +79,7 @@ std::size_t NulAt(const std::string& text) {
     if (text.find("&#") == std::string::npos)
         return std::string::npos;
     pugi::xml_document raw;
-    if (!raw.load_buffer(text.data(), text.size(), VelMtlxParseOptions & ~pugi::parse_escapes,
-                         pugi::encoding_utf8))
+    if (!raw.load_buffer(text.data(), text.size(), VelMtlxParseOptions, pugi::encoding_utf8))
         return std::string::npos; // the parse proper reports the problem
     struct Finder : pugi::xml_tree_walker {
         std::size_t Found = std::string::npos;
@@ -97,6 +97,95 @@ std::size_t NulAt(const std::string& text) {
 }
 
 } // namespace
+
+std::string VelMtlxValue(const pugi::xml_attribute& attribute) {
+    const std::string raw = attribute.value();
+    if (raw.find('&') == std::string::npos)
+        return raw;
+    static const struct {
+        const char* Name;
+        char Character;
+    } predefined[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t end = raw[at] == '&' ? raw.find(';', at) : std::string::npos;
+        if (end == std::string::npos) {
+            value += raw[at++];
+            continue;
+        }
+        const std::string name = raw.substr(at + 1, end - at - 1);
+        bool replaced = false;
+        for (const auto& entity : predefined)
+            if (name == entity.Name) {
+                value += entity.Character;
+                replaced = true;
+            }
+        if (!replaced && name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const std::string digits = name.substr(hex ? 2 : 1);
+            char* stop = nullptr;
+            const unsigned long code = digits.empty() || digits.size() > 8
+                                           ? 0
+                                           : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+            if (code > 0 && code <= 0x10FFFF && stop && *stop == '\0' &&
+                digits.find_first_of("+- ") == std::string::npos) {
+                // UTF-8 of the character.
+                if (code < 0x80) {
+                    value += static_cast<char>(code);
+                } else if (code < 0x800) {
+                    value += static_cast<char>(0xC0 | (code >> 6));
+                    value += static_cast<char>(0x80 | (code & 0x3F));
+                } else if (code < 0x10000) {
+                    value += static_cast<char>(0xE0 | (code >> 12));
+                    value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    value += static_cast<char>(0x80 | (code & 0x3F));
+                } else {
+                    value += static_cast<char>(0xF0 | (code >> 18));
+                    value += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                    value += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    value += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            value += raw[at++];
+            continue;
+        }
+        at = end + 1;
+    }
+    return value;
+}
+
+std::string VelMtlxEscaped(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char character : text)
+        switch (character) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\t':
+            escaped += "&#9;";
+            break;
+        case '\n':
+            escaped += "&#10;";
+            break;
+        case '\r':
+            escaped += "&#13;";
+            break;
+        default:
+            escaped += character;
+        }
+    return escaped;
+}
 
 bool VelMtlxParse(const VelMtlxText& text, pugi::xml_document& document, std::string& message) {
     const std::size_t nul = NulAt(text.Text);

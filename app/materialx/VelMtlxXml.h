@@ -8,12 +8,26 @@
 #include <string>
 #include <vector>
 
-/// The parse options of every MaterialX file: comments, the declaration, processing
-/// instructions and white-space text are kept as nodes, attribute values are not normalised and
-/// line ends are not converted, so a document written back holds what was read.
-constexpr unsigned VelMtlxParseOptions =
-    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_comments | pugi::parse_declaration |
-    pugi::parse_doctype | pugi::parse_pi | pugi::parse_ws_pcdata;
+/// The parse options of every MaterialX file: comments, the declaration, the DOCTYPE,
+/// processing instructions and white-space text are kept as nodes, attribute values are not
+/// normalised, line ends are not converted and references are not expanded (attribute values
+/// are read through VelMtlxValue), so a document written back holds what was read, entity
+/// references of its DOCTYPE included.
+constexpr unsigned VelMtlxParseOptions = pugi::parse_cdata | pugi::parse_comments |
+                                         pugi::parse_declaration | pugi::parse_doctype |
+                                         pugi::parse_pi | pugi::parse_ws_pcdata;
+
+/// How every MaterialX file is written: texts exactly as held (as read, or as VelMtlxEscaped made
+/// them), nothing escaped twice.
+constexpr unsigned VelMtlxSaveFormat = pugi::format_default | pugi::format_no_escapes;
+
+/// The value an attribute read with VelMtlxParseOptions stands for: references to the five
+/// predefined entities and to characters replaced by what they name ("a &amp; b" is "a & b").
+/// Other entity references, and '&' that starts no reference, are left as written.
+std::string VelMtlxValue(const pugi::xml_attribute& attribute);
+/// `text` as the raw value of an attribute written with VelMtlxSaveFormat: '&', '<', '"' and the
+/// tab and line ends that a parser would turn into spaces written as references.
+std::string VelMtlxEscaped(const std::string& text);
 
 /// A text read from a file, with the places of its byte offsets.
 class VelMtlxText {

@@ -43,6 +43,8 @@ public:
     bool Parse(std::string text);
 
     const Json& Root() const { return Value; }
+    /// The text parsed.
+    const std::string& GetText() const { return Text; }
 
     /// The byte offset of the value at `pointer` (a JSON pointer: "" for the root, "/a/0/b"),
     /// or of the closest enclosing value that was recorded (the root at worst).

@@ -17,6 +17,10 @@
 #include <system_error>
 
 #if defined(__unix__) || defined(__APPLE__)
+#define VEL_POSIX_SAVE 1
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -94,14 +98,21 @@ bool IsEmpty(const VelRmaScene& scene) {
 }
 
 // Writes `text` to a new file in `folder` and answers its path; empty, with `why`, on failure
-// (no file is then left behind).
-fs::path WriteTemporary(const fs::path& folder, const std::string& stem, const std::string& text,
-                        std::string& why) {
+// (no file is then left behind). `kind` is "tmp" for a file that replaces the target, "bak" for
+// a copy of the target's old text.
+fs::path WriteTemporary(const fs::path& folder, const std::string& name, const std::string& text,
+                        std::string& why, const char* kind = "tmp") {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
+#ifdef VEL_POSIX_SAVE
+    const std::string process = std::to_string(getpid());
+#else
+    const std::string process = "0";
+#endif
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const fs::path temporary = folder / ("." + stem + ".tmp-" + std::to_string(random()) + "-" +
-                                             std::to_string(counter++));
+        const fs::path temporary =
+            folder / ("." + name + "." + kind + "-" + process + "-" +
+                      std::to_string(random() % 1000000000u) + std::to_string(counter++));
         errno = 0;
         // "x": fails when the name exists, so nothing of someone else's is overwritten.
         std::FILE* file = std::fopen(temporary.string().c_str(), "wbx");
@@ -113,7 +124,7 @@ fs::path WriteTemporary(const fs::path& folder, const std::string& stem, const s
         }
         bool written =
             std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef VEL_POSIX_SAVE
         written = written && fsync(fileno(file)) == 0;
 #endif
         if (!written)
@@ -132,6 +143,129 @@ fs::path WriteTemporary(const fs::path& folder, const std::string& stem, const s
     why = "cannot create a temporary file in " + folder.string() + ": every name tried exists";
     return fs::path();
 }
+
+// Removes the file at Path on every way out unless Path was cleared.
+struct Remover {
+    fs::path Path;
+    ~Remover() {
+        std::error_code ignored;
+        if (!Path.empty())
+            fs::remove(Path, ignored);
+    }
+};
+
+#ifdef VEL_POSIX_SAVE
+
+// The names of temporary files: ".NAME.tmp-PID-NUMBER", beside the file NAME they replace.
+std::string TemporaryPrefix(const std::string& name) {
+    return "." + name + ".tmp-";
+}
+
+// Removes the temporary files that earlier saves of `name` in `folder` left when they were
+// stopped part way: those whose process no longer runs. A save running in another process
+// keeps its own.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
+    const std::string prefix = TemporaryPrefix(name);
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string file = entry->path().filename().string();
+        if (file.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = file.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size() ||
+            rest.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
+        const long process = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (process <= 0 || process == getpid() ||
+            (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH))
+            continue;
+        struct stat status {};
+        if (lstat(entry->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == geteuid()) {
+            std::error_code ignored;
+            fs::remove(entry->path(), ignored);
+        }
+    }
+}
+
+// Writes `text` over the file open as `descriptor` from its start, cutting it to the text's size.
+bool WriteInPlace(int descriptor, const std::string& text) {
+    if (lseek(descriptor, 0, SEEK_SET) != 0)
+        return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<std::size_t>(wrote);
+    }
+    return ftruncate(descriptor, static_cast<off_t>(text.size())) == 0 && fsync(descriptor) == 0;
+}
+
+// Saves over a file that has other hard links: renaming would cut it from them, so the text is
+// written into the file itself. Its old text is first copied beside it; when writing fails the
+// old text is written back and the copy removed, and when even that fails the copy is kept and
+// named in `why`.
+bool SaveInPlace(const fs::path& target, const fs::path& folder, const std::string& text,
+                 std::string& why) {
+    std::string old;
+    if (!VelRmaReadFile(target.string(), old, why)) {
+        why = "cannot read it to keep a copy: " + why;
+        return false;
+    }
+    const fs::path copy = WriteTemporary(folder, target.filename().string(), old, why, "bak");
+    if (copy.empty())
+        return false;
+    Remover remover{copy};
+    const int descriptor = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        why = "cannot write it: " + SystemError();
+        return false;
+    }
+    bool ok = WriteInPlace(descriptor, text);
+    if (!ok) {
+        why = "cannot write it in place (it has other hard links): " + SystemError();
+        if (!WriteInPlace(descriptor, old)) {
+            why += "; its old text is kept in " + copy.string();
+            remover.Path.clear();
+        }
+    }
+    if (close(descriptor) != 0 && ok) {
+        ok = false;
+        why = "cannot write it in place (it has other hard links): " + SystemError();
+    }
+    return ok;
+}
+
+// Gives the new file `temporary` the mode, owner and group of `existing`, the file it is to
+// replace; answers what could not be kept, or "".
+std::string KeepAttributes(const fs::path& temporary, const struct stat& existing) {
+    chmod(temporary.c_str(), existing.st_mode & 07777);
+    if (chown(temporary.c_str(), existing.st_uid, existing.st_gid) == 0)
+        return std::string();
+    const std::string owner = SystemError();
+    struct stat made {};
+    stat(temporary.c_str(), &made);
+    if (made.st_gid != existing.st_gid &&
+        chown(temporary.c_str(), static_cast<uid_t>(-1), existing.st_gid) == 0) {
+        made.st_gid = existing.st_gid;
+    }
+    // chown may clear the set-user and set-group bits: the mode is set again.
+    chmod(temporary.c_str(), existing.st_mode & 07777);
+    std::string lost;
+    if (made.st_uid != existing.st_uid)
+        lost = "owner (user " + std::to_string(existing.st_uid) + ")";
+    if (made.st_gid != existing.st_gid)
+        lost += (lost.empty() ? "" : " and ") + std::string("group (group ") +
+                std::to_string(existing.st_gid) + ")";
+    return lost.empty() ? std::string() : "its " + lost + " could not be kept: " + owner;
+}
+
+#endif
 
 } // namespace
 
@@ -193,6 +327,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
             building = false;
             result.CatalogPath = std::move(catalogPath);
             result.Libraries = folders;
+            result.File.Ids = reader.ShaderIds();
+            result.File.Text = json.GetText();
         } catch (const VelRmaSceneProblem& problem) {
             result.Message = Located(path, json, problem.Offset, problem.Message);
         }
@@ -211,7 +347,8 @@ VelRmaSceneLoadResult VelRmaSceneFile::Load(const std::string& path, VelRmaScene
 
 VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std::string& path,
                                             const VelRmaSceneCatalogPath& catalogPath,
-                                            const VelRmaSceneCatalogPath& libraries) {
+                                            const VelRmaSceneCatalogPath& libraries,
+                                            VelRmaSceneFileText* previous) {
     VelRmaSceneSaveResult result;
     auto fail = [&](const std::string& why) {
         result.Message = path + ": cannot be saved: " + why;
@@ -247,16 +384,23 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
 
         std::string text;
         std::string why;
-        if (!VelRmaSceneWriter::Write(scene, entries, text, why, rewrite(libraries)))
+        if (!VelRmaSceneWriter::Write(scene, entries, text, why, rewrite(libraries),
+                                      previous ? &previous->Ids : nullptr))
             return fail(why);
-        {
+        const std::vector<std::string> libraryEntries = rewrite(libraries);
+        // Reads `candidate` into a new scene as Load would, and writes that scene again into
+        // `canonical`: false, with `problem`, when it would not load.
+        auto reread = [&](const std::string& candidate, VelPositionedJson::Json* canonical,
+                          std::string& problem) {
             VelPositionedJson json;
-            if (!json.Parse(text))
-                return fail("the text made is not JSON: " + json.Error());
+            if (!json.Parse(candidate)) {
+                problem = "the text made is not JSON: " + json.Error();
+                return false;
+            }
             VelRmaSceneReader reader(json, absoluteFolder.string());
+            VelRmaScene trial;
             try {
                 reader.ReadCatalogPath(false);
-                VelRmaScene trial;
                 // The types of libraries are not in the text: they come from the libraries.
                 const VelRmaShaderTypeLibrary& library = scene.GetShaderTypeLibrary();
                 for (std::size_t i = 0; i < library.GetTypes().size(); ++i)
@@ -264,14 +408,58 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
                         trial.GetShaderTypeLibrary().Add(library.GetTypes()[i],
                                                          library.GetOrigins()[i]);
                 reader.Build(trial, false);
-            } catch (const VelRmaSceneProblem& problem) {
-                return fail("the file would not load back: " + problem.Message);
+            } catch (const VelRmaSceneProblem& failure) {
+                problem = "the file would not load back: " + failure.Message;
+                return false;
+            }
+            if (!canonical)
+                return true;
+            const std::map<const VelRmaShaderObject*, std::string> ids = reader.ShaderIds();
+            std::string again;
+            VelPositionedJson parsed;
+            if (!VelRmaSceneWriter::Write(trial, entries, again, problem, libraryEntries, &ids) ||
+                !parsed.Parse(again))
+                return false;
+            *canonical = parsed.Root();
+            return true;
+        };
+        VelPositionedJson::Json made;
+        if (!reread(text, previous && !previous->Text.empty() ? &made : nullptr, why))
+            return fail(why);
+        VelPositionedJson original;
+        if (previous && !previous->Text.empty() && original.Parse(previous->Text)) {
+            // The file's own layout, where it reads as the same scene: first with nothing the
+            // old text lacks, then with what that left out, then with everything new.
+            VelPositionedJson fresh;
+            fresh.Parse(text);
+            const std::vector<std::string> none;
+            std::vector<std::string> needed;
+            for (const std::vector<std::string>* adding :
+                 {&none, static_cast<const std::vector<std::string>*>(&needed),
+                  static_cast<const std::vector<std::string>*>(nullptr)}) {
+                std::string kept =
+                    VelRmaSceneWriter::KeepLayout(previous->Text, original, fresh.Root(), adding);
+                VelPositionedJson::Json read;
+                std::string ignored;
+                if (!reread(kept, &read, ignored))
+                    continue;
+                const std::vector<std::string> differences =
+                    VelRmaSceneWriter::Differences(read, made);
+                if (differences.empty()) {
+                    text = std::move(kept);
+                    break;
+                }
+                if (adding == &none)
+                    needed = differences;
             }
         }
 
         const VelRmaSceneSaveResult written = WriteAtomically(path, text);
         if (!written)
             return written;
+        result.Notice = written.Notice;
+        if (previous)
+            previous->Text = text;
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     } catch (const std::exception& failure) {
@@ -295,24 +483,43 @@ VelRmaSceneSaveResult VelRmaSceneFile::WriteAtomically(const std::string& path,
             return fail(why);
         std::error_code error;
         const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+#ifdef VEL_POSIX_SAVE
+        struct stat existing {};
+        const bool exists = stat(target.c_str(), &existing) == 0;
+        RemoveStaleTemporaries(folder, target.filename().string());
+        if (exists) {
+            // The folder's permissions let a rename replace a file its owner made read-only:
+            // the file's own decide. (For root, access() allows writing whatever the mode.)
+            if (access(target.c_str(), W_OK) != 0)
+                return fail("you may not write it: " + SystemError());
+            if (existing.st_nlink > 1) {
+                if (!SaveInPlace(target, folder, text, why))
+                    return fail(why);
+                result.Ok = true;
+                return result;
+            }
+        }
+#endif
         const fs::path temporary = WriteTemporary(folder, target.filename().string(), text, why);
         if (temporary.empty())
             return fail(why);
-        // Removes the temporary file on every way out but the rename.
-        struct Remover {
-            fs::path Path;
-            ~Remover() {
-                std::error_code ignored;
-                if (!Path.empty())
-                    fs::remove(Path, ignored);
-            }
-        } remover{temporary};
+        Remover remover{temporary};
+#ifdef VEL_POSIX_SAVE
+        if (exists) {
+            const std::string lost = KeepAttributes(temporary, existing);
+            if (!lost.empty())
+                result.Notice = path + ": saved, but " + lost;
+        }
+#else
         // The new file gets the permissions of the one it replaces.
         if (fs::is_regular_file(target, error))
             fs::permissions(temporary, fs::status(target, error).permissions(), error);
+#endif
         fs::rename(temporary, target, error);
-        if (error)
+        if (error) {
+            result.Notice.clear();
             return fail("cannot replace the file: " + error.message());
+        }
         remover.Path.clear();
     } catch (const std::bad_alloc&) {
         return fail("out of memory");

@@ -18,6 +18,7 @@
 #include "host/model/VelRmaScene.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ struct VelRmaSceneCatalogPath {
     std::vector<std::string> Directories() const;
 };
 
+/// What saving keeps of the file a scene was read from: its text, whose layout, member order and
+/// values a save keeps wherever the scene still holds the same, and the id of each shader in it,
+/// which the shader keeps while no other shader has it.
+struct VelRmaSceneFileText {
+    std::string Text;
+    std::map<const VelRmaShaderObject*, std::string> Ids;
+};
+
 struct VelRmaSceneLoadResult {
     bool Ok = false;
     /// Empty on success; otherwise "FILE:LINE:COLUMN: what is wrong" (for a file that cannot be
@@ -44,6 +53,8 @@ struct VelRmaSceneLoadResult {
     VelRmaSceneCatalogPath CatalogPath;
     /// The node-definition library folders of its "libraries" entry (on success).
     VelRmaSceneCatalogPath Libraries;
+    /// The file's text and shader ids (on success), for Save.
+    VelRmaSceneFileText File;
 
     explicit operator bool() const { return Ok; }
 };
@@ -52,6 +63,9 @@ struct VelRmaSceneSaveResult {
     bool Ok = false;
     /// Empty on success; otherwise "FILE: cannot be saved: why".
     std::string Message;
+    /// On success, what of the replaced file could not be kept, or empty: "FILE: saved, but its
+    /// owner (user 0) could not be kept: Operation not permitted".
+    std::string Notice;
 
     explicit operator bool() const { return Ok; }
 };
@@ -91,14 +105,30 @@ public:
     /// removed.
     /// `libraries`, when not empty, are written as the file's "libraries" entry (relative entries
     /// rewritten as those of the catalog path) instead of the types that come from them.
+    /// `previous`, when given, is the file the scene was read from (Load's File): shaders keep
+    /// their ids, and the text keeps its layout, member order and the text of every value the
+    /// save does not change (VelRmaSceneWriter::KeepLayout), so that a save after a few edits
+    /// changes only their lines. It is updated to the text written.
     static VelRmaSceneSaveResult Save(const VelRmaScene& scene, const std::string& path,
                                       const VelRmaSceneCatalogPath& catalogPath,
-                                      const VelRmaSceneCatalogPath& libraries = {});
+                                      const VelRmaSceneCatalogPath& libraries = {},
+                                      VelRmaSceneFileText* previous = nullptr);
 
     /// Writes `text` to `path` as Save writes a scene: in full to a temporary file in the folder
-    /// of `path` (through a symbolic link, the file it names), flushed and given the permissions
-    /// of the file it replaces, then renamed over it. Refused as Save refuses what is not a
-    /// regular file. On any failure an existing file is left as it was and the temporary file is
-    /// removed. Other formats (MaterialX) save through it.
+    /// of `path` (through a symbolic link, the file it names), flushed and given the mode, owner
+    /// and group of the file it replaces, then renamed over it. Refused as Save refuses what is
+    /// not a regular file. On any failure an existing file is left as it was and the temporary
+    /// file is removed. Other formats (MaterialX) save through it. On POSIX systems, besides:
+    /// - an existing file the user may not write (access(2), so the file's own permissions and
+    ///   not only its folder's decide) is refused: "you may not write it: Permission denied".
+    ///   Root may write any file, and so may replace a read-only one;
+    /// - an owner or group that the user may not give the new file is said in Notice, the save
+    ///   going ahead (an unprivileged user can keep only groups they belong to);
+    /// - a file with other hard links is written in place, so that every link holds the new
+    ///   text: its old text is first copied beside it (".NAME.bak-..."), written back when
+    ///   writing fails, and the copy removed (kept and named in the message only when even
+    ///   that fails);
+    /// - temporary files (".NAME.tmp-PID-...") that earlier saves of the same file left when they
+    ///   were stopped part way, by processes no longer running, are removed.
     static VelRmaSceneSaveResult WriteAtomically(const std::string& path, const std::string& text);
 };

@@ -9,8 +9,9 @@ namespace {
 class SceneFileDocument final : public VelRmaSceneDocument {
 public:
     SceneFileDocument(const VelRmaSceneFormat& format, VelRmaSceneCatalogPath catalogPath,
-                      VelRmaSceneCatalogPath libraries)
-        : Of(format), CatalogPath(std::move(catalogPath)), Libraries(std::move(libraries)) {}
+                      VelRmaSceneCatalogPath libraries, VelRmaSceneFileText file = {})
+        : Of(format), CatalogPath(std::move(catalogPath)), Libraries(std::move(libraries)),
+          File(std::move(file)) {}
 
     const VelRmaSceneFormat& Format() const override { return Of; }
 
@@ -25,9 +26,9 @@ public:
             if (!known)
                 named.Entries.push_back(folder);
         }
-        const VelRmaSceneSaveResult saved = VelRmaSceneFile::Save(scene, path, CatalogPath, named);
-        if (!saved)
-            message = saved.Message;
+        const VelRmaSceneSaveResult saved =
+            VelRmaSceneFile::Save(scene, path, CatalogPath, named, &File);
+        message = saved ? saved.Notice : saved.Message;
         return static_cast<bool>(saved);
     }
 
@@ -36,6 +37,8 @@ private:
     // The file's catalog search path and its "libraries" entry, as read.
     VelRmaSceneCatalogPath CatalogPath;
     VelRmaSceneCatalogPath Libraries;
+    // The file as read (then as last saved): saves keep its layout and shader ids.
+    VelRmaSceneFileText File;
 };
 
 } // namespace
@@ -61,7 +64,8 @@ VelRmaSceneFileFormat::Load(const std::string& path, VelRmaTypeLibraries& librar
         message = loaded.Message;
         return nullptr;
     }
-    return std::make_unique<SceneFileDocument>(*this, loaded.CatalogPath, loaded.Libraries);
+    return std::make_unique<SceneFileDocument>(*this, loaded.CatalogPath, loaded.Libraries,
+                                               loaded.File);
 }
 
 std::unique_ptr<VelRmaSceneDocument> VelRmaSceneFileFormat::NewDocument() const {

@@ -806,3 +806,10 @@ void VelRmaSceneReader::Connect() {
     if (failing < Connections.size())
         Fail(Connections[failing].Offset, failure);
 }
+
+std::map<const VelRmaShaderObject*, std::string> VelRmaSceneReader::ShaderIds() const {
+    std::map<const VelRmaShaderObject*, std::string> ids;
+    for (const auto& shader : Shaders)
+        ids[shader.second.Shader] = shader.first;
+    return ids;
+}

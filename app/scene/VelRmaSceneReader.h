@@ -39,6 +39,8 @@ public:
     /// set already) and must load without error. Throws VelRmaSceneProblem; `scene` then holds
     /// what was built before the problem.
     void Build(VelRmaScene& scene, bool checkCatalogs);
+    /// After Build: the id each shader has in the file.
+    std::map<const VelRmaShaderObject*, std::string> ShaderIds() const;
 
 private:
     using Json = VelPositionedJson::Json;

@@ -102,7 +102,8 @@ void Print(const Json& value, std::size_t indent, std::string& out) {
 
 class Writer {
 public:
-    explicit Writer(const VelRmaScene& scene) : Scene(scene) {}
+    Writer(const VelRmaScene& scene, const std::map<const VelRmaShaderObject*, std::string>* kept)
+        : Scene(scene), Kept(kept) {}
 
     bool Run(const std::vector<std::string>& catalogPath, std::string& text, std::string& error,
              const std::vector<std::string>& libraries);
@@ -119,6 +120,7 @@ private:
     Json Shaders(const std::vector<VelRmaShaderObject*>& shaders);
 
     const VelRmaScene& Scene;
+    const std::map<const VelRmaShaderObject*, std::string>* Kept;
     std::map<const VelRmaShaderObject*, std::string> Ids;
     // The shaders whose father is the key (a material, a document, a parameter, or null for
     // none), in the order of creation.
@@ -183,13 +185,35 @@ bool Writer::Run(const std::vector<std::string>& catalogPath, std::string& text,
 
 void Writer::AssignIds() {
     std::map<std::string, int> uses;
-    for (VelRmaShaderObject* shader : Scene.GetShaders())
-        ++uses[shader->GetObjectName().Str()];
+    const std::vector<VelRmaShaderObject*> shaders = Scene.GetShaders();
+    // Ids the file had first, each while no other shader of the scene claims it.
+    std::map<std::string, int> claims;
+    std::map<const VelRmaShaderObject*, std::string> kept;
+    if (Kept)
+        for (VelRmaShaderObject* shader : shaders) {
+            auto found = Kept->find(shader);
+            if (found != Kept->end() && !found->second.empty()) {
+                kept[shader] = found->second;
+                ++claims[found->second];
+            }
+        }
     std::set<std::string> taken;
+    for (const auto& claim : kept)
+        if (claims[claim.second] == 1) {
+            Ids[claim.first] = claim.second;
+            taken.insert(claim.second);
+        }
+    for (VelRmaShaderObject* shader : shaders)
+        if (!Ids.count(shader))
+            ++uses[shader->GetObjectName().Str()];
     for (const auto& use : uses)
-        if (use.second == 1)
+        if (use.second == 1 && !taken.count(use.first))
             taken.insert(use.first);
-    for (VelRmaShaderObject* shader : Scene.GetShaders()) {
+        else if (use.second == 1)
+            uses[use.first] = 2; // its name is another shader's id: it gets one of its own
+    for (VelRmaShaderObject* shader : shaders) {
+        if (Ids.count(shader))
+            continue;
         const std::string& name = shader->GetObjectName().Str();
         if (uses[name] == 1) {
             Ids[shader] = name;
@@ -405,6 +429,226 @@ Json Writer::Shader(VelRmaShaderObject* shader) {
 
 bool VelRmaSceneWriter::Write(const VelRmaScene& scene, const std::vector<std::string>& catalogPath,
                               std::string& text, std::string& error,
-                              const std::vector<std::string>& libraries) {
-    return Writer(scene).Run(catalogPath, text, error, libraries);
+                              const std::vector<std::string>& libraries,
+                              const std::map<const VelRmaShaderObject*, std::string>* ids) {
+    return Writer(scene, ids).Run(catalogPath, text, error, libraries);
+}
+
+namespace {
+
+// The offset just past the value that starts at `at` in the JSON text `text`.
+std::size_t ValueEnd(const std::string& text, std::size_t at) {
+    const char first = at < text.size() ? text[at] : '\0';
+    if (first == '"') {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\')
+                ++at;
+            else if (text[at] == '"')
+                return at + 1;
+        }
+        return text.size();
+    }
+    if (first == '{' || first == '[') {
+        std::size_t depth = 0;
+        for (; at < text.size(); ++at) {
+            const char character = text[at];
+            if (character == '"') {
+                at = ValueEnd(text, at) - 1;
+            } else if (character == '{' || character == '[') {
+                ++depth;
+            } else if (character == '}' || character == ']') {
+                if (--depth == 0)
+                    return at + 1;
+            }
+        }
+        return text.size();
+    }
+    while (at < text.size() && std::string(",]} \t\r\n").find(text[at]) == std::string::npos)
+        ++at;
+    return at;
+}
+
+// Whether every element of `array` is an object with a string "name", each a different one.
+bool IsNamed(const Json& array) {
+    std::set<std::string> names;
+    for (const Json& element : array) {
+        auto name = element.is_object() ? element.find("name") : element.end();
+        if (!element.is_object() || name == element.end() || !name->is_string() ||
+            !names.insert(name->get<std::string>()).second)
+            return false;
+    }
+    return true;
+}
+
+class Layout {
+public:
+    Layout(const std::string& text, const VelPositionedJson& json,
+           const std::vector<std::string>* needed)
+        : Text(text), Old(json), Needed(needed) {}
+
+    std::string Merge(const Json& old, VelPositionedJson::Slot slot, const Json& fresh,
+                      const std::string& pointer) const {
+        const std::size_t start = Old.SlotValueOffset(slot);
+        const std::size_t end = ValueEnd(Text, start);
+        if (old == fresh)
+            return Text.substr(start, end - start);
+        const bool objects = old.is_object() && fresh.is_object();
+        if (old.empty() || !(objects || (old.is_array() && fresh.is_array())))
+            return Printed(fresh, IndentOf(start));
+
+        // The children as the text has them: where each starts (its key, for a member), where
+        // its value starts and ends.
+        struct Child {
+            std::size_t Start, Value, End;
+        };
+        std::vector<Child> children;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            const VelPositionedJson::Slot child = Old.ChildSlot(slot, i);
+            const std::size_t value = Old.SlotValueOffset(child);
+            children.push_back(
+                {objects ? Old.SlotKeyOffset(child) : value, value, ValueEnd(Text, value)});
+        }
+        const std::string lead = Text.substr(start + 1, children.front().Start - start - 1);
+        const std::string tail = Text.substr(children.back().End, end - 1 - children.back().End);
+        const std::string between =
+            children.size() > 1 ? Text.substr(children[0].End, children[1].Start - children[0].End)
+                                : "," + (lead.empty() ? std::string(" ") : lead);
+        const std::size_t inner = IndentOf(children.front().Start);
+
+        std::string out(1, Text[start]);
+        out += lead;
+        bool first = true;
+        // The old child written last, for the separator that followed it.
+        std::size_t last = children.size();
+        auto add = [&](const std::string& text, std::size_t from) {
+            if (!first)
+                out +=
+                    last + 1 == from && from < children.size()
+                        ? Text.substr(children[last].End, children[from].Start - children[last].End)
+                        : between;
+            out += text;
+            last = from;
+            first = false;
+        };
+        if (objects) {
+            std::size_t i = 0;
+            for (auto member = old.begin(); member != old.end(); ++member, ++i) {
+                auto now = fresh.find(member.key());
+                if (now == fresh.end())
+                    continue;
+                const Child& child = children[i];
+                add(Text.substr(child.Start, child.Value - child.Start) +
+                        Merge(*member, Old.ChildSlot(slot, i), *now,
+                              VelPositionedJson::Child(pointer, member.key())),
+                    i);
+            }
+            for (auto member = fresh.begin(); member != fresh.end(); ++member)
+                if (!old.contains(member.key()) &&
+                    IsNeeded(VelPositionedJson::Child(pointer, member.key())))
+                    add(Json(member.key()).dump() + ": " + Printed(*member, inner),
+                        children.size());
+        } else if (IsNamed(old) && IsNamed(fresh)) {
+            // Entries told apart by their names: matched by name.
+            std::map<std::string, std::size_t> byName;
+            for (std::size_t i = 0; i < old.size(); ++i)
+                byName[old[i]["name"].get<std::string>()] = i;
+            for (std::size_t i = 0; i < fresh.size(); ++i) {
+                const std::string element = VelPositionedJson::Child(pointer, i);
+                auto known = byName.find(fresh[i]["name"].get<std::string>());
+                if (known != byName.end())
+                    add(Merge(old[known->second], Old.ChildSlot(slot, known->second), fresh[i],
+                              element),
+                        known->second);
+                else if (IsNeeded(element))
+                    add(Printed(fresh[i], inner), children.size());
+            }
+        } else {
+            for (std::size_t i = 0; i < fresh.size(); ++i) {
+                const std::string element = VelPositionedJson::Child(pointer, i);
+                if (i < old.size())
+                    add(Merge(old[i], Old.ChildSlot(slot, i), fresh[i], element), i);
+                else
+                    add(Printed(fresh[i], inner), children.size());
+            }
+        }
+        if (first)
+            return objects ? "{}" : "[]";
+        out += tail;
+        out += Text[end - 1];
+        return out;
+    }
+
+private:
+    // Whether what is at `pointer` of the new value must be written though the old text lacks
+    // it: always, unless the places that need it are given.
+    bool IsNeeded(const std::string& pointer) const {
+        if (!Needed)
+            return true;
+        for (const std::string& needed : *Needed)
+            if (needed.compare(0, pointer.size(), pointer) == 0 &&
+                (needed.size() == pointer.size() || needed[pointer.size()] == '/'))
+                return true;
+        return false;
+    }
+    // The white space that starts the line of `offset`.
+    std::size_t IndentOf(std::size_t offset) const {
+        const std::size_t line = Text.rfind('\n', offset == 0 ? 0 : offset - 1);
+        const std::size_t from = line == std::string::npos ? 0 : line + 1;
+        std::size_t at = from;
+        while (at < offset && (Text[at] == ' ' || Text[at] == '\t'))
+            ++at;
+        return at - from;
+    }
+    static std::string Printed(const Json& value, std::size_t indent) {
+        std::string out;
+        Print(value, indent, out);
+        return out;
+    }
+
+    const std::string& Text;
+    const VelPositionedJson& Old;
+    const std::vector<std::string>* Needed;
+};
+
+void Differences(const Json& a, const Json& b, const std::string& pointer,
+                 std::vector<std::string>& out) {
+    if (a == b)
+        return;
+    if (a.is_object() && b.is_object()) {
+        for (auto member = b.begin(); member != b.end(); ++member)
+            Differences(a.contains(member.key()) ? a[member.key()] : Json(), *member,
+                        VelPositionedJson::Child(pointer, member.key()), out);
+        for (auto member = a.begin(); member != a.end(); ++member)
+            if (!b.contains(member.key()))
+                out.push_back(VelPositionedJson::Child(pointer, member.key()));
+        return;
+    }
+    if (a.is_array() && b.is_array()) {
+        for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+            Differences(i < a.size() ? a[i] : Json(), i < b.size() ? b[i] : Json(),
+                        VelPositionedJson::Child(pointer, i), out);
+        return;
+    }
+    out.push_back(pointer);
+}
+
+} // namespace
+
+std::string VelRmaSceneWriter::KeepLayout(const std::string& original,
+                                          const VelPositionedJson& parsed,
+                                          const VelPositionedJson::Json& json,
+                                          const std::vector<std::string>* needed) {
+    const VelPositionedJson::Slot root = parsed.RootSlot();
+    const std::size_t start = parsed.SlotValueOffset(root);
+    const std::size_t end = ValueEnd(original, start);
+    return original.substr(0, start) +
+           Layout(original, parsed, needed).Merge(parsed.Root(), root, json, "") +
+           original.substr(end);
+}
+
+std::vector<std::string> VelRmaSceneWriter::Differences(const VelPositionedJson::Json& a,
+                                                        const VelPositionedJson::Json& b) {
+    std::vector<std::string> out;
+    ::Differences(a, b, "", out);
+    return out;
 }

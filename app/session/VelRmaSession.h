@@ -57,7 +57,8 @@ public:
     /// Saves the scene (atomically) in the format of the kind of `path` (VelRmaSceneFormats::Save):
     /// a MaterialX document is written back as one when `path` ends in ".mtlx", and a scene file
     /// cannot be saved as one. A scene file saved names the libraries the scene was loaded with
-    /// (its own "libraries" and those given to LoadScene, as absolute folders).
+    /// (its own "libraries" and those given to LoadScene, as absolute folders). On success
+    /// `message` is empty or says what of the replaced file could not be kept (its owner...).
     bool Save(const std::string& path, std::string& message) const;
 
     VelRmaScene& GetScene() { return *Scene; }

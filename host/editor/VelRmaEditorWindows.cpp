@@ -104,6 +104,7 @@ HRESULT VelRmaEditorWindows::OpenEditor(const VelHandle<VelIMaterialEditorDialog
         window->SetTitle(title);
     window->SetVisibility(VelDlgShown);
     Windows.push_back(window);
+    Open.insert(window);
     return S_OK;
 }
 
@@ -126,7 +127,7 @@ VelRmaEditorWindow* VelRmaEditorWindows::FindWindowByTitle(const std::string& ti
 }
 
 bool VelRmaEditorWindows::CloseWindow(VelRmaEditorWindow* window) {
-    if (!window || std::find(Windows.begin(), Windows.end(), window) == Windows.end())
+    if (!window || !Open.count(window))
         return false;
     Forget(window);
     window->Service = nullptr;
@@ -144,7 +145,12 @@ void VelRmaEditorWindows::CloseAll() {
 }
 
 void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
-    Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
+    // Closing all windows closes the last first: no search.
+    if (!Windows.empty() && Windows.back() == window)
+        Windows.pop_back();
+    else
+        Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
+    Open.erase(window);
 }
 
 void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
@@ -177,9 +183,9 @@ void VelRmaEditorWindows::OnActionBegun() {
     const VelDialog* top = VelDialogEvents::GetActionWidget();
     while (top && top->GetParent())
         top = top->GetParent();
-    for (VelRmaEditorWindow* window : Windows)
-        if (window == top)
-            ActingWindow = window;
+    auto* window = dynamic_cast<VelRmaEditorWindow*>(const_cast<VelDialog*>(top));
+    if (window && Open.count(window))
+        ActingWindow = window;
 }
 
 void VelRmaEditorWindows::OnActionEnded() {
@@ -229,15 +235,19 @@ void VelRmaEditorWindows::CloseUnplaced() {
 void VelRmaEditorWindows::RebuildStale() {
     if (std::exchange(PlacementStale, false))
         CloseUnplaced();
-    const std::vector<VelRmaEditorWindow*> windows = Windows;
-    for (VelRmaEditorWindow* window : windows)
-        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end() && window->Stale &&
-            !HasOpenDialog(window->GetPanel()))
+    // Only the stale ones are looked at again: an action in one of many windows costs as much
+    // as the windows it concerns.
+    std::vector<VelRmaEditorWindow*> stale;
+    for (VelRmaEditorWindow* window : Windows)
+        if (window->Stale)
+            stale.push_back(window);
+    for (VelRmaEditorWindow* window : stale)
+        if (Open.count(window) && !HasOpenDialog(window->GetPanel()))
             RebuildPanel(window);
     if (!std::exchange(DialogsStale, false))
         return;
     for (VelRmaEditorWindow* window : std::vector<VelRmaEditorWindow*>(Windows))
-        if (std::find(Windows.begin(), Windows.end(), window) != Windows.end())
+        if (Open.count(window))
             RefreshOpenDialogs(window->GetPanel());
 }
 
@@ -254,7 +264,7 @@ void VelRmaEditorWindows::RefreshOpenDialogs(VelDialog* widget) {
 }
 
 bool VelRmaEditorWindows::RebuildPanel(VelRmaEditorWindow* window) {
-    if (!window || std::find(Windows.begin(), Windows.end(), window) == Windows.end())
+    if (!window || !Open.count(window))
         return false;
     window->Stale = false;
     if (!window->Editor || !window->InnerFrame)

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class VelRmaEditorWindows;
@@ -131,6 +132,8 @@ private:
     // Each user action one step of the scene's history; told of the actions before the service.
     std::unique_ptr<VelRmaActionSteps> Steps;
     std::vector<VelRmaEditorWindow*> Windows;
+    // The same windows, to tell in constant time whether one is still open.
+    std::unordered_set<const VelRmaEditorWindow*> Open;
     // The window the person acts in during the user action under way, or null.
     VelRmaEditorWindow* ActingWindow = nullptr;
     int RebuildCount = 0;

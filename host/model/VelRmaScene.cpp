@@ -144,7 +144,8 @@ VelString VelRmaScene::UniqueShaderName(const VelString& label,
 
 VelRmaShaderObject* VelRmaScene::AddShaderOfType(const VelString& typeName,
                                                  VelRmaDocument* document,
-                                                 VelRmaModelObject* father) {
+                                                 VelRmaModelObject* father,
+                                                 const VelString* displayName) {
     const VelRmaShaderType* type = Library.Find(typeName.Str());
     if (!type)
         return nullptr;
@@ -155,7 +156,7 @@ VelRmaShaderObject* VelRmaScene::AddShaderOfType(const VelString& typeName,
     if (!shader)
         return nullptr;
     shader->LibraryType = typeName;
-    shader->SetDisplayName(UniqueShaderName(type->Label, place));
+    shader->SetDisplayName(displayName ? *displayName : UniqueShaderName(type->Label, place));
     for (const VelRmaParameterDefinition& definition : type->Parameters) {
         VelRmaParameterObject* parameter =
             MakeParameter(shader, definition.Name, definition.Type, definition.DisplayName);

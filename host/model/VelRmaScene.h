@@ -72,9 +72,11 @@ public:
     /// defaults, in `document` (which may be null only when `father` gives one); father as for
     /// AddShader. Its name is the type name and its display name the type's label, made unique
     /// among the shaders of the document ("Wood", "Wood 2", "Wood 3"...). Null for an unknown
-    /// type and as AddShader.
+    /// type and as AddShader. With `displayName`, the shader gets that one as it is instead
+    /// (without looking at the other shaders, which a reader of a large file relies on).
     VelRmaShaderObject* AddShaderOfType(const VelString& typeName, VelRmaDocument* document,
-                                        VelRmaModelObject* father = nullptr);
+                                        VelRmaModelObject* father = nullptr,
+                                        const VelString* displayName = nullptr);
     /// A new parameter at the end of `shader`'s parameters (its father), at the default value
     /// of its type (0, false, "", colour (0, 0, 0, 1)). An empty display name gives the name.
     /// `type` may be qualified (VelRmaParameterValue::IsFeedingType). Null for a null or foreign

@@ -2,6 +2,7 @@
 // same folders, and a save that fails leaves an existing file as it was and nothing behind.
 #include "app/scene/VelPositionedJson.h"
 #include "tests/app/SceneFileFixture.h"
+#include "tests/support/AsNobody.h"
 #include "tests/system/CaseTable.h"
 
 #include <csignal>
@@ -10,6 +11,9 @@
 #include <limits>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -376,3 +380,210 @@ INSTANTIATE_TEST_SUITE_P(
                     "'S', which lives in none"},
                    nullptr}),
     CaseLabel());
+
+namespace {
+
+// Runs `save` as the user "nobody" and answers what it answered: "ok" and the notice, or the
+// message.
+std::string AsNobody(const std::function<VelRmaSceneSaveResult()>& save) {
+    return VelRunAsNobody([&] {
+        const VelRmaSceneSaveResult result = save();
+        return result.Ok ? "ok " + result.Notice : result.Message;
+    });
+}
+
+struct Owned {
+    uid_t User;
+    gid_t Group;
+    unsigned Mode;
+};
+
+Owned OwnerOf(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return {status.st_uid, status.st_gid, static_cast<unsigned>(status.st_mode & 07777)};
+}
+
+} // namespace
+
+TEST_F(SceneSave, KeepsTheOwnerGroupAndModeOfTheFileItReplaces) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const std::string path = Write("scene.json", "previous contents\n");
+    ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
+    ASSERT_EQ(0, chmod(path.c_str(), 02640));
+    VelRmaScene& scene = NewScene();
+    scene.AddDocument("D");
+    const VelRmaSceneSaveResult result =
+        VelRmaSceneFile::Save(scene, path, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ("", result.Notice);
+    const Owned owned = OwnerOf(path);
+    EXPECT_EQ(65534u, owned.User);
+    EXPECT_EQ(65534u, owned.Group);
+    EXPECT_EQ(02640u, owned.Mode);
+    EXPECT_NE(std::string::npos, Read(path).find("\"name\": \"D\""));
+    EXPECT_EQ(std::vector<std::string>{"scene.json"}, Names(Folder));
+}
+
+namespace {
+
+struct UnprivilegedSave {
+    const char* Label;
+    /// The mode of root's file "scene.json", in a folder everyone may write.
+    unsigned Mode;
+    /// What the save answers: "ok " and the notice, or the message; "{}" stands for the path.
+    const char* Answer;
+    /// Whether the file then holds the new text.
+    bool Replaced;
+};
+VEL_PRINT_CASE_AS_LABEL(UnprivilegedSave)
+
+class UnprivilegedSaves : public SceneFileTest,
+                          public ::testing::WithParamInterface<UnprivilegedSave> {};
+
+} // namespace
+
+TEST_P(UnprivilegedSaves, FollowTheFilesOwnPermissions) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the cases need a file of another user";
+    const UnprivilegedSave& row = GetParam();
+    ASSERT_EQ(0, chmod(Folder.c_str(), 0777));
+    const std::string path = Write("scene.json", "previous contents\n");
+    ASSERT_EQ(0, chmod(path.c_str(), row.Mode));
+    const std::string answer =
+        AsNobody([&] { return VelRmaSceneFile::WriteAtomically(path, "new text\n"); });
+    std::string expected = row.Answer;
+    expected.replace(expected.find("{}"), 2, path);
+    EXPECT_EQ(expected, answer);
+    EXPECT_EQ(row.Replaced ? "new text\n" : "previous contents\n", Read(path));
+    EXPECT_EQ(row.Replaced ? 65534u : 0u, OwnerOf(path).User);
+    EXPECT_EQ(row.Mode, OwnerOf(path).Mode);
+    EXPECT_EQ(std::vector<std::string>{"scene.json"}, Names(Folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFile, UnprivilegedSaves,
+    ::testing::Values(
+        UnprivilegedSave{"ARootFileTheyMayOnlyRead", 0644,
+                         "{}: cannot be saved: you may not write it: Permission denied", false},
+        UnprivilegedSave{"ARootFileTheyMayWrite", 0666,
+                         "ok {}: saved, but its owner (user 0) and group (group 0) could not be "
+                         "kept: Operation not permitted",
+                         true}),
+    CaseLabel());
+
+TEST_F(SceneSave, AFileWithOtherHardLinksIsWrittenInPlace) {
+    const std::string path = Write("scene.json", "previous contents\n");
+    const std::filesystem::path other = Folder / "other-name.json";
+    std::filesystem::create_hard_link(path, other);
+    VelRmaScene& scene = NewScene();
+    scene.AddDocument("D");
+    const VelRmaSceneSaveResult result =
+        VelRmaSceneFile::Save(scene, path, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_NE(std::string::npos, Read(path).find("\"name\": \"D\""));
+    EXPECT_EQ(Read(path), Read(other.string()));
+    EXPECT_EQ(2u, std::filesystem::hard_link_count(path));
+    EXPECT_EQ((std::vector<std::string>{"other-name.json", "scene.json"}), Names(Folder));
+
+    // A write that fails part way gives the file its old text back, and leaves no copy.
+    Write("scene.json", "previous contents\n");
+    VelRmaScene& bigger = NewScene();
+    ValidScene(bigger);
+    const VelRmaSceneSaveResult failed = WithSmallFileLimit([&] {
+        return VelRmaSceneFile::Save(bigger, path, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    });
+    EXPECT_FALSE(failed.Ok);
+    EXPECT_NE(std::string::npos, failed.Message.find("cannot write it in place")) << failed.Message;
+    EXPECT_EQ("previous contents\n", Read(other.string()));
+    EXPECT_EQ((std::vector<std::string>{"other-name.json", "scene.json"}), Names(Folder));
+}
+
+TEST_F(SceneSave, RemovesTheTemporaryFilesOfInterruptedSavesOfTheSameFile) {
+    // A process that has ended, as a save killed part way has.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::string path = Write("scene.json", "previous contents\n");
+    Write(".scene.json.tmp-" + dead + "-12345", "half a save");
+    Write(".scene.json.tmp-" + dead + "-678", "");
+    // A save still running (pid 1 runs), another file's, and a name of the user's own are kept.
+    Write(".scene.json.tmp-1-42", "running");
+    Write(".other.json.tmp-" + dead + "-1", "another file's");
+    Write(".scene.json.tmp-notes", "the user's");
+    VelRmaScene& scene = NewScene();
+    scene.AddDocument("D");
+    const VelRmaSceneSaveResult result =
+        VelRmaSceneFile::Save(scene, path, VelRmaSceneCatalogPath{{"."}, Folder.string()});
+    ASSERT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ((std::vector<std::string>{".other.json.tmp-" + dead + "-1", ".scene.json.tmp-1-42",
+                                        ".scene.json.tmp-notes", "scene.json"}),
+              Names(Folder));
+}
+
+TEST_F(SceneSave, EditsChangeOnlyTheirOwnTextAndShadersKeepTheirIds) {
+    WriteCatalogs();
+    const std::string path = Write("rich.json", RichScene());
+    VelRmaScene& scene = NewScene();
+    VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, scene);
+    ASSERT_TRUE(loaded.Ok) << loaded.Message;
+    auto save = [&] {
+        const VelRmaSceneSaveResult saved =
+            VelRmaSceneFile::Save(scene, path, loaded.CatalogPath, {}, &loaded.File);
+        EXPECT_TRUE(saved.Ok) << saved.Message;
+    };
+    std::string expected = RichScene();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = expected.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        expected.replace(at, from.size(), to);
+    };
+
+    // Nothing changed: the same bytes.
+    save();
+    EXPECT_EQ(RichScene(), Read(path));
+
+    // Six values of three shaders.
+    VelRmaShaderObject* glossy = scene.FindShader("Glossy");
+    glossy->FindParameter("enabled")->SetBoolean(false);
+    glossy->FindParameter("samples")->SetInteger(4);
+    glossy->FindParameter("roughness")->SetScalar(0.5f);
+    glossy->FindParameter("label")->SetText("Matt");
+    scene.FindShader("Oak wood")->FindParameter("rings")->SetInteger(31);
+    scene.FindShader("Bumps")->FindParameter("scale")->SetScalar(5.0f);
+    save();
+    replace(R"("enabled", "type": "VelRmaBoolean", "value": true)",
+            R"("enabled", "type": "VelRmaBoolean", "value": false)");
+    replace(R"("value": -3})", R"("value": 4})");
+    replace(R"("Roughness", "value": 0.1})", R"("Roughness", "value": 0.5})");
+    replace(R"("value": "Glänzend ✨")", R"("value": "Matt")");
+    replace(R"([{"name": "scale", "value": 4}])", R"([{"name": "scale", "value": 5.0}])");
+    replace(R"([{"name": "rings", "value": 30}])", R"([{"name": "rings", "value": 31}])");
+    EXPECT_EQ(expected, Read(path));
+
+    // A new connection to a new shader: the rest stays as it was, "Oak wood" keeps its id (the
+    // new shader of its type takes the type's name).
+    VelRmaShaderObject* walnut = scene.AddShaderOfType(
+        "Wood", scene.FindDocument("Doc"), scene.FindMaterial("Material")->GetContainerObject());
+    ASSERT_NE(nullptr, walnut);
+    ASSERT_EQ(S_OK, scene.Connect(glossy->FindParameter("color"), walnut));
+    save();
+    const std::string text = Read(path);
+    EXPECT_NE(std::string::npos, text.find(R"({"type": "Wood", "id": "Oak wood", "parameters")"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find(R"("value": [1, 0.5, 0.25, 0.75],
+           "connect": "Wood"})"))
+        << text;
+    EXPECT_EQ(expected.substr(0, expected.find(R"("shaders": [)")),
+              text.substr(0, expected.find(R"("shaders": [)")));
+
+    // And it loads back as the scene is.
+    VelRmaScene& again = NewScene();
+    const VelRmaSceneLoadResult reloaded = VelRmaSceneFile::Load(path, again);
+    ASSERT_TRUE(reloaded.Ok) << reloaded.Message << "\n" << text;
+    EXPECT_EQ(SceneDescription(scene).Lines(), SceneDescription(again).Lines());
+}

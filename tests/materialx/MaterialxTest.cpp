@@ -10,15 +10,20 @@
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelCatalogStore.h"
 #include "tests/module/ModuleFixture.h"
+#include "tests/support/AsNobody.h"
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -475,6 +480,49 @@ TEST_F(Materialx, ACreatedShaderBecomesANodeWithAUniqueName) {
               Read(copy));
 }
 
+TEST_F(Materialx, ReferencesAreWrittenBackAsTheyWereAndNewTextsEscaped) {
+    // Entity references of the DOCTYPE, predefined entities and character references, in kept
+    // elements and in the nodes that are edited.
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE materialx [\n"
+        "  <!ENTITY studio \"Vel &amp; Co\">\n"
+        "]>\n"
+        "<materialx version=\"1.39\" doc=\"&studio; &#169;\">\n"
+        "  <look name=\"L\" doc=\"by &studio;, caf&#xE9; &amp; &lt;more&gt;\" />\n"
+        "  <vel_plastic name=\"P\" type=\"surfaceshader\" doc=\"&studio;\">\n"
+        "    <input name=\"label\" type=\"string\" value=\"a &amp; b\" />\n"
+        "    <input name=\"finish\" type=\"string\" value=\"matte\" "
+        "uiname=\"&studio;\" />\n"
+        "  </vel_plastic>\n"
+        "</materialx>\n";
+    const std::string path = Write("entities.mtlx", text);
+    ASSERT_TRUE(Open(path)) << Message;
+    VelRmaParameterObject* label = Parameter("P", "label");
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ("a & b", label->GetText().Str());
+
+    const std::string same = (Folder / "same.mtlx").string();
+    ASSERT_TRUE(Session->Save(same, Message)) << Message;
+    EXPECT_EQ(text, Read(same));
+
+    label->SetText(VelString("\"x\" & <y>"));
+    Parameter("P", "roughness")->SetScalar(0.5f);
+    const std::string edited = (Folder / "edited.mtlx").string();
+    ASSERT_TRUE(Session->Save(edited, Message)) << Message;
+    std::string expected = text;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        expected.replace(expected.find(from), from.size(), to);
+    };
+    replace("value=\"a &amp; b\"", "value=\"&quot;x&quot; &amp; &lt;y>\"");
+    replace("uiname=\"&studio;\" />\n",
+            "uiname=\"&studio;\" />\n"
+            "    <input name=\"roughness\" type=\"float\" value=\"0.5\" />\n");
+    EXPECT_EQ(expected, Read(edited));
+    ASSERT_TRUE(Open(edited)) << Message;
+    EXPECT_EQ("\"x\" & <y>", Parameter("P", "label")->GetText().Str());
+}
+
 // --- Bad input -----------------------------------------------------------------------------
 
 TEST_F(Materialx, BadDocumentsGetOneMessageAndLoadNothing) {
@@ -594,6 +642,55 @@ TEST_F(Materialx, BadLibrariesGetOneMessage) {
         EXPECT_FALSE(Open(document, {folder.string()}));
         EXPECT_NE(std::string::npos, Message.find(c.Expected)) << Message;
     }
+}
+
+TEST_F(Materialx, LibraryEntriesThatAreNoFilesAreNamed) {
+    struct Case {
+        const char* Name;
+        // Makes the entry at `path` in a sub-folder of the library.
+        std::function<void(const fs::path& path)> Make;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"dangling", [](const fs::path& path) { fs::create_symlink("missing.mtlx", path); },
+         "cannot be read: it is a symbolic link that leads to no file"},
+        {"loop", [](const fs::path& path) { fs::create_symlink(path.filename(), path); },
+         "cannot be read: it is a symbolic link loop"},
+        {"fifo.mtlx", [](const fs::path& path) { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); },
+         "cannot be read: it is a FIFO"},
+        {"device.mtlx", [](const fs::path& path) { fs::create_symlink("/dev/null", path); },
+         "cannot be read: it is a device"},
+    };
+    const std::string document = Write("empty.mtlx", Document(""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path library = Folder / ("library-" + std::string(c.Name));
+        Write(library.filename().string() + "/good.mtlx", Document(""));
+        fs::create_directories(library / "deeper");
+        const fs::path entry = library / "deeper" / c.Name;
+        c.Make(entry);
+        EXPECT_FALSE(Open(document, {library.string()}));
+        EXPECT_EQ(entry.string() + ": " + c.Expected, Message);
+    }
+}
+
+TEST_F(Materialx, ALibrarySubFolderThatCannotBeReadIsNamed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the folder is made unreadable for another user";
+    const fs::path library = Folder / "library";
+    Write("library/good.mtlx", Document(""));
+    fs::create_directories(library / "closed");
+    ASSERT_EQ(0, chmod(Folder.c_str(), 0755));
+    ASSERT_EQ(0, chmod((library / "closed").c_str(), 0700));
+    // Read by the user "nobody", for whom the sub-folder is closed.
+    const std::string answer = VelRunAsNobody([&] {
+        VelMtlxLibrary definitions;
+        std::string message;
+        return definitions.LoadFolders({library.string()}, message) ? std::string("read") : message;
+    });
+    EXPECT_EQ((library / "closed").string() +
+                  ": the library folder cannot be read: Permission denied",
+              answer);
 }
 
 // --- Through the module ---------------------------------------------------------------------
@@ -847,11 +944,18 @@ TEST_F(Materialx, IncludedDocumentsAreLoadedReadOnly) {
     EXPECT_EQ(E_FAIL, shared->SetValue(&rough)); // read-only
     VelIRmaParameter_var main(static_cast<VelIRmaParameter*>(Parameter("SR_main", "roughness")));
     EXPECT_EQ(S_OK, main->SetValue(&rough));
+    // A copy beside it would not load back: the document it includes includes the original,
+    // whose nodes the copy has too.
     const std::string copy = (Folder / "copy.mtlx").string();
-    ASSERT_TRUE(Session->Save(copy, Message)) << Message;
-    EXPECT_NE(std::string::npos, Read(copy).find("<xi:include href=\"parts/under.mtlx\" />"));
+    EXPECT_FALSE(Session->Save(copy, Message));
+    EXPECT_EQ(copy + ": cannot be saved: the file would not load back: " + Folder.string() +
+                  "/parts/../main.mtlx:4:3: the name 'SR_main' is used twice",
+              Message);
+    EXPECT_FALSE(fs::exists(copy));
+    ASSERT_TRUE(Session->Save(path, Message)) << Message;
+    EXPECT_NE(std::string::npos, Read(path).find("<xi:include href=\"parts/under.mtlx\" />"));
     EXPECT_NE(std::string::npos,
-              Read(copy).find("name=\"roughness\" type=\"float\" value=\"0.5\""));
+              Read(path).find("name=\"roughness\" type=\"float\" value=\"0.5\""));
 
     const std::string missing =
         Write("missing.mtlx", Document("  <xi:include href=\"gone.mtlx\" />\n"));
@@ -860,6 +964,25 @@ TEST_F(Materialx, IncludedDocumentsAreLoadedReadOnly) {
         std::string::npos,
         Message.find("missing.mtlx:3:3: the included document 'gone.mtlx' cannot be loaded: "))
         << Message;
+}
+
+TEST_F(Materialx, ALongChainOfIncludedDocumentsIsRead) {
+    // Each document includes the next; the last holds a node the first connects to.
+    const int count = 20000;
+    for (int i = 1; i < count; ++i)
+        Write("chain/part" + std::to_string(i) + ".mtlx",
+              Document(i + 1 < count
+                           ? "  <xi:include href=\"part" + std::to_string(i + 1) + ".mtlx\" />\n"
+                           : "  <vel_diffuse name=\"end\" type=\"BSDF\" />\n"));
+    const std::string path =
+        Write("chain/start.mtlx", Document(R"(  <xi:include href="part1.mtlx" />
+  <vel_plastic name="P" type="surfaceshader">
+    <input name="layer" type="BSDF" nodename="end" />
+  </vel_plastic>
+)"));
+    ASSERT_TRUE(Open(path)) << Message;
+    EXPECT_EQ(Shader("end"), Parameter("P", "layer")->GetConnectedShaderObject());
+    EXPECT_TRUE(Shader("end")->IsReadOnly());
 }
 
 TEST_F(Materialx, ADocumentsOwnDefinitionsMayInheritFromTheLibraries) {
