@@ -1,6 +1,12 @@
 #include "host/qt/VelQtParts.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -236,4 +242,61 @@ void VelQtScrollArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (OnViewportResized)
         OnViewportResized();
+}
+
+namespace {
+
+// Hands a wheel turn over a value widget without the focus to the scrolled area around it.
+class WheelForScrolling : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->hasFocus())
+            return false;
+        // The turn is the panel's: the scrolled area around the widget takes it, as the turn of
+        // its own viewport.
+        QAbstractScrollArea* area = nullptr;
+        for (QWidget* at = widget->parentWidget(); at && !area; at = at->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(at);
+        auto* turn = static_cast<QWheelEvent*>(event);
+        if (area) {
+            const QPointF at = area->viewport()->mapFromGlobal(turn->globalPosition());
+            QWheelEvent passed(at, turn->globalPosition(), turn->pixelDelta(), turn->angleDelta(),
+                               turn->buttons(), turn->modifiers(), turn->phase(), turn->inverted(),
+                               turn->source());
+            QCoreApplication::sendEvent(area->viewport(), &passed);
+        }
+        return true;
+    }
+};
+
+bool IsValueWidget(const QWidget* widget) {
+    // A scroll bar is how the panel scrolls, not a value.
+    if (qobject_cast<const QScrollBar*>(widget))
+        return false;
+    return qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+           dynamic_cast<const VelQtWheel*>(widget);
+}
+
+void Guard(QWidget* widget) {
+    static WheelForScrolling* const filter = new WheelForScrolling;
+    if (widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+    // Installing a filter again moves it to the front; it stays one filter.
+    widget->installEventFilter(filter);
+}
+
+} // namespace
+
+void VelQtKeepWheelForScrolling(QWidget* root) {
+    if (!root)
+        return;
+    if (IsValueWidget(root))
+        Guard(root);
+    for (QWidget* child : root->findChildren<QWidget*>())
+        if (IsValueWidget(child))
+            Guard(child);
 }

@@ -124,3 +124,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
 };
+
+/// Keeps the mouse wheel for scrolling: a value widget under `root` (spin boxes, sliders, combos,
+/// the thumb wheel) takes a wheel turn only while it has the keyboard focus; otherwise the turn
+/// goes on to the panel, which scrolls. Such widgets take the focus by click or Tab, not by the
+/// wheel. Safe to call again for the same widgets.
+void VelQtKeepWheelForScrolling(QWidget* root);

@@ -425,6 +425,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
             Place(item);
         }
         shown.Apply({});
+        VelQtKeepWheelForScrolling(shown.GetOuter());
         // The widgets under it are recorded now (those built later, as they are reported).
         for (const VelDialog* child = item.Widget->GetFirstChild(); child;
              child = child->GetNextSibling())

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -79,9 +81,11 @@ void Drag(QWidget* widget, QPoint from, QPoint to) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
-// One notch of the mouse wheel over the middle of `widget` (away from the person: up).
-void WheelNotch(QWidget* widget) {
+// A notch over `widget` once it has the keyboard focus (a person clicked it or tabbed to it):
+// only then does the wheel turn a value.
+void FocusedWheelNotch(QWidget* widget) {
     ASSERT_NE(nullptr, widget);
+    widget->setFocus();
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
     QWheelEvent notch(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -151,10 +155,10 @@ const InputCase Cases[] = {
      },
      "step frame[8]/integerSpinner -2"},
     {"SpinnerWheelNotch", "open Surface", "Surface",
-     [](ViewedSession& s) { WheelNotch(s.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner")); },
+     [](ViewedSession& s) { FocusedWheelNotch(s.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner")); },
      "step frame[5]/scalarSpinner 1"},
     {"ThumbWheelNotch", "open Surface", "Surface",
-     [](ViewedSession& s) { WheelNotch(s.Qt<VelQtWheel>("frame[3]/scalarWheel")); },
+     [](ViewedSession& s) { FocusedWheelNotch(s.Qt<VelQtWheel>("frame[3]/scalarWheel")); },
      OneWheelStep()},
     {"VectorSpinnerTyped", "open Surface", "Surface",
      [](ViewedSession& s) { TypeInto(s.Qt<QAbstractSpinBox>("frame[12]/xSpinner"), "2.5"); },
@@ -316,3 +320,42 @@ TEST_F(QtViewTest, TextIsCommittedWhenTheFocusLeaves) {
 }
 
 } // namespace
+
+// Turning the mouse wheel over a panel scrolls it, also where the pointer passes over a spin box,
+// a thumb wheel, a combo or a slider: none of them changes unless it has the keyboard focus.
+TEST_F(QtViewTest, TheWheelScrollsThePanelOverValueWidgetsWithoutFocus) {
+    ViewedSession session;
+    ASSERT_TRUE(session.Play("open Surface"));
+    const std::string before = session.State("Surface");
+    QWidget* spinner = session.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner");
+    ASSERT_NE(nullptr, spinner);
+    QWidget* window = spinner->window();
+    window->resize(window->width(), 160);
+    QApplication::processEvents();
+    auto* scroll = window->findChild<QScrollArea*>();
+    ASSERT_NE(nullptr, scroll);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+
+    const std::vector<QWidget*> passedOver = {session.Qt<QSlider>("frame[2]/scalarSlider"),
+                                              session.Qt<VelQtWheel>("frame[3]/scalarWheel"),
+                                              spinner,
+                                              session.Qt<QComboBox>("frame[6]/integerCombo")};
+    for (QWidget* widget : passedOver) {
+        ASSERT_NE(nullptr, widget);
+        ASSERT_FALSE(widget->hasFocus());
+        const int scrolled = scroll->verticalScrollBar()->value();
+        // Towards the person: the panel moves on down, as far as it goes.
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        for (int notch = 0; notch < 5; ++notch) {
+            QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(widget, &turn);
+        }
+        EXPECT_TRUE(scrolled < scroll->verticalScrollBar()->value() ||
+                    scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->maximum())
+            << widget->objectName().toStdString();
+        scroll->verticalScrollBar()->setValue(0);
+    }
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(before, session.State("Surface"));
+}
