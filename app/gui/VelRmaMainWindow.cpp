@@ -244,7 +244,9 @@ bool VelRmaMainWindow::SaveTo(const QString& path) {
         return false;
     }
     ScenePath = path;
-    setWindowModified(false);
+    // The file now holds the model as it is: undoing from here makes it unsaved again.
+    Session->GetScene().GetHistory().SetClean();
+    ShowUnsaved();
     UpdateTitle();
     statusBar()->showMessage(
         message.empty() ? tr("Saved %1").arg(path) : QString::fromStdString(message), 5000);
@@ -288,7 +290,8 @@ void VelRmaMainWindow::Delivered(VelUserInputResult::Status status, const QStrin
     }
     // A refusal is a click that did not take; an action whose callback failed is an error.
     if (status == VelUserInputResult::Status::Failed) {
-        setWindowModified(true);
+        // What the action changed before its callback failed is in the history.
+        ShowUnsaved();
         if (Interactive)
             QMessageBox::critical(this, tr("velrma"), message);
     } else {
@@ -329,8 +332,14 @@ void VelRmaMainWindow::UpdateTitle() {
     setWindowTitle(QStringLiteral("%1[*] - velrma").arg(scene));
 }
 
+void VelRmaMainWindow::ShowUnsaved() {
+    // The history's clean point, not a count of inputs: opening, looking and cancelling change
+    // nothing, and undoing back to the saved model clears the mark.
+    setWindowModified(Session && !Session->GetScene().GetHistory().IsClean());
+}
+
 void VelRmaMainWindow::Changed() {
-    setWindowModified(true);
+    ShowUnsaved();
     UpdateTitle();
     RefreshBrowser();
     UpdateEditMenu();

@@ -99,7 +99,9 @@ private:
     void Delivered(VelUserInputResult::Status status, const QString& message);
     void UpdateTitle();
     void UpdateEditMenu();
-    // A step was made, taken back or made again: the scene changed.
+    // Shows the unsaved mark: whether the model has left its history's clean point.
+    void ShowUnsaved();
+    // An action was delivered, or a step taken back or made again: the scene may have changed.
     void Changed();
     bool UndoOrRedo(bool undo);
     void AddRowActions(const VelDialog* label, QMenu& menu);

@@ -140,8 +140,20 @@ void VelRmaChangeHistory::CloseStep() {
     changes.erase(std::remove_if(changes.begin(), changes.end(), IsEmpty), changes.end());
     if (changes.empty())
         return;
+    // The clean point lay among the undone steps, which a new step wipes out.
+    if (CleanIndex > static_cast<long>(Done.size()))
+        CleanIndex = -1;
     Done.push_back(std::move(step));
     Redone.clear();
+}
+
+void VelRmaChangeHistory::SetClean() {
+    CloseStep();
+    CleanIndex = static_cast<long>(Done.size());
+}
+
+bool VelRmaChangeHistory::IsClean() const {
+    return !HoldsChange(Open) && CleanIndex == static_cast<long>(Done.size());
 }
 
 int VelRmaChangeHistory::GetUndoCount() const {
@@ -252,6 +264,7 @@ void VelRmaChangeHistory::Clear() {
     Done.clear();
     Redone.clear();
     Open.Changes.clear();
+    CleanIndex = 0;
 }
 
 void VelRmaChangeHistory::AddListener(VelRmaChangeListener* listener) {

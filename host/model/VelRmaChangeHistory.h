@@ -123,8 +123,17 @@ public:
     /// The name of the step Undo (Redo) would take, or "" when there is none.
     std::string GetUndoName() const;
     std::string GetRedoName() const;
-    /// Forgets every step, the open one's changes included (a step said open stays open).
+    /// Forgets every step, the open one's changes included (a step said open stays open); the
+    /// model as it is becomes the clean point.
     void Clear();
+
+    /// The clean point: the model as it was last saved (or loaded, or cleared). SetClean marks
+    /// the model as it is now, a step still open closed first. Undo and redo move across it; a
+    /// new step made where the clean point had been undone past makes it unreachable, as the
+    /// steps that led there are gone.
+    void SetClean();
+    /// Whether the model is at the clean point: no step made, undone or redone since.
+    bool IsClean() const;
 
     /// Registers `listener` (not owned; again: no change).
     void AddListener(VelRmaChangeListener* listener);
@@ -152,4 +161,6 @@ private:
     bool RecordedInStep = false;
     bool Applying = false;
     std::vector<VelRmaChangeListener*> Listeners;
+    // Done.size() at the clean point; -1 once no sequence of undos and redos leads back to it.
+    long CleanIndex = 0;
 };

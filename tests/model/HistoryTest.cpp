@@ -394,3 +394,43 @@ TEST_F(History, UndoAndRedoRetraceEveryStateOfARandomSession) {
         ASSERT_EQ(states[static_cast<std::size_t>(i)], Snapshot(*Scene)) << i;
     }
 }
+
+// The clean point (the model as saved): steps move away from it, undo and redo move back across
+// it, and a new step made where it had been undone past leaves it out of reach.
+TEST_F(History, TheCleanPointIsWhereTheModelWasSaved) {
+    EXPECT_TRUE(Changes().IsClean());
+    ASSERT_EQ(S_OK, SetScalar(Rough, 0.25f));
+    EXPECT_FALSE(Changes().IsClean());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    EXPECT_TRUE(Changes().IsClean());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Redo());
+    EXPECT_FALSE(Changes().IsClean());
+
+    // Saved here; then one step more, undone and made again.
+    Changes().SetClean();
+    EXPECT_TRUE(Changes().IsClean());
+    ASSERT_EQ(S_OK, SetScalar(Rough, 0.5f));
+    EXPECT_FALSE(Changes().IsClean());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    EXPECT_TRUE(Changes().IsClean());
+    // Back past the save: no longer clean; a change inside an open step is not clean either.
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    EXPECT_FALSE(Changes().IsClean());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Redo());
+    EXPECT_TRUE(Changes().IsClean());
+    Changes().BeginStep("Open");
+    ASSERT_EQ(S_OK, SetScalar(Rough, 0.75f));
+    EXPECT_FALSE(Changes().IsClean());
+    Changes().EndStep();
+
+    // Undone past the save, then a new step: the steps that led to the save are gone.
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    ASSERT_EQ(S_OK, ConnectTo(Tint, Feed));
+    ASSERT_EQ(VelRmaStepResult::Done, Changes().Undo());
+    EXPECT_FALSE(Changes().IsClean());
+
+    // Clearing (after a load) makes the model as it is the clean point.
+    Changes().Clear();
+    EXPECT_TRUE(Changes().IsClean());
+}

@@ -7,13 +7,16 @@
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -112,6 +115,57 @@ TEST_F(GuiTest, ChangesAreMarkedAndSaved) {
         VelRmaParseScript("expect-value Surface glossy false\n", "check");
     ASSERT_TRUE(check2.Ok);
     EXPECT_TRUE(again.Run(check2.Script, problem)) << problem;
+}
+
+// The unsaved mark tells whether the model differs from the file: opening editors and dialogs
+// and cancelling them marks nothing; undoing back to the saved model clears the mark, and
+// undoing past a save sets it again.
+TEST_F(GuiTest, TheUnsavedMarkFollowsTheSavedModel) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    window.SetInteractive(false);
+    std::string message;
+    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
+    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    // Editors and a connection dialog opened from the rows' child buttons, and cancelled.
+    auto press = [&](const char* path) {
+        QWidget* outer = window.GetView().WidgetFor(VelDialogPath::Find(panel, path));
+        ASSERT_NE(nullptr, outer) << path;
+        auto* button = qobject_cast<QToolButton*>(outer);
+        if (!button)
+            button = outer->findChild<QToolButton*>();
+        ASSERT_NE(nullptr, button) << path;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+        QApplication::processEvents();
+    };
+    // A nested editor opened from the connected tint's child button.
+    const int editors = window.GetSession()->GetWindows().GetWindowCount();
+    press("parameterButton9");
+    EXPECT_EQ(editors + 1, window.GetSession()->GetWindows().GetWindowCount());
+    press("parameterButton2");
+    QWidget* dialog = window.GetView().WidgetFor(VelDialogPath::Find(panel, "connectionDialog"));
+    ASSERT_NE(nullptr, dialog);
+    auto* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(window.HasUnsavedChanges());
+
+    QWidget* check =
+        window.GetView().WidgetFor(VelDialogPath::Find(panel, "frame[1]/booleanCheck"));
+    ASSERT_NE(nullptr, check);
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_TRUE(window.HasUnsavedChanges());
+    ASSERT_TRUE(window.Undo());
+    EXPECT_FALSE(window.HasUnsavedChanges());
+    ASSERT_TRUE(window.Redo());
+    EXPECT_TRUE(window.HasUnsavedChanges());
+
+    ASSERT_TRUE(window.Save());
+    EXPECT_FALSE(window.HasUnsavedChanges());
+    ASSERT_TRUE(window.Undo());
+    EXPECT_TRUE(window.HasUnsavedChanges());
+    ASSERT_TRUE(window.Redo());
+    EXPECT_FALSE(window.HasUnsavedChanges());
 }
 
 TEST_F(GuiTest, SceneThatDoesNotLoadKeepsTheCurrentOne) {
@@ -278,7 +332,9 @@ TEST_F(GuiTest, RefusalsAndFailuresAreToldApartByTheirStatus) {
         [](VelCommand*, VelNotification*, void*) { throw std::runtime_error("no room"); }, nullptr);
     window.statusBar()->clearMessage();
     QTest::mouseClick(window.GetView().WidgetFor(check), Qt::LeftButton);
-    EXPECT_TRUE(window.HasUnsavedChanges());
+    // The failure is an error, not a status line; the model did not change, so nothing is
+    // unsaved (the mark follows the history, not the inputs).
+    EXPECT_FALSE(window.HasUnsavedChanges());
     EXPECT_EQ("", window.statusBar()->currentMessage().toStdString());
 }
 
