@@ -21,9 +21,8 @@
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaShaderObject.h"
 #include "host/preview/VelPreviewBinding.h"
+#include "host/system/VelCatalogFile.h"
 #include "host/system/VelCatalogStore.h"
-
-#include <toml++/toml.h>
 
 #include <algorithm>
 #include <cctype>
@@ -92,34 +91,6 @@ std::optional<std::string> Closest(const std::string& word,
     return best;
 }
 
-void Flatten(const toml::table& table, const std::string& prefix, Layer& layer) {
-    for (const auto& [key, node] : table) {
-        const std::string full =
-            prefix.empty() ? std::string(key.str()) : prefix + "." + std::string(key.str());
-        if (const toml::table* inner = node.as_table()) {
-            Flatten(*inner, full, layer);
-            continue;
-        }
-        Entry entry;
-        entry.Path = layer.Path;
-        entry.Line = static_cast<int>(node.source().begin.line);
-        entry.Column = static_cast<int>(node.source().begin.column);
-        if (const auto* text = node.as_string()) {
-            entry.Text = text->get();
-        } else {
-            entry.IsString = false;
-            // Numbers and booleans are catalog values too; the store renders them as text.
-            if (const auto* integer = node.as_integer())
-                entry.Text = std::to_string(integer->get());
-            else if (const auto* number = node.as_floating_point())
-                entry.Text = std::to_string(number->get());
-            else if (const auto* flag = node.as_boolean())
-                entry.Text = flag->get() ? "true" : "false";
-        }
-        layer.Entries[full] = entry;
-    }
-}
-
 std::string Where(const Entry& entry) {
     return entry.Path + ":" + std::to_string(entry.Line) + ":" + std::to_string(entry.Column);
 }
@@ -149,6 +120,14 @@ private:
     void Fail(const std::string& where, const std::string& what) {
         Findings.push_back({true, where, what});
     }
+    // A finding given whole as "PATH:LINE:COLUMN: what" (or "PATH: what").
+    void FailWhole(const std::string& message) {
+        const std::size_t split = message.find(": ");
+        if (split == std::string::npos)
+            Fail(message, "");
+        else
+            Fail(message.substr(0, split), message.substr(split + 2));
+    }
 
     // Per catalog: the parameters (name, type) of the shaders and shader types using it.
     std::map<std::string, std::map<std::string, std::string>> Parameters;
@@ -171,14 +150,20 @@ void Linter::LoadLayers(const std::string& catalog, const std::vector<std::strin
                 Layer layer;
                 layer.Path = path.lexically_normal().string();
                 layer.Messages = messages;
-                try {
-                    const toml::table table = toml::parse_file(path.string());
-                    Flatten(table, "", layer);
-                } catch (const toml::parse_error& failure) {
-                    Fail(layer.Path + ":" + std::to_string(failure.source().begin.line) + ":" +
-                             std::to_string(failure.source().begin.column),
-                         std::string(failure.description()));
+                // Read exactly as the catalog store reads it: the same keys, texts and refusals.
+                const VelCatalogFileContents contents = VelReadCatalogFile(layer.Path);
+                if (!contents.Ok) {
+                    FailWhole(contents.Error);
                     continue;
+                }
+                for (const VelCatalogFileValue& value : contents.Values) {
+                    Entry entry;
+                    entry.Path = layer.Path;
+                    entry.Line = value.Line;
+                    entry.Column = value.Column;
+                    entry.Text = value.Text;
+                    entry.IsString = value.IsString;
+                    layer.Entries[value.Key] = entry;
                 }
                 layers.push_back(std::move(layer));
             }
