@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -78,120 +80,139 @@ struct Definition {
     const char* Only = nullptr;
 };
 
+// Version 1.0.0 of standard_surface: the current rows with the base weight's and colour's own
+// defaults.
+Definition StandardSurface100(const Definition& current) {
+    Definition older = current;
+    older.Only = "ND_standard_surface_surfaceshader_100";
+    for (Row& row : older.Rows) {
+        const float base = std::string_view(row.Input) == "base"         ? 0.8f
+                           : std::string_view(row.Input) == "base_color" ? 1.0f
+                                                                         : -1.0f;
+        if (base >= 0)
+            std::fill(std::begin(row.Default), std::end(row.Default), base);
+    }
+    return older;
+}
+
 // The MaterialX surface definitions, input by input, with the defaults of their node
 // definitions. Inputs that change what a preview cannot draw are listed as NotDrawn, so that a
 // value away from its default marks the picture approximate.
 const std::vector<Definition>& Definitions() {
-    static const std::vector<Definition> definitions = {
-        // Version 1.0.0 of standard_surface: the base weight and colour have other defaults.
-        {"standard_surface",
-         {
-             {"base", Channel::BaseWeight, {0.8f, 0.8f, 0.8f}},
-             {"base_color", Channel::BaseColor, {1, 1, 1}},
-             {"metalness", Channel::Metalness, {0, 0, 0}},
-             {"specular", Channel::Specular, {1, 1, 1}},
-             {"specular_roughness", Channel::Roughness, {0.2f, 0.2f, 0.2f}},
-             {"specular_IOR", Channel::Ior, {1.5f, 1.5f, 1.5f}},
-             {"transmission", Channel::Transmission, {0, 0, 0}},
-             {"coat", Channel::Coat, {0, 0, 0}},
-             {"coat_roughness", Channel::CoatRoughness, {0.1f, 0.1f, 0.1f}},
-             {"emission", Channel::Emission, {0, 0, 0}},
-             {"emission_color", Channel::EmissionColor, {1, 1, 1}},
-             {"opacity", Channel::Opacity, {1, 1, 1}},
-             {"normal", Channel::Normal, {0, 0, 0}},
-             {"subsurface", Channel::NotDrawn, {0, 0, 0}},
-             {"sheen", Channel::NotDrawn, {0, 0, 0}},
-             {"thin_film_thickness", Channel::NotDrawn, {0, 0, 0}},
-         },
-         "ND_standard_surface_surfaceshader_100"},
-        {"standard_surface",
-         {
-             {"base", Channel::BaseWeight, {1, 1, 1}},
-             {"base_color", Channel::BaseColor, {0.8f, 0.8f, 0.8f}},
-             {"metalness", Channel::Metalness, {0, 0, 0}},
-             {"specular", Channel::Specular, {1, 1, 1}},
-             {"specular_roughness", Channel::Roughness, {0.2f, 0.2f, 0.2f}},
-             {"specular_IOR", Channel::Ior, {1.5f, 1.5f, 1.5f}},
-             {"transmission", Channel::Transmission, {0, 0, 0}},
-             {"coat", Channel::Coat, {0, 0, 0}},
-             {"coat_roughness", Channel::CoatRoughness, {0.1f, 0.1f, 0.1f}},
-             {"emission", Channel::Emission, {0, 0, 0}},
-             {"emission_color", Channel::EmissionColor, {1, 1, 1}},
-             {"opacity", Channel::Opacity, {1, 1, 1}},
-             {"normal", Channel::Normal, {0, 0, 0}},
-             {"subsurface", Channel::NotDrawn, {0, 0, 0}},
-             {"sheen", Channel::NotDrawn, {0, 0, 0}},
-             {"thin_film_thickness", Channel::NotDrawn, {0, 0, 0}},
-         }},
-        {"open_pbr_surface",
-         {
-             {"base_weight", Channel::BaseWeight, {1, 1, 1}},
-             {"base_color", Channel::BaseColor, {0.8f, 0.8f, 0.8f}},
-             {"base_metalness", Channel::Metalness, {0, 0, 0}},
-             {"specular_weight", Channel::Specular, {1, 1, 1}},
-             {"specular_roughness", Channel::Roughness, {0.3f, 0.3f, 0.3f}},
-             {"specular_ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
-             {"transmission_weight", Channel::Transmission, {0, 0, 0}},
-             {"coat_weight", Channel::Coat, {0, 0, 0}},
-             {"coat_roughness", Channel::CoatRoughness, {0, 0, 0}},
-             {"emission_luminance", Channel::EmissionLuminance, {0, 0, 0}},
-             {"emission_color", Channel::EmissionColor, {1, 1, 1}},
-             {"geometry_opacity", Channel::Opacity, {1, 1, 1}},
-             {"geometry_normal", Channel::Normal, {0, 0, 0}},
-             {"subsurface_weight", Channel::NotDrawn, {0, 0, 0}},
-             {"fuzz_weight", Channel::NotDrawn, {0, 0, 0}},
-             {"thin_film_weight", Channel::NotDrawn, {0, 0, 0}},
-         }},
-        {"gltf_pbr",
-         {
-             {"base_color", Channel::BaseColor, {1, 1, 1}},
-             {"metallic", Channel::Metalness, {1, 1, 1}},
-             {"roughness", Channel::Roughness, {1, 1, 1}},
-             {"normal", Channel::Normal, {0, 0, 0}},
-             {"transmission", Channel::Transmission, {0, 0, 0}},
-             {"specular", Channel::Specular, {1, 1, 1}},
-             {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
-             {"alpha", Channel::Opacity, {1, 1, 1}},
-             {"alpha_mode", Channel::AlphaMode, {0, 0, 0}},
-             {"alpha_cutoff", Channel::AlphaCutoff, {0.5f, 0.5f, 0.5f}},
-             {"clearcoat", Channel::Coat, {0, 0, 0}},
-             {"clearcoat_roughness", Channel::CoatRoughness, {0, 0, 0}},
-             {"emissive", Channel::EmissionColor, {0, 0, 0}},
-             {"emissive_strength", Channel::Emission, {1, 1, 1}},
-             {"iridescence", Channel::NotDrawn, {0, 0, 0}},
-         }},
-        {"UsdPreviewSurface",
-         {
-             {"diffuseColor", Channel::BaseColor, {0.18f, 0.18f, 0.18f}},
-             {"emissiveColor", Channel::EmissionColor, {0, 0, 0}},
-             // The emissive colour is the emission itself.
-             {"", Channel::Emission, {1, 1, 1}},
-             {"metallic", Channel::Metalness, {0, 0, 0}},
-             {"roughness", Channel::Roughness, {0.5f, 0.5f, 0.5f}},
-             {"clearcoat", Channel::Coat, {0, 0, 0}},
-             {"clearcoatRoughness", Channel::CoatRoughness, {0.01f, 0.01f, 0.01f}},
-             {"opacity", Channel::Opacity, {1, 1, 1}},
-             {"opacityThreshold", Channel::OpacityThreshold, {0, 0, 0}},
-             {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
-             {"normal", Channel::Normal, {0, 0, 0}},
-             {"useSpecularWorkflow", Channel::NotDrawn, {0, 0, 0}},
-         }},
-        {"disney_principled",
-         {
-             {"baseColor", Channel::BaseColor, {0.16f, 0.16f, 0.16f}},
-             {"metallic", Channel::Metalness, {0, 0, 0}},
-             {"roughness", Channel::Roughness, {0.5f, 0.5f, 0.5f}},
-             {"specular", Channel::SpecularLevel, {0.5f, 0.5f, 0.5f}},
-             {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
-             {"specTrans", Channel::Transmission, {0, 0, 0}},
-             {"clearcoat", Channel::Coat, {0, 0, 0}},
-             {"clearcoatGloss", Channel::CoatGlossiness, {1, 1, 1}},
-             {"normal", Channel::Normal, {0, 0, 0}},
-             {"subsurface", Channel::NotDrawn, {0, 0, 0}},
-             {"sheen", Channel::NotDrawn, {0, 0, 0}},
-             {"anisotropic", Channel::NotDrawn, {0, 0, 0}},
-         }},
-    };
+    static const std::vector<Definition> definitions = [] {
+        std::vector<Definition> all = {
+            {"standard_surface",
+             {
+                 {"base", Channel::BaseWeight, {0.8f, 0.8f, 0.8f}},
+                 {"base_color", Channel::BaseColor, {1, 1, 1}},
+                 {"metalness", Channel::Metalness, {0, 0, 0}},
+                 {"specular", Channel::Specular, {1, 1, 1}},
+                 {"specular_roughness", Channel::Roughness, {0.2f, 0.2f, 0.2f}},
+                 {"specular_IOR", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+                 {"transmission", Channel::Transmission, {0, 0, 0}},
+                 {"coat", Channel::Coat, {0, 0, 0}},
+                 {"coat_roughness", Channel::CoatRoughness, {0.1f, 0.1f, 0.1f}},
+                 {"emission", Channel::Emission, {0, 0, 0}},
+                 {"emission_color", Channel::EmissionColor, {1, 1, 1}},
+                 {"opacity", Channel::Opacity, {1, 1, 1}},
+                 {"normal", Channel::Normal, {0, 0, 0}},
+                 {"subsurface", Channel::NotDrawn, {0, 0, 0}},
+                 {"sheen", Channel::NotDrawn, {0, 0, 0}},
+                 {"thin_film_thickness", Channel::NotDrawn, {0, 0, 0}},
+             },
+             "ND_standard_surface_surfaceshader_100"},
+            {"standard_surface",
+             {
+                 {"base", Channel::BaseWeight, {1, 1, 1}},
+                 {"base_color", Channel::BaseColor, {0.8f, 0.8f, 0.8f}},
+                 {"metalness", Channel::Metalness, {0, 0, 0}},
+                 {"specular", Channel::Specular, {1, 1, 1}},
+                 {"specular_roughness", Channel::Roughness, {0.2f, 0.2f, 0.2f}},
+                 {"specular_IOR", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+                 {"transmission", Channel::Transmission, {0, 0, 0}},
+                 {"coat", Channel::Coat, {0, 0, 0}},
+                 {"coat_roughness", Channel::CoatRoughness, {0.1f, 0.1f, 0.1f}},
+                 {"emission", Channel::Emission, {0, 0, 0}},
+                 {"emission_color", Channel::EmissionColor, {1, 1, 1}},
+                 {"opacity", Channel::Opacity, {1, 1, 1}},
+                 {"normal", Channel::Normal, {0, 0, 0}},
+                 {"subsurface", Channel::NotDrawn, {0, 0, 0}},
+                 {"sheen", Channel::NotDrawn, {0, 0, 0}},
+                 {"thin_film_thickness", Channel::NotDrawn, {0, 0, 0}},
+             }},
+            {"open_pbr_surface",
+             {
+                 {"base_weight", Channel::BaseWeight, {1, 1, 1}},
+                 {"base_color", Channel::BaseColor, {0.8f, 0.8f, 0.8f}},
+                 {"base_metalness", Channel::Metalness, {0, 0, 0}},
+                 {"specular_weight", Channel::Specular, {1, 1, 1}},
+                 {"specular_roughness", Channel::Roughness, {0.3f, 0.3f, 0.3f}},
+                 {"specular_ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+                 {"transmission_weight", Channel::Transmission, {0, 0, 0}},
+                 {"coat_weight", Channel::Coat, {0, 0, 0}},
+                 {"coat_roughness", Channel::CoatRoughness, {0, 0, 0}},
+                 {"emission_luminance", Channel::EmissionLuminance, {0, 0, 0}},
+                 {"emission_color", Channel::EmissionColor, {1, 1, 1}},
+                 {"geometry_opacity", Channel::Opacity, {1, 1, 1}},
+                 {"geometry_normal", Channel::Normal, {0, 0, 0}},
+                 {"subsurface_weight", Channel::NotDrawn, {0, 0, 0}},
+                 {"fuzz_weight", Channel::NotDrawn, {0, 0, 0}},
+                 {"thin_film_weight", Channel::NotDrawn, {0, 0, 0}},
+             }},
+            {"gltf_pbr",
+             {
+                 {"base_color", Channel::BaseColor, {1, 1, 1}},
+                 {"metallic", Channel::Metalness, {1, 1, 1}},
+                 {"roughness", Channel::Roughness, {1, 1, 1}},
+                 {"normal", Channel::Normal, {0, 0, 0}},
+                 {"transmission", Channel::Transmission, {0, 0, 0}},
+                 {"specular", Channel::Specular, {1, 1, 1}},
+                 {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+                 {"alpha", Channel::Opacity, {1, 1, 1}},
+                 {"alpha_mode", Channel::AlphaMode, {0, 0, 0}},
+                 {"alpha_cutoff", Channel::AlphaCutoff, {0.5f, 0.5f, 0.5f}},
+                 {"clearcoat", Channel::Coat, {0, 0, 0}},
+                 {"clearcoat_roughness", Channel::CoatRoughness, {0, 0, 0}},
+                 {"emissive", Channel::EmissionColor, {0, 0, 0}},
+                 {"emissive_strength", Channel::Emission, {1, 1, 1}},
+                 {"iridescence", Channel::NotDrawn, {0, 0, 0}},
+             }},
+            {"UsdPreviewSurface",
+             {
+                 {"diffuseColor", Channel::BaseColor, {0.18f, 0.18f, 0.18f}},
+                 {"emissiveColor", Channel::EmissionColor, {0, 0, 0}},
+                 // The emissive colour is the emission itself.
+                 {"", Channel::Emission, {1, 1, 1}},
+                 {"metallic", Channel::Metalness, {0, 0, 0}},
+                 {"roughness", Channel::Roughness, {0.5f, 0.5f, 0.5f}},
+                 {"clearcoat", Channel::Coat, {0, 0, 0}},
+                 {"clearcoatRoughness", Channel::CoatRoughness, {0.01f, 0.01f, 0.01f}},
+                 {"opacity", Channel::Opacity, {1, 1, 1}},
+                 {"opacityThreshold", Channel::OpacityThreshold, {0, 0, 0}},
+                 {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+                 {"normal", Channel::Normal, {0, 0, 0}},
+                 {"useSpecularWorkflow", Channel::NotDrawn, {0, 0, 0}},
+             }},
+            {"disney_principled",
+             {
+                 {"baseColor", Channel::BaseColor, {0.16f, 0.16f, 0.16f}},
+                 {"metallic", Channel::Metalness, {0, 0, 0}},
+                 {"roughness", Channel::Roughness, {0.5f, 0.5f, 0.5f}},
+                 {"specular", Channel::SpecularLevel, {0.5f, 0.5f, 0.5f}},
+                 {"ior", Channel::Ior, {1.5f, 1.5f, 1.5f}},
+                 {"specTrans", Channel::Transmission, {0, 0, 0}},
+                 {"clearcoat", Channel::Coat, {0, 0, 0}},
+                 {"clearcoatGloss", Channel::CoatGlossiness, {1, 1, 1}},
+                 {"normal", Channel::Normal, {0, 0, 0}},
+                 {"subsurface", Channel::NotDrawn, {0, 0, 0}},
+                 {"sheen", Channel::NotDrawn, {0, 0, 0}},
+                 {"anisotropic", Channel::NotDrawn, {0, 0, 0}},
+             }},
+        };
+        // The versioned entry comes first: it is chosen over the general one for its type.
+        all.insert(all.begin(), StandardSurface100(all.front()));
+        return all;
+    }();
     return definitions;
 }
 
