@@ -45,6 +45,18 @@ protected:
                         catalogs + QLatin1Char('/') + file);
     }
 
+    /// Loads the scene into `window` (not interactive: no message box waits) and opens the
+    /// Surface shader's editor; its panel, or null with the reason reported.
+    VelDialog* OpenSurface(VelRmaMainWindow& window) {
+        window.SetInteractive(false);
+        std::string message;
+        if (!window.LoadScene(Scene, message) || !window.OpenShader("Surface", message)) {
+            ADD_FAILURE() << message;
+            return nullptr;
+        }
+        return window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    }
+
     QTemporaryDir Folder;
     QString Scene;
 };
@@ -77,12 +89,9 @@ TEST_F(GuiTest, BrowserListsTheSceneAndOpensEditors) {
 
 TEST_F(GuiTest, ChangesAreMarkedAndSaved) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
-    window.SetInteractive(false);
-    std::string message;
-    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
-    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
+    VelDialog* panel = OpenSurface(window);
+    ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(window.HasUnsavedChanges());
-    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
     QWidget* check =
         window.GetView().WidgetFor(VelDialogPath::Find(panel, "frame[1]/booleanCheck"));
     ASSERT_NE(nullptr, check);
@@ -122,11 +131,8 @@ TEST_F(GuiTest, ChangesAreMarkedAndSaved) {
 // undoing past a save sets it again.
 TEST_F(GuiTest, TheUnsavedMarkFollowsTheSavedModel) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
-    window.SetInteractive(false);
-    std::string message;
-    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
-    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
-    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    VelDialog* panel = OpenSurface(window);
+    ASSERT_NE(nullptr, panel);
     // Editors and a connection dialog opened from the rows' child buttons, and cancelled.
     auto press = [&](const char* path) {
         QWidget* outer = window.GetView().WidgetFor(VelDialogPath::Find(panel, path));
@@ -302,15 +308,12 @@ TEST_F(GuiTest, ResetToDefaultFromARowsLabel) {
 namespace {
 
 // What the main window makes of a person's action, by its status: a refusal goes to the status
-// bar and changes nothing; a callback's failure marks the scene as changed (something may have
-// been half done).
+// bar and changes nothing; a callback's failure is an error, and the unsaved mark says what the
+// history holds (here nothing changed).
 TEST_F(GuiTest, RefusalsAndFailuresAreToldApartByTheirStatus) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
-    window.SetInteractive(false);
-    std::string message;
-    ASSERT_TRUE(window.LoadScene(Scene, message)) << message;
-    ASSERT_TRUE(window.OpenShader("Surface", message)) << message;
-    VelDialog* panel = window.GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    VelDialog* panel = OpenSurface(window);
+    ASSERT_NE(nullptr, panel);
     auto* spin = qobject_cast<QAbstractSpinBox*>(
         window.GetView().WidgetFor(VelDialogPath::Find(panel, "frame[5]/scalarSpinner")));
     ASSERT_NE(nullptr, spin);
