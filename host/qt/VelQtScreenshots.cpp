@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <cstdio>
@@ -48,6 +49,14 @@ QImage VelQtScreenshots::Grab(QWidget* window) {
         if (shown->OnWholeNeeded)
             shown->OnWholeNeeded();
     QCoreApplication::processEvents();
+    // Inner layouts first (a rebuilt panel's rows were laid out while hidden), so that the
+    // window's size hint is that of the panel as it now is.
+    const QList<QWidget*> inner = window->findChildren<QWidget*>();
+    for (auto widget = inner.crbegin(); widget != inner.crend(); ++widget)
+        if ((*widget)->layout())
+            (*widget)->layout()->activate();
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        area->updateGeometry();
     if (window->layout())
         window->layout()->activate();
     window->adjustSize();
