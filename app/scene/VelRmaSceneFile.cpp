@@ -428,17 +428,21 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
             return fail(why);
         VelPositionedJson original;
         if (previous && !previous->Text.empty() && original.Parse(previous->Text)) {
-            // The file's own layout, where it reads as the same scene: first with nothing the
-            // old text lacks, then with what that left out, then with everything new.
+            // The file's own layout, where it reads as the same scene: first the old text with
+            // only what changed (also what the writer would leave out as said anyway), then with
+            // nothing the old text lacks, then with what that left out, then with everything new.
             VelPositionedJson fresh;
             fresh.Parse(text);
             const std::vector<std::string> none;
             std::vector<std::string> needed;
-            for (const std::vector<std::string>* adding :
-                 {&none, static_cast<const std::vector<std::string>*>(&needed),
-                  static_cast<const std::vector<std::string>*>(nullptr)}) {
-                std::string kept =
-                    VelRmaSceneWriter::KeepLayout(previous->Text, original, fresh.Root(), adding);
+            const struct Attempt {
+                const std::vector<std::string>* Adding;
+                bool KeepOld;
+            } attempts[] = {{&none, true}, {&none, false}, {&needed, false}, {nullptr, false}};
+            for (const Attempt& attempt : attempts) {
+                const std::vector<std::string>* adding = attempt.Adding;
+                std::string kept = VelRmaSceneWriter::KeepLayout(
+                    previous->Text, original, fresh.Root(), adding, attempt.KeepOld);
                 VelPositionedJson::Json read;
                 std::string ignored;
                 if (!reread(kept, &read, ignored))
@@ -449,7 +453,7 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
                     text = std::move(kept);
                     break;
                 }
-                if (adding == &none)
+                if (adding == &none && !attempt.KeepOld)
                     needed = differences;
             }
         }

@@ -483,8 +483,8 @@ bool IsNamed(const Json& array) {
 class Layout {
 public:
     Layout(const std::string& text, const VelPositionedJson& json,
-           const std::vector<std::string>* needed)
-        : Text(text), Old(json), Needed(needed) {}
+           const std::vector<std::string>* needed, bool keepOld)
+        : Text(text), Old(json), Needed(needed), KeepOld(keepOld) {}
 
     std::string Merge(const Json& old, VelPositionedJson::Slot slot, const Json& fresh,
                       const std::string& pointer) const {
@@ -534,9 +534,13 @@ public:
             std::size_t i = 0;
             for (auto member = old.begin(); member != old.end(); ++member, ++i) {
                 auto now = fresh.find(member.key());
-                if (now == fresh.end())
-                    continue;
                 const Child& child = children[i];
+                if (now == fresh.end()) {
+                    // What the writer leaves out as said anyway (a label equal to the name).
+                    if (KeepOld)
+                        add(Text.substr(child.Start, child.End - child.Start), i);
+                    continue;
+                }
                 add(Text.substr(child.Start, child.Value - child.Start) +
                         Merge(*member, Old.ChildSlot(slot, i), *now,
                               VelPositionedJson::Child(pointer, member.key())),
@@ -570,6 +574,9 @@ public:
                 else
                     add(Printed(fresh[i], inner), children.size());
             }
+            // Elements past the writer's (a colour's alpha of 1).
+            for (std::size_t i = fresh.size(); KeepOld && i < old.size(); ++i)
+                add(Text.substr(children[i].Start, children[i].End - children[i].Start), i);
         }
         if (first)
             return objects ? "{}" : "[]";
@@ -608,6 +615,8 @@ private:
     const std::string& Text;
     const VelPositionedJson& Old;
     const std::vector<std::string>* Needed;
+    // Keep what the old text has and the fresh one lacks.
+    bool KeepOld;
 };
 
 void Differences(const Json& a, const Json& b, const std::string& pointer,
@@ -637,12 +646,12 @@ void Differences(const Json& a, const Json& b, const std::string& pointer,
 std::string VelRmaSceneWriter::KeepLayout(const std::string& original,
                                           const VelPositionedJson& parsed,
                                           const VelPositionedJson::Json& json,
-                                          const std::vector<std::string>* needed) {
+                                          const std::vector<std::string>* needed, bool keepOld) {
     const VelPositionedJson::Slot root = parsed.RootSlot();
     const std::size_t start = parsed.SlotValueOffset(root);
     const std::size_t end = ValueEnd(original, start);
     return original.substr(0, start) +
-           Layout(original, parsed, needed).Merge(parsed.Root(), root, json, "") +
+           Layout(original, parsed, needed, keepOld).Merge(parsed.Root(), root, json, "") +
            original.substr(end);
 }
 

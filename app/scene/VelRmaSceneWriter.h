@@ -30,11 +30,12 @@ public:
     /// entries of arrays of named objects ("parameters") are matched by name, and only what
     /// differs is written anew. What the original lacks (a member, a named entry) is added only
     /// where `needed` holds a JSON pointer of `json` at or below it (everywhere when `needed`
-    /// is null): what the reader derives anyway (defaults) need not be written. The caller
-    /// checks that the answer reads as the same scene.
+    /// is null): what the reader derives anyway (defaults) need not be written. With `keepOld`,
+    /// what the original has and `json` lacks (a member, trailing array elements) is kept as
+    /// written. The caller checks that the answer reads as the same scene.
     static std::string KeepLayout(const std::string& original, const VelPositionedJson& parsed,
                                   const VelPositionedJson::Json& json,
-                                  const std::vector<std::string>* needed);
+                                  const std::vector<std::string>* needed, bool keepOld = false);
     /// The JSON pointers of `b` (and of members only `a` has) where `a` and `b` differ.
     static std::vector<std::string> Differences(const VelPositionedJson::Json& a,
                                                 const VelPositionedJson::Json& b);

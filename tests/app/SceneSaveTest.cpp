@@ -525,6 +525,41 @@ TEST_F(SceneSave, RemovesTheTemporaryFilesOfInterruptedSavesOfTheSameFile) {
               Names(Folder));
 }
 
+// What the writer would leave out as said anyway (a label equal to the name, an empty output
+// type, a colour's alpha of 1) stays as the file wrote it when nothing changed it.
+TEST_F(SceneSave, ASaveWithoutEditsKeepsWhatTheWriterWouldLeaveOut) {
+    WriteCatalogs();
+    const std::string text = R"({
+  "catalogPath": ["catalogs"],
+  "shaderTypes": [
+    {"name": "Wood", "label": "Wood", "outputType": "", "catalog": "Wood",
+     "parameters": [{"name": "tint", "type": "VelRmaColor", "value": [0.55, 0.35, 0.2, 1]}]}
+  ],
+  "documents": [{"name": "Doc", "materials": [{"name": "Material", "shaders": [
+    {"name": "Glossy", "catalog": "Glossy", "outputType": "", "parameters": [
+      {"name": "color", "type": "VelRmaColor", "value": [1, 0.5, 0.25, 1]},
+      {"name": "roughness", "type": "VelRmaScalar", "value": 0.1}
+    ]}
+  ]}]}]
+}
+)";
+    const std::string path = Write("said.json", text);
+    VelRmaScene& scene = NewScene();
+    VelRmaSceneLoadResult loaded = VelRmaSceneFile::Load(path, scene);
+    ASSERT_TRUE(loaded.Ok) << loaded.Message;
+    const VelRmaSceneSaveResult saved =
+        VelRmaSceneFile::Save(scene, path, loaded.CatalogPath, {}, &loaded.File);
+    ASSERT_TRUE(saved.Ok) << saved.Message;
+    EXPECT_EQ(text, Read(path));
+
+    // An edit changes its own value and nothing of the rest.
+    scene.FindShader("Glossy")->FindParameter("roughness")->SetScalar(0.5f);
+    ASSERT_TRUE(VelRmaSceneFile::Save(scene, path, loaded.CatalogPath, {}, &loaded.File).Ok);
+    std::string expected = text;
+    expected.replace(expected.find("\"value\": 0.1"), 12, "\"value\": 0.5");
+    EXPECT_EQ(expected, Read(path));
+}
+
 TEST_F(SceneSave, EditsChangeOnlyTheirOwnTextAndShadersKeepTheirIds) {
     WriteCatalogs();
     const std::string path = Write("rich.json", RichScene());
