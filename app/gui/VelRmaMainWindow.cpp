@@ -1,4 +1,5 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaHistoryWindow.h"
 #include "app/gui/VelRmaPreviews.h"
 
 #include "app/session/VelRmaParameterInfo.h"
@@ -95,6 +96,14 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     RedoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     UndoAction->setShortcutContext(Qt::ApplicationShortcut);
     RedoAction->setShortcutContext(Qt::ApplicationShortcut);
+    edit->addSeparator();
+    HistoryWindow =
+        new VelRmaHistoryWindow(this, [this](bool undo) { return undo ? Undo() : Redo(); });
+    edit->addAction(tr("Undo &History"), this, [this] {
+        HistoryWindow->show();
+        HistoryWindow->raise();
+        HistoryWindow->activateWindow();
+    });
     connect(edit, &QMenu::aboutToShow, this, &VelRmaMainWindow::UpdateEditMenu);
     UpdateEditMenu();
     View->SetLabelActions(
@@ -124,6 +133,7 @@ VelRmaMainWindow::~VelRmaMainWindow() {
     // The previews let go of the scene first; the editors go with the session, and the view
     // sees them go.
     Previews->SetSession(nullptr, QString());
+    HistoryWindow->SetSession(nullptr);
     Session.reset();
     VelDialogEvents::FlushDelayedDestructions();
     View.reset();
@@ -138,11 +148,13 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
         return false;
     // The former editors close with their session; the new manager is installed already.
     Previews->SetSession(nullptr, QString());
+    HistoryWindow->SetSession(nullptr);
     Session = std::move(session);
     VelDialogEvents::FlushDelayedDestructions();
     ScenePath = path;
     View->SetImageFolder(QFileInfo(path).absolutePath());
     Previews->SetSession(Session.get(), QFileInfo(path).absolutePath());
+    HistoryWindow->SetSession(Session.get());
     setWindowModified(false);
     RefreshBrowser();
     UpdateTitle();
@@ -349,6 +361,15 @@ void VelRmaMainWindow::UpdateEditMenu() {
     const VelRmaChangeHistory* history = Session ? &Session->GetScene().GetHistory() : nullptr;
     UndoAction->setEnabled(history && history->GetUndoCount() > 0);
     RedoAction->setEnabled(history && history->GetRedoCount() > 0);
+    // "Undo Roughness 0.3 → 0.7": the step's name, an ampersand in it shown as written.
+    auto named = [](const QString& verb, const std::string& name) {
+        return name.empty() ? verb
+                            : verb + QLatin1Char(' ') +
+                                  QString::fromStdString(name).replace(QLatin1Char('&'),
+                                                                       QStringLiteral("&&"));
+    };
+    UndoAction->setText(named(tr("&Undo"), history ? history->GetUndoName() : std::string()));
+    RedoAction->setText(named(tr("&Redo"), history ? history->GetRedoName() : std::string()));
 }
 
 bool VelRmaMainWindow::Undo() {

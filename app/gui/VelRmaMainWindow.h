@@ -1,9 +1,10 @@
 // VelRmaMainWindow: the main window of the interactive host (`velrma gui`): a browser of the
 // scene's documents, materials and shaders, the File menu (Open, Save, Save As, Quit), the Edit
-// menu (Undo, Ctrl+Z; Redo, Ctrl+Shift+Z; both also from every editor window) and the Window menu
-// (the open editors). A right click on a row's label in an editor offers "Reset to default": the
-// default the module's parameter dialog gives, as one undoable step. Editors are opened the way a
-// host opens them (the shader manager's EditShader) and shown by a VelQtView, one Qt window per
+// menu (Undo, Ctrl+Z; Redo, Ctrl+Shift+Z; both also from every editor window, and named after the
+// step they take: "Undo Roughness 0.3 → 0.7"; Undo History, VelRmaHistoryWindow) and the Window
+// menu (the open editors). A right click on a row's label in an editor offers "Reset to default":
+// the default the module's parameter dialog gives, as one undoable step. Editors are opened the way
+// a host opens them (the shader manager's EditShader) and shown by a VelQtView, one Qt window per
 // toolkit window.
 //
 // Unsaved changes. Every action a person delivers to an editor marks the scene as changed; Open
@@ -31,6 +32,7 @@ class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
 class VelRmaEditorWindow;
+class VelRmaHistoryWindow;
 class VelRmaPreviews;
 class VelRmaSession;
 class VelRmaShaderObject;
@@ -87,6 +89,8 @@ public:
     /// The actions of the Edit menu.
     QAction* GetUndoAction() const { return UndoAction; }
     QAction* GetRedoAction() const { return RedoAction; }
+    /// The Undo History window (Edit > Undo History shows it).
+    VelRmaHistoryWindow* GetHistoryWindow() const { return HistoryWindow; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,5 +120,6 @@ private:
     QMenu* WindowMenu = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
+    VelRmaHistoryWindow* HistoryWindow = nullptr;
     bool Interactive = true;
 };

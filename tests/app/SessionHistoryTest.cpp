@@ -1,5 +1,6 @@
-// A session's history as velrma plays it: each script action is one step named after it, a reset
-// is a step named after the parameter, and undo and redo say why they cannot run.
+// A session's history as velrma plays it: each script action is one step named after what it
+// changed, a reset is a step named after the parameter's label, and undo and redo say why they
+// cannot run.
 #include "app/session/VelRmaSession.h"
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaShaderObject.h"
@@ -47,7 +48,7 @@ protected:
     std::unique_ptr<VelRmaSession> Session;
 };
 
-TEST_F(SessionHistory, EachActionIsOneStepNamedAfterIt) {
+TEST_F(SessionHistory, EachActionIsOneStepNamedAfterWhatItChanged) {
     std::string message;
     ASSERT_TRUE(Play("open Surface\n"
                      "drag frame[2]/scalarSlider 0.4 0.55 0.7\n"
@@ -55,15 +56,15 @@ TEST_F(SessionHistory, EachActionIsOneStepNamedAfterIt) {
                      message))
         << message;
     EXPECT_EQ(2, History().GetUndoCount()) << "a drag from press to release is one step";
-    EXPECT_EQ("ToggleCheckButton", History().GetUndoName());
+    EXPECT_EQ("Glossy on \u2192 off", History().GetUndoName());
     ASSERT_TRUE(Session->UndoStep(true, message)) << message;
-    EXPECT_EQ("DragSlider", History().GetUndoName());
-    EXPECT_EQ("ToggleCheckButton", History().GetRedoName());
+    EXPECT_EQ("Roughness 0.3 \u2192 0.7", History().GetUndoName());
+    EXPECT_EQ("Glossy on \u2192 off", History().GetRedoName());
 
     VelRmaParameterObject* roughness = Parameter("Surface", "roughness");
     ASSERT_TRUE(roughness);
     ASSERT_TRUE(Session->ResetToDefault(*roughness, message)) << message;
-    EXPECT_EQ("Reset Surface.roughness", History().GetUndoName());
+    EXPECT_EQ("Reset Roughness", History().GetUndoName());
     EXPECT_EQ(0, History().GetRedoCount());
 }
 
