@@ -1,4 +1,5 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaEditorTabs.h"
 #include "app/gui/VelRmaHistoryWindow.h"
 #include "app/gui/VelRmaPreviews.h"
 
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -71,7 +73,20 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     Browser->setHeaderLabels({tr("Scene"), tr("Kind")});
     Browser->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     Browser->header()->setStretchLastSection(false);
-    setCentralWidget(Browser);
+    // The browser beside the editors' tabs.
+    auto* sides = new QSplitter(this);
+    sides->addWidget(Browser);
+    EditorTabs = new VelRmaEditorTabs(sides, *View, [this](VelRmaShaderObject* shader) {
+        std::string message;
+        if (OpenShader(shader, message))
+            return true;
+        ShowError(QString::fromStdString(message));
+        return false;
+    });
+    sides->addWidget(EditorTabs);
+    sides->setStretchFactor(1, 1);
+    sides->setSizes({220, 620});
+    setCentralWidget(sides);
     connect(Browser, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         auto* shader =
             reinterpret_cast<VelRmaShaderObject*>(item->data(0, ShaderRole).value<quintptr>());
@@ -125,7 +140,7 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
             }
         }
     });
-    resize(640, 480);
+    resize(960, 600);
     UpdateTitle();
 }
 
@@ -134,6 +149,7 @@ VelRmaMainWindow::~VelRmaMainWindow() {
     // sees them go.
     Previews->SetSession(nullptr, QString());
     HistoryWindow->SetSession(nullptr);
+    EditorTabs->SetSession(nullptr);
     Session.reset();
     VelDialogEvents::FlushDelayedDestructions();
     View.reset();
@@ -149,12 +165,14 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     // The former editors close with their session; the new manager is installed already.
     Previews->SetSession(nullptr, QString());
     HistoryWindow->SetSession(nullptr);
+    EditorTabs->SetSession(nullptr);
     Session = std::move(session);
     VelDialogEvents::FlushDelayedDestructions();
     ScenePath = path;
     View->SetImageFolder(QFileInfo(path).absolutePath());
     Previews->SetSession(Session.get(), QFileInfo(path).absolutePath());
     HistoryWindow->SetSession(Session.get());
+    EditorTabs->SetSession(Session.get());
     setWindowModified(false);
     RefreshBrowser();
     UpdateTitle();
@@ -324,19 +342,20 @@ void VelRmaMainWindow::FillWindowMenu() {
         // Undo and redo reach every editor window, also while the main window is hidden.
         window->addAction(UndoAction);
         window->addAction(RedoAction);
-        if (!window->isVisible())
+        // A tab not shown is still open: hidden is what the toolkit hid.
+        if (window->isHidden() && !EditorTabs->IsTab(window))
             continue;
         ++number;
-        QAction* action = WindowMenu->addAction(
-            QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()), window, [window] {
-                window->raise();
-                window->activateWindow();
-            });
+        QAction* action =
+            WindowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()),
+                                  window, [this, window] { EditorTabs->Bring(window); });
         if (number <= 9)
             action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number)));
     }
     if (number == 0)
         WindowMenu->addAction(tr("(no editor open)"))->setEnabled(false);
+    WindowMenu->addSeparator();
+    WindowMenu->addAction(EditorTabs->GetFloatingAction());
 }
 
 void VelRmaMainWindow::UpdateTitle() {

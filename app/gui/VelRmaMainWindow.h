@@ -4,8 +4,9 @@
 // step they take: "Undo Roughness 0.3 → 0.7"; Undo History, VelRmaHistoryWindow) and the Window
 // menu (the open editors). A right click on a row's label in an editor offers "Reset to default":
 // the default the module's parameter dialog gives, as one undoable step. Editors are opened the way
-// a host opens them (the shader manager's EditShader) and shown by a VelQtView, one Qt window per
-// toolkit window.
+// a host opens them (the shader manager's EditShader) and shown by a VelQtView: as tabs of the
+// main window with a breadcrumb, or windows of their own as the person chooses (Window > Editors in
+// Separate Windows, VelRmaEditorTabs); a shader has one editor, brought forward when opened again.
 //
 // Unsaved changes. Every action a person delivers to an editor marks the scene as changed; Open
 // and Quit then ask whether to save, discard or cancel. Save writes the scene file atomically
@@ -31,6 +32,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
+class VelRmaEditorTabs;
 class VelRmaEditorWindow;
 class VelRmaHistoryWindow;
 class VelRmaPreviews;
@@ -89,6 +91,8 @@ public:
     /// The actions of the Edit menu.
     QAction* GetUndoAction() const { return UndoAction; }
     QAction* GetRedoAction() const { return RedoAction; }
+    /// The editors' tabs and breadcrumb (VelRmaEditorTabs).
+    VelRmaEditorTabs* GetEditorTabs() const { return EditorTabs; }
     /// The Undo History window (Edit > Undo History shows it).
     VelRmaHistoryWindow* GetHistoryWindow() const { return HistoryWindow; }
 
@@ -121,5 +125,6 @@ private:
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
     VelRmaHistoryWindow* HistoryWindow = nullptr;
+    VelRmaEditorTabs* EditorTabs = nullptr;
     bool Interactive = true;
 };

@@ -22,6 +22,7 @@
 #include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaShaderManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -88,6 +89,13 @@ public:
     /// panel is built passes through, after the window has been destroyed.
     HRESULT OpenEditor(const VelHandle<VelIMaterialEditorDialog>& editor) override;
 
+    /// One window per edited component: with `forward` set, OpenEditor of a component that an
+    /// open window edits already opens no second window; it calls `forward` with that window
+    /// (the host brings it to the front) and answers S_OK. Null (the default): every OpenEditor
+    /// opens a window of its own, as scripts and panels that show one shader twice expect.
+    using BringForward = std::function<void(VelRmaEditorWindow* window)>;
+    void SetBringForward(BringForward forward) { Forward = std::move(forward); }
+
     /// The open windows, in opening order.
     const std::vector<VelRmaEditorWindow*>& GetWindows() const { return Windows; }
     int GetWindowCount() const { return static_cast<int>(Windows.size()); }
@@ -129,6 +137,7 @@ private:
     static void RefreshOpenDialogs(VelDialog* widget);
 
     VelRmaShaderManager* Manager;
+    BringForward Forward;
     // Each user action one step of the scene's history; told of the actions before the service.
     std::unique_ptr<VelRmaActionSteps> Steps;
     std::vector<VelRmaEditorWindow*> Windows;

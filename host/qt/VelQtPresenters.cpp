@@ -208,7 +208,8 @@ public:
                     QTimer::singleShot(0, Outer, [window] {
                         if (window)
                             QTimer::singleShot(0, window, [window] {
-                                if (window)
+                                // A window placed in a host's widget is sized by its layout.
+                                if (window && window->isWindow())
                                     window->adjustSize();
                             });
                     });

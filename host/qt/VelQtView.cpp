@@ -104,6 +104,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
+    VelQtView::WindowPlacement Placement;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
@@ -417,6 +418,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         }
         if (item.Kind->Window) {
             WireWindow(item);
+            if (Placement)
+                Placement(item.Widget, shown.GetOuter());
         } else if (item.Kind->Item) {
             item.Parent->Shown->GetMenu()->addAction(shown.GetAction());
         } else if (item.Kind->Menu) {
@@ -884,7 +887,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         QWidget* outer = item.Shown->GetOuter();
         QWidget* focused = QApplication::focusWidget();
         if (outer && focused && window->State->RestoreFocus.empty() &&
-            focused->window() == presenter->GetWindow() &&
+            (focused == presenter->GetWindow() || presenter->GetWindow()->isAncestorOf(focused)) &&
             (focused == outer || outer->isAncestorOf(focused)))
             window->State->RestoreFocus = VelDialogPath::Of(item.Widget, window->Widget);
         if (subtreeRoot && presenter->GetScroll() && window->State->RestoreScroll < 0) {
@@ -1097,6 +1100,10 @@ QString VelQtView::GetImageFolder() const {
 
 QString VelQtView::GetResourceFolder() const {
     return D->ResourceFolder;
+}
+
+void VelQtView::SetWindowPlacement(WindowPlacement placement) {
+    D->Placement = std::move(placement);
 }
 
 void VelQtView::SetLabelActions(LabelActions actions) {

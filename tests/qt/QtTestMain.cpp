@@ -3,6 +3,7 @@
 #include "host/qt/VelQtScreenshots.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
         VelQtScreenshots::QuietOffscreenRemarks();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    // Settings a test writes go to a test area, never the user's own.
+    QStandardPaths::setTestModeEnabled(true);
     return RUN_ALL_TESTS();
 }
