@@ -1,4 +1,5 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaCandidates.h"
 #include "app/gui/VelRmaEditorTabs.h"
 #include "app/gui/VelRmaHistoryWindow.h"
 #include "app/gui/VelRmaPreviews.h"
@@ -73,6 +74,7 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     Browser->setHeaderLabels({tr("Scene"), tr("Kind")});
     Browser->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     Browser->header()->setStretchLastSection(false);
+    Candidates = new VelRmaCandidates(this, *View);
     // The browser beside the editors' tabs.
     auto* sides = new QSplitter(this);
     sides->addWidget(Browser);
@@ -150,6 +152,7 @@ VelRmaMainWindow::~VelRmaMainWindow() {
     Previews->SetSession(nullptr, QString());
     HistoryWindow->SetSession(nullptr);
     EditorTabs->SetSession(nullptr);
+    Candidates->SetSession(nullptr);
     Session.reset();
     VelDialogEvents::FlushDelayedDestructions();
     View.reset();
@@ -166,6 +169,7 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     Previews->SetSession(nullptr, QString());
     HistoryWindow->SetSession(nullptr);
     EditorTabs->SetSession(nullptr);
+    Candidates->SetSession(nullptr);
     Session = std::move(session);
     VelDialogEvents::FlushDelayedDestructions();
     ScenePath = path;
@@ -173,6 +177,8 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     Previews->SetSession(Session.get(), QFileInfo(path).absolutePath());
     HistoryWindow->SetSession(Session.get());
     EditorTabs->SetSession(Session.get());
+    Candidates->SetSession(Session.get());
+    Candidates->SetImageFolder(QFileInfo(path).absolutePath());
     setWindowModified(false);
     RefreshBrowser();
     UpdateTitle();

@@ -32,6 +32,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
+class VelRmaCandidates;
 class VelRmaEditorTabs;
 class VelRmaEditorWindow;
 class VelRmaHistoryWindow;
@@ -93,6 +94,8 @@ public:
     QAction* GetRedoAction() const { return RedoAction; }
     /// The editors' tabs and breadcrumb (VelRmaEditorTabs).
     VelRmaEditorTabs* GetEditorTabs() const { return EditorTabs; }
+    /// The connection dialogs' candidates, described (VelRmaCandidates).
+    VelRmaCandidates* GetCandidates() const { return Candidates; }
     /// The Undo History window (Edit > Undo History shows it).
     VelRmaHistoryWindow* GetHistoryWindow() const { return HistoryWindow; }
 
@@ -126,5 +129,6 @@ private:
     QAction* RedoAction = nullptr;
     VelRmaHistoryWindow* HistoryWindow = nullptr;
     VelRmaEditorTabs* EditorTabs = nullptr;
+    VelRmaCandidates* Candidates = nullptr;
     bool Interactive = true;
 };

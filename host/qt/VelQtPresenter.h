@@ -20,6 +20,7 @@
 
 class QAction;
 class QGridLayout;
+class QListWidgetItem;
 class QMenu;
 class QWidget;
 class VelDialog;
@@ -36,6 +37,12 @@ public:
     virtual QString ImageFolder() const = 0;
     /// Adds the host's actions for `label` to `menu` (nothing when the host offers none).
     virtual void AddLabelActions(const VelDialog* label, QMenu& menu) = 0;
+    /// Lets the host decorate line `line` of the selector list `list` (a tooltip, an icon).
+    virtual void DecorateLine(const VelDialog* list, int line, QListWidgetItem& item) {
+        (void)list;
+        (void)line;
+        (void)item;
+    }
 
 protected:
     ~VelQtPresenterHost() = default;

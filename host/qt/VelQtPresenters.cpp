@@ -823,6 +823,10 @@ public:
                 [this](int i, const QString& text) { List->item(i)->setText(text); },
                 [this](const QString& text) { List->addItem(text); },
                 [this] { delete List->takeItem(List->count() - 1); });
+        // The host's decorations follow the lines (what a line stands for may change with them).
+        if (Is(property, {"lines"}))
+            for (int i = 0; i < List->count(); ++i)
+                Host.DecorateLine(Widget, i, *List->item(i));
         if (Is(property, {"lines", "selected"})) {
             const std::vector<int>& selected = Selector()->GetSelectedLines();
             for (int i = 0; i < List->count(); ++i) {

@@ -105,6 +105,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
     VelQtView::WindowPlacement Placement;
+    VelQtView::LineDecoration Decoration;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
@@ -155,6 +156,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
     void AddLabelActions(const VelDialog* label, QMenu& menu) override {
         if (LabelActions)
             LabelActions(label, menu);
+    }
+    void DecorateLine(const VelDialog* list, int line, QListWidgetItem& item) override {
+        if (Decoration)
+            Decoration(list, line, item);
     }
 
     QIcon IconFile(const VelDialog* widget, const VelString& name) {
@@ -1100,6 +1105,10 @@ QString VelQtView::GetImageFolder() const {
 
 QString VelQtView::GetResourceFolder() const {
     return D->ResourceFolder;
+}
+
+void VelQtView::SetLineDecoration(LineDecoration decoration) {
+    D->Decoration = std::move(decoration);
 }
 
 void VelQtView::SetWindowPlacement(WindowPlacement placement) {

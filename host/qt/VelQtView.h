@@ -25,6 +25,7 @@
 #include <vector>
 
 class QAction;
+class QListWidgetItem;
 class QMenu;
 class QWidget;
 class VelDialog;
@@ -76,6 +77,14 @@ public:
     /// Null (the default): every toolkit window is a top-level Qt window.
     using WindowPlacement = std::function<bool(const VelDialog* window, QWidget* qtWindow)>;
     void SetWindowPlacement(WindowPlacement placement);
+
+    /// Asked for every line of a selector list each time its lines change, after the line's
+    /// text is set: `decoration` may give `item` a tooltip, an icon or data of its own, never
+    /// another text (the line's text is the toolkit's). Null (the default): lines as the toolkit
+    /// gives them.
+    using LineDecoration =
+        std::function<void(const VelDialog* list, int line, QListWidgetItem& item)>;
+    void SetLineDecoration(LineDecoration decoration);
 
     /// The folder in which relative image names are read for thumbnails (default: the current
     /// directory).
