@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +75,9 @@ TEST_F(CandidatesTest, EachCandidateShowsItsLabelAndDescription) {
         EXPECT_TRUE(main.GetCandidates()->Describe("Nothing (new)").isEmpty());
         // The README's picture of the dialog, where VEL_PICTURES_OUT says.
         if (qEnvironmentVariableIsSet("VEL_PICTURES_OUT")) {
+            dialog->adjustSize();
+            dialog->resize(std::max(dialog->width(), 560), std::max(dialog->height(), 180));
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             EXPECT_TRUE(dialog->grab().save(QDir(qEnvironmentVariable("VEL_PICTURES_OUT"))
                                                 .filePath("connection-candidates.png")));
         }
