@@ -95,7 +95,10 @@ VelRmaEditorTabs::VelRmaEditorTabs(QWidget* parent, VelQtView& view, OpenFunctio
     Empty->setEnabled(false);
     column->addWidget(Empty, 1);
 
-    connect(Tabs, &QTabWidget::currentChanged, this, [this] { UpdateBreadcrumb(); });
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+        UpdateBreadcrumb();
+        emit CurrentChanged();
+    });
     // A tab's close button closes its editor as a person closes a window: through the toolkit.
     connect(Tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
         const VelDialog* window = View.ToolkitWidgetOf(Tabs->widget(index));
@@ -199,6 +202,8 @@ void VelRmaEditorTabs::UpdateTab(QWidget* page) {
                                                      : material->GetDisplayName().Str()));
     Tabs->setTabText(index, text);
     Tabs->setTabToolTip(index, page->windowTitle());
+    if (index == Tabs->currentIndex())
+        emit CurrentChanged();
 }
 
 VelRmaShaderObject* VelRmaEditorTabs::ShaderOf(const QWidget* qtWindow) const {
@@ -241,6 +246,10 @@ QStringList VelRmaEditorTabs::GetBreadcrumbTexts() const {
     }
     texts.removeAll(QString::fromUtf8(Separator));
     return texts;
+}
+
+QString VelRmaEditorTabs::GetCurrentText() const {
+    return Tabs->currentIndex() < 0 ? QString() : Tabs->tabText(Tabs->currentIndex());
 }
 
 bool VelRmaEditorTabs::GoUpTo(int index) {

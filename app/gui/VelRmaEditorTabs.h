@@ -61,11 +61,17 @@ public:
     /// The breadcrumb of the current tab, as shown: the material, then each shader, outermost
     /// first; empty without a tab.
     QStringList GetBreadcrumbTexts() const;
+    /// The text of the current tab ("Relief (Table top)"), or empty without a tab.
+    QString GetCurrentText() const;
     /// Goes back up to shader `index` (0: the outermost) of the current tab's breadcrumb.
     bool GoUpTo(int index);
 
     /// The application's settings (see the top of this file).
     static std::unique_ptr<QSettings> Settings();
+
+signals:
+    /// Another tab became current, or the current one's text changed.
+    void CurrentChanged();
 
 private:
     bool Place(const VelDialog* window, QWidget* qtWindow);

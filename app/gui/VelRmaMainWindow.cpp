@@ -86,6 +86,7 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
         return false;
     });
     sides->addWidget(EditorTabs);
+    connect(EditorTabs, &VelRmaEditorTabs::CurrentChanged, this, &VelRmaMainWindow::UpdateTitle);
     sides->setStretchFactor(1, 1);
     sides->setSizes({220, 620});
     setCentralWidget(sides);
@@ -366,7 +367,10 @@ void VelRmaMainWindow::FillWindowMenu() {
 
 void VelRmaMainWindow::UpdateTitle() {
     const QString scene = ScenePath.isEmpty() ? tr("no scene") : QFileInfo(ScenePath).fileName();
-    setWindowTitle(QStringLiteral("%1[*] - velrma").arg(scene));
+    // The editor in front, by shader and material.
+    const QString editor = EditorTabs ? EditorTabs->GetCurrentText() : QString();
+    setWindowTitle(editor.isEmpty() ? QStringLiteral("%1[*] - velrma").arg(scene)
+                                    : QStringLiteral("%1[*] - %2 - velrma").arg(scene, editor));
 }
 
 void VelRmaMainWindow::ShowUnsaved() {

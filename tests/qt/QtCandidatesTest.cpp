@@ -4,6 +4,7 @@
 // texts stay the module's. Real Qt events on the offscreen platform.
 #include "app/gui/VelRmaCandidates.h"
 #include "app/gui/VelRmaMainWindow.h"
+#include "tests/qt/QtClickHelpers.h"
 #include "tests/qt/QtViewFixture.h"
 
 #include <QDir>
@@ -32,15 +33,7 @@ TEST_F(CandidatesTest, EachCandidateShowsItsLabelAndDescription) {
         VelDialog* panel = main.GetSession()->GetWindows().GetLastWindow()->GetPanel();
         // The sheen's child button opens the dialog of a colour: new Wood and Checker shaders,
         // and the Grain that two tints share.
-        QWidget* outer = main.GetView().WidgetFor(VelDialogPath::Find(panel, "parameterButton3"));
-        ASSERT_NE(nullptr, outer);
-        auto* button = qobject_cast<QToolButton*>(outer);
-        if (!button)
-            button = outer->findChild<QToolButton*>();
-        ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-        QApplication::processEvents();
+        ClickChildButton(main.GetView(), panel, 3);
         QWidget* dialog = main.GetView().WidgetFor(VelDialogPath::Find(panel, "connectionDialog"));
         ASSERT_NE(nullptr, dialog);
         auto* list = dialog->findChild<QListWidget*>();

@@ -6,6 +6,7 @@
 #include "app/gui/VelRmaHistoryWindow.h"
 #include "app/gui/VelRmaMainWindow.h"
 #include "host/dialog/VelUserInput.h"
+#include "tests/qt/QtClickHelpers.h"
 #include "tests/qt/QtViewFixture.h"
 
 #include <QAction>
@@ -56,23 +57,12 @@ protected:
     QStringList Breadcrumb() const { return Main->GetEditorTabs()->GetBreadcrumbTexts(); }
     // A real click on the child button of row `row` of the current tab's panel.
     void PressChildButton(int row) {
-        VelDialog* panel = Main->GetSession()->GetWindows().GetLastWindow()->GetPanel();
         VelRmaEditorWindow* acting = nullptr;
         for (VelRmaEditorWindow* window : Main->GetSession()->GetWindows().GetWindows())
             if (Main->GetView().WidgetFor(window) == Tabs()->currentWidget())
                 acting = window;
         ASSERT_NE(nullptr, acting);
-        panel = acting->GetPanel();
-        QWidget* outer = Main->GetView().WidgetFor(
-            VelDialogPath::Find(panel, "parameterButton" + std::to_string(row)));
-        ASSERT_NE(nullptr, outer);
-        auto* button = qobject_cast<QToolButton*>(outer);
-        if (!button)
-            button = outer->findChild<QToolButton*>();
-        ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(button->window()));
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
-        QApplication::processEvents();
+        ClickChildButton(Main->GetView(), acting->GetPanel(), row);
     }
 
     QTemporaryDir Settings;
@@ -85,6 +75,8 @@ TEST_F(EditorTabsTest, EditorsOpenAsTabsAndASecondOpenBringsTheFirstForward) {
     ASSERT_EQ(2, Tabs()->count());
     EXPECT_EQ("Legs (Table top)", CurrentTab());
     EXPECT_EQ("Surface (Table top)", Tabs()->tabText(0).toStdString());
+    EXPECT_EQ("materials.json[*] - Legs (Table top) - velrma", Main->windowTitle().toStdString())
+        << "the main window's title names the editor in front";
     for (QWidget* window : Main->GetView().Windows()) {
         EXPECT_FALSE(window->isWindow()) << "an editor is a tab, not a window";
         EXPECT_TRUE(Main->GetEditorTabs()->IsTab(window));
