@@ -135,6 +135,8 @@ TEST_F(SessionHistory, EachKindOfChangeSaysWhatChanged) {
         {"open Surface\nimage frame[11]/textureSelector textures/walnut.jpg",
          "Image \"oak.jpg\" \u2192 \"walnut.jpg\""},
         {"open Surface\nspin frame[12]/xSpinner 2.5", "Offset (0, 0, 1) \u2192 (2.5, 0, 1)"},
+        {"open Grain\npick frame[2]/colorSlider 0.9 0.5 0.3 1 0 0",
+         "Wood colour (0.55, 0.35, 0.2) \u2192 (1, 0, 0)"},
         // The connection dialog's OK adds a shader and connects it: one step, named after the
         // connection.
         {"open Legs\npress parameterButton2\nselect connectionDialog/shaderSelector 0\n"
