@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -28,7 +29,16 @@ QSettings Settings() {
     return QSettings(QSettings::UserScope, organization, QCoreApplication::applicationName());
 }
 
+// The last folding chosen anywhere: a pane whose own folding is not known yet starts so.
 const char* const FoldedKey = "preview/folded";
+// The folding of each editor's pane, by its shader's name, and of the main window's dock.
+const char* const EditorFoldedGroup = "preview/editorFolded";
+const char* const MainFoldedKey = "preview/mainFolded";
+
+// A shader's name as one settings key: '/' and '\\' would open groups, so they are escaped.
+QString FoldKey(const QString& shader) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(shader));
+}
 
 } // namespace
 
@@ -48,13 +58,16 @@ VelRmaPreviews::~VelRmaPreviews() {
     SetSession(nullptr, QString());
 }
 
-VelPreviewPane* VelRmaPreviews::MakePane(const VelRmaShaderObject* shader, QWidget* parent) {
+VelPreviewPane* VelRmaPreviews::MakePane(const VelRmaShaderObject* shader, QWidget* parent,
+                                         const QString& foldKey) {
     auto* pane = new VelPreviewPane(Session->GetScene(), shader, parent);
     pane->SetImageFolder(ImageFolder);
-    pane->SetCollapsed(Folded);
-    connect(pane, &VelPreviewPane::CollapsedChanged, this, [this](bool folded) {
+    pane->SetCollapsed(Settings().value(foldKey, Folded).toBool());
+    connect(pane, &VelPreviewPane::CollapsedChanged, this, [this, foldKey](bool folded) {
         Folded = folded;
-        Settings().setValue(FoldedKey, folded);
+        QSettings settings = Settings();
+        settings.setValue(FoldedKey, folded);
+        settings.setValue(foldKey, folded);
     });
     return pane;
 }
@@ -70,7 +83,7 @@ void VelRmaPreviews::SetSession(VelRmaSession* session, const QString& imageFold
     ImageFolder = imageFolder;
     if (!Session)
         return;
-    Main = MakePane(Session->DefaultShader(), Dock);
+    Main = MakePane(Session->DefaultShader(), Dock, QString::fromLatin1(MainFoldedKey));
     Main->SetPictureSize(200);
     Dock->setWidget(Main);
     AttachEditorPanes();
@@ -95,7 +108,11 @@ void VelRmaPreviews::AttachEditorPanes() {
         if (!window || !shader || PaneOf(window))
             continue;
         // Beside the panel; the view sizes the window to both once it is placed.
-        VelPreviewPane* pane = MakePane(shader, window);
+        // Each editor keeps the folding of its own pane, by the shader it edits.
+        VelPreviewPane* pane =
+            MakePane(shader, window,
+                     QString::fromLatin1(EditorFoldedGroup) + QLatin1Char('/') +
+                         FoldKey(QString::fromStdString(shader->GetObjectName().Str())));
         if (!View.AddPane(window, pane)) {
             delete pane;
             continue;

@@ -1,8 +1,10 @@
 // VelRmaPreviews: the rendered previews of the desktop host: a dock of the main window showing
 // the material selected in the scene browser, a pane beside the panel of each shader editor
 // window (VelQtView::AddPane), and small swatches as the browser's icons of shaders. Each pane
-// follows the model live (VelPreviewPane); folding one folds those opened later too, and the
-// next run's (the user's settings of the application keep it). Where no renderer can run (no
+// follows the model live (VelPreviewPane). Each editor's pane keeps its own folding, by the
+// shader it edits, and so does the dock, in this run and the next (the user's settings of the
+// application); a pane of a shader never folded or unfolded before starts as the last pane was
+// left. Where no renderer can run (no
 // OpenGL, as on the offscreen platform), the panes say why and the browser has no swatches.
 #pragma once
 
@@ -47,7 +49,10 @@ public:
 
 private:
     void AttachEditorPanes();
-    VelPreviewPane* MakePane(const VelRmaShaderObject* shader, QWidget* parent);
+    /// A pane folded as the settings' `foldKey` says (or as the last folding chosen), which
+    /// keeps its folding there.
+    VelPreviewPane* MakePane(const VelRmaShaderObject* shader, QWidget* parent,
+                             const QString& foldKey);
 
     QMainWindow& MainWindow;
     VelQtView& View;
