@@ -195,17 +195,31 @@ void VelRmaEditorWindows::OnActionEnded() {
 
 namespace {
 
+// The shown dialogs under `widget` that no other shown dialog holds (those hold a person's
+// choice; what is inside them is theirs), in the order they were made. Found from the dialogs
+// that exist, not by walking the panel: a panel of many rows costs nothing here.
+std::vector<VelDlgDialog*> OpenDialogsUnder(const VelDialog* widget) {
+    std::vector<VelDlgDialog*> open;
+    if (!widget)
+        return open;
+    for (VelDlgDialog* dialog : VelDlgDialog::Existing()) {
+        if (dialog->GetVisibility() == VelDlgHidden)
+            continue;
+        for (const VelDialog* at = dialog->GetParent(); at; at = at->GetParent()) {
+            if (at == widget) {
+                open.push_back(dialog);
+                break;
+            }
+            if (dynamic_cast<const VelDlgDialog*>(at) && at->GetVisibility() != VelDlgHidden)
+                break;
+        }
+    }
+    return open;
+}
+
 // Whether a dialog under `widget` is shown (a person may be choosing in it).
 bool HasOpenDialog(const VelDialog* widget) {
-    if (!widget)
-        return false;
-    for (const VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (dynamic_cast<const VelDlgDialog*>(child) && child->GetVisibility() != VelDlgHidden)
-            return true;
-        if (HasOpenDialog(child))
-            return true;
-    }
-    return false;
+    return !OpenDialogsUnder(widget).empty();
 }
 
 } // namespace
@@ -252,14 +266,13 @@ void VelRmaEditorWindows::RebuildStale() {
 }
 
 void VelRmaEditorWindows::RefreshOpenDialogs(VelDialog* widget) {
-    if (!widget)
-        return;
-    for (VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
-        auto* dialog = dynamic_cast<VelDlgDialog*>(child);
-        if (dialog && dialog->GetVisibility() != VelDlgHidden)
-            dialog->SendNotification(dialog, dialog->GetDiaREFRESHNotification());
-        else
-            RefreshOpenDialogs(child);
+    for (VelDlgDialog* dialog : OpenDialogsUnder(widget)) {
+        // A dialog refreshed before may have closed this one.
+        const std::vector<VelDlgDialog*>& existing = VelDlgDialog::Existing();
+        if (std::find(existing.begin(), existing.end(), dialog) == existing.end() ||
+            dialog->GetVisibility() == VelDlgHidden)
+            continue;
+        dialog->SendNotification(dialog, dialog->GetDiaREFRESHNotification());
     }
 }
 
