@@ -11,6 +11,7 @@
 #include "host/system/VelRscCatalog.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -43,6 +44,9 @@ constexpr unsigned int FillWidth = 0x04;
 // A container of more rows than this makes only the rows in view, and the others as they come
 // into it.
 constexpr std::size_t LazyRows = 32;
+// Made rows further than this many viewport heights above or below the viewport are released
+// again (made anew when they come back into view).
+constexpr int KeptViewports = 3;
 
 // Whether Tab stops at `widget`, as Qt decides it (some platforms stop at text fields and lists
 // only).
@@ -57,7 +61,7 @@ bool TakesTab(const QWidget* widget, const QWidget* window) {
 
 } // namespace
 
-struct VelQtView::Impl : VelQtPresenterHost {
+struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     struct Item;
 
     // The children of a container: by the grid row they are placed in, and those placed without
@@ -66,6 +70,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         // Toolkit widgets, not records: a row not made yet costs its widgets' pointers only.
         std::vector<std::vector<const VelDialog*>> ByRow;
         std::vector<char> Made;
+        // The rows made, by number: what a scroll looks at to release far rows.
+        std::set<int> MadeRows;
         std::vector<const VelDialog*> Free;
         int NextFreeRow = 0;
         int LastColumn = 0;
@@ -95,6 +101,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
             // its panel has been rebuilt.
             std::vector<Item*> LazyContainers;
             bool Watching = false;
+            // An accessibility client asked for the window: every row is made and stays.
+            bool Read = false;
             int RestoreScroll = -1;
             std::string RestoreFocus;
         };
@@ -122,6 +130,63 @@ struct VelQtView::Impl : VelQtPresenterHost {
     QString ResourceFolder;
     QHash<QString, QIcon> Icons;
     QHash<QString, QIcon> ButtonIcons;
+
+    // An accessibility client that starts reading finds every row of every panel made, as it
+    // would if they all existed; while it reads, no row is released.
+    void accessibilityActiveChanged(bool active) override {
+        if (active && Q)
+            Q->MakeEveryRow();
+    }
+
+    // The views alive, for the accessibility factory (a plain function).
+    static std::vector<Impl*>& Views() {
+        static std::vector<Impl*> views;
+        return views;
+    }
+
+    // The accessible interface of a view's window, as Qt's own for a widget, except that
+    // whoever goes through its children (a screen reader through the platform, or a host's own
+    // walk of the tree) finds every row of its panels made, and kept from then on.
+    class WindowAccess : public QAccessibleWidget {
+    public:
+        using QAccessibleWidget::QAccessibleWidget;
+        int childCount() const override {
+            Made();
+            return QAccessibleWidget::childCount();
+        }
+        QAccessibleInterface* child(int index) const override {
+            Made();
+            return QAccessibleWidget::child(index);
+        }
+        int indexOfChild(const QAccessibleInterface* child) const override {
+            Made();
+            return QAccessibleWidget::indexOfChild(child);
+        }
+
+    private:
+        void Made() const {
+            for (Impl* view : Views())
+                view->Read(widget());
+        }
+    };
+
+    static QAccessibleInterface* AccessFor(const QString&, QObject* object) {
+        auto* window = qobject_cast<VelQtWindow*>(object);
+        return window ? new WindowAccess(window) : nullptr;
+    }
+
+    void Read(QObject* object) {
+        auto found = ByQt.find(object);
+        if (found == ByQt.end() || !found->second->Kind->Window || !found->second->State ||
+            found->second->State->Read)
+            return;
+        Item& window = *found->second;
+        Settle();
+        window.State->Read = true;
+        for (Item* container : std::vector<Item*>(window.State->LazyContainers))
+            if (container->Shown && !container->Dying)
+                MakeEveryRow(*container);
+    }
 
     Item* Find(const VelDialog* widget) const {
         auto found = Items.find(widget);
@@ -456,6 +521,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (at >= rows.ByRow.size() || rows.Made[at])
             return;
         rows.Made[at] = 1;
+        rows.MadeRows.insert(row);
         // Copied: making a widget may file others.
         const std::vector<const VelDialog*> widgets = rows.ByRow[at];
         for (const VelDialog* widget : widgets)
@@ -584,7 +650,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
             window->GetScroll()->updateGeometry();
         const bool lazy =
             rows.Lazy || (rows.ByRow.size() > LazyRows && window && window->GetScroll() &&
-                          !EveryRow && !QAccessible::isActive());
+                          !EveryRow && !QAccessible::isActive() && !container.Window->State->Read);
         if (!lazy) {
             for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
                 MakeRow(container, static_cast<int>(row));
@@ -730,6 +796,115 @@ struct VelQtView::Impl : VelQtPresenterHost {
             MakeRow(container, static_cast<int>(row));
     }
 
+    // Releases the made rows of `container` far from its window's viewport: their records and Qt
+    // widgets go, their toolkit widgets wait again as if never made, and each keeps the height it
+    // had, so that nothing in view moves. A row holding the keyboard focus or a drag stays, and
+    // nothing is released while an action is delivered, while every row is wanted (a picture)
+    // or while an accessibility client reads the window.
+    void ReleaseFarRows(Item& container) {
+        Rows& rows = *container.Children;
+        if (InputDepth > 0 || Settling || EveryRow || QAccessible::isActive() || !rows.Lazy ||
+            rows.Estimate == 0 || container.Window->State->Read)
+            return;
+        QGridLayout* grid = container.Shown->GetGrid();
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        if (!grid || !window || !window->GetScroll())
+            return;
+        QWidget* content = grid->parentWidget();
+        QWidget* viewport = window->GetScroll()->viewport();
+        if (content->height() <= 1 || !viewport->isVisible() || viewport->height() <= 1)
+            return;
+        const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
+        const int low = top - KeptViewports * viewport->height();
+        const int high = top + (KeptViewports + 1) * viewport->height();
+        std::vector<int> far;
+        for (int row : rows.MadeRows) {
+            const QRect cell = grid->cellRect(row, 0);
+            if (cell.isValid() && (cell.bottom() < low || cell.top() > high))
+                far.push_back(row);
+        }
+        for (int row : far)
+            ReleaseRow(container, row);
+    }
+
+    // Whether the Qt widgets of `item` hold the focus, or its toolkit widget holds a drag.
+    bool IsBusy(const Item& item) const {
+        QWidget* outer = item.Shown ? item.Shown->GetOuter() : nullptr;
+        QWidget* focused = QApplication::focusWidget();
+        if (outer && focused && (focused == outer || outer->isAncestorOf(focused)))
+            return true;
+        for (const VelDialog* at = VelDialogEvents::GetHeldWidget(); at; at = at->GetParent())
+            if (at == item.Widget)
+                return true;
+        return false;
+    }
+
+    void ReleaseRow(Item& container, int row) {
+        Rows& rows = *container.Children;
+        const auto at = static_cast<std::size_t>(row);
+        std::vector<Item*> items;
+        for (const VelDialog* widget : rows.ByRow[at])
+            if (Item* item = Find(widget)) {
+                if (item->Dying || IsBusy(*item))
+                    return;
+                items.push_back(item);
+            }
+        QGridLayout* grid = container.Shown->GetGrid();
+        const int height = grid->cellRect(row, 0).height();
+        std::vector<QPointer<QObject>> roots;
+        for (Item* item : items) {
+            if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr) {
+                grid->removeWidget(outer);
+                outer->hide();
+            }
+            if (item->Shown && item->Shown->GetRoot())
+                roots.emplace_back(item->Shown->GetRoot());
+            Unrecord(*item);
+        }
+        // Later: the row may be released while a Qt handler of one of its widgets runs (a wheel
+        // turn handed on to the scrolled area).
+        for (QPointer<QObject>& root : roots)
+            if (root)
+                root->deleteLater();
+        rows.Made[at] = 0;
+        rows.MadeRows.erase(row);
+        grid->setRowMinimumHeight(row, std::max(height, rows.Estimate));
+    }
+
+    // Forgets the record of `item` and of the widgets under it, which wait again to be made;
+    // their Qt widgets go with the outermost one.
+    void Unrecord(Item& item) {
+        for (const VelDialog* child = item.Widget->GetFirstChild(); child;
+             child = child->GetNextSibling()) {
+            if (Item* kid = Find(child))
+                Unrecord(*kid);
+            else
+                Wait(child);
+        }
+        if (item.Shown) {
+            --MadeCount;
+            QWidget* outer = item.Shown->GetOuter();
+            ByQt.erase(outer ? static_cast<QObject*>(outer) : item.Shown->GetRoot());
+        }
+        Dirty.erase(&item);
+        if (item.Children && item.Window && !item.Window->Dying) {
+            auto& lazy = item.Window->State->LazyContainers;
+            lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
+        }
+        item.Shown.reset();
+        const VelDialog* widget = item.Widget;
+        Items.erase(widget);
+        Waiting.insert(widget);
+    }
+
+    // `widget` and those under it wait to be made.
+    void Wait(const VelDialog* widget) {
+        Waiting.insert(widget);
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            Wait(child);
+    }
+
     // Rows come into view as the window scrolls or grows.
     void Watch(Item& window) {
         VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
@@ -741,8 +916,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         auto check = [this, widget] {
             if (Item* item = Find(widget))
                 for (Item* container : std::vector<Item*>(item->State->LazyContainers))
-                    if (container->Shown && !container->Dying)
+                    if (container->Shown && !container->Dying) {
                         MakeVisibleRows(*container);
+                        ReleaseFarRows(*container);
+                    }
         };
         QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, check);
         QObject::connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, check);
@@ -969,6 +1146,13 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
 VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
     D->Q = this;
+    QAccessible::installActivationObserver(D.get());
+    static const bool reading = [] {
+        QAccessible::installFactory(&Impl::AccessFor);
+        return true;
+    }();
+    (void)reading;
+    Impl::Views().push_back(D.get());
     D->ResourceFolder = resourceFolder.isEmpty() ? DefaultResourceFolder() : resourceFolder;
     VelDialogEvents::AddObserver(this);
 }
@@ -984,6 +1168,9 @@ QString VelQtView::DefaultResourceFolder() {
 }
 
 VelQtView::~VelQtView() {
+    QAccessible::removeActivationObserver(D.get());
+    auto& views = Impl::Views();
+    views.erase(std::remove(views.begin(), views.end(), D.get()), views.end());
     VelDialogEvents::RemoveObserver(this);
     D->DeleteGraves();
     std::vector<QPointer<QWidget>> windows;
