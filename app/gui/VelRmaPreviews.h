@@ -22,6 +22,7 @@ class QMainWindow;
 class QTreeWidget;
 class VelPreviewPane;
 class VelQtView;
+class VelRmaEditorWindow;
 class VelRmaSession;
 class VelRmaShaderObject;
 
@@ -43,16 +44,22 @@ public:
     /// The swatches drawn so far (for tests: a refresh without changes draws none).
     int SwatchesDrawn() const { return SwatchCount; }
 
+    /// Puts a preview pane beside the panel of `editor` when it edits a shader and `view` shows
+    /// it (unfolded, following `session`'s scene; map files found in `imageFolder`), and answers
+    /// it; null otherwise. The pane belongs to the window and must go before the session does.
+    static VelPreviewPane* AddEditorPane(VelQtView& view, VelRmaSession& session,
+                                         const VelRmaEditorWindow* editor,
+                                         const QString& imageFolder);
+
     VelPreviewPane* MainPane() const { return Main; }
     /// The pane of the editor window shown as `window`, or null.
     VelPreviewPane* PaneOf(const QWidget* window) const;
 
 private:
     void AttachEditorPanes();
-    /// A pane folded as the settings' `foldKey` says (or as the last folding chosen), which
-    /// keeps its folding there.
-    VelPreviewPane* MakePane(const VelRmaShaderObject* shader, QWidget* parent,
-                             const QString& foldKey);
+    /// Folds `pane` as the settings' `foldKey` say (or as the last folding chosen), and keeps
+    /// its folding there.
+    void KeepFolding(VelPreviewPane* pane, const QString& foldKey);
 
     QMainWindow& MainWindow;
     VelQtView& View;
