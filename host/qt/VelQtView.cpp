@@ -652,6 +652,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             rows.Lazy || (rows.ByRow.size() > LazyRows && window && window->GetScroll() &&
                           !EveryRow && !QAccessible::isActive() && !container.Window->State->Read);
         if (!lazy) {
+            const Quiet quiet(container);
             for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
                 MakeRow(container, static_cast<int>(row));
             return;
