@@ -11,6 +11,10 @@
 //   Qt<Panel|Bare>Memory/<rows>              the bytes the view (or the bare window) holds once
 //                                            shown (counter bytes), and per row with every row
 //                                            made (bytes_per_made_row), once each
+//   QtPanelScrollPage/<rows>                 the panel scrolled down by one page and drawn (back
+//                                            to the top at its end); counters: the rows made at
+//                                            open (made_at_open) and the most made at once while
+//                                            paging through (most_made)
 // The panel is opened by the session the way velrma does; its memory is what the view adds to
 // the headless panel. scripts/bench.sh reads the ratios and prints the goals.
 #include "app/session/VelRmaSession.h"
@@ -22,6 +26,8 @@
 #include "host/qt/VelQtView.h"
 
 #include <QAbstractTableModel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -400,6 +406,35 @@ int MadeRows(QWidget* window) {
     return rows;
 }
 
+void QtPanelScrollPage(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    QWidget* window = panel.Ok ? panel.Open() : nullptr;
+    if (!window) {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    Paint(window);
+    auto* scroll = window->findChild<QScrollArea*>();
+    if (!scroll) {
+        state.SkipWithError("the editor has no scrolled area");
+        return;
+    }
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int atOpen = MadeRows(window);
+    int most = atOpen;
+    for (auto _ : state) {
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        Paint(window);
+        // Released rows go once the handler is done, as in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.PauseTiming();
+        most = std::max(most, MadeRows(window));
+        state.ResumeTiming();
+    }
+    state.counters["made_at_open"] = atOpen;
+    state.counters["most_made"] = most;
+}
+
 void QtPanelMemory(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     Panel panel(rows);
@@ -473,6 +508,7 @@ BENCHMARK(QtPanelClose)->Apply(Sizes);
 BENCHMARK(QtBareClose)->Apply(Sizes);
 BENCHMARK(QtPanelValueChange)->Apply(Sizes);
 BENCHMARK(QtBareValueChange)->Apply(Sizes);
+BENCHMARK(QtPanelScrollPage)->Apply(Sizes);
 BENCHMARK(QtPanelMemory)->Apply(Sizes)->Iterations(1);
 BENCHMARK(QtBareMemory)->Apply(Sizes)->Iterations(1);
 
