@@ -828,8 +828,22 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             ReleaseRow(container, row);
     }
 
-    // Whether the Qt widgets of `item` hold the focus, or its toolkit widget holds a drag.
+    // Whether a window (a dialog opened from the row) is shown from under `widget`.
+    bool HoldsWindow(const VelDialog* widget) const {
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling()) {
+            const Item* kid = Find(child);
+            if (kid && (kid->Kind->Window || HoldsWindow(child)))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the Qt widgets of `item` hold the focus, or its toolkit widget holds a drag or a
+    // window opened from it.
     bool IsBusy(const Item& item) const {
+        if (HoldsWindow(item.Widget))
+            return true;
         QWidget* outer = item.Shown ? item.Shown->GetOuter() : nullptr;
         QWidget* focused = QApplication::focusWidget();
         if (outer && focused && (focused == outer || outer->isAncestorOf(focused)))
