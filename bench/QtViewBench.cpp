@@ -26,8 +26,6 @@
 #include "host/qt/VelQtView.h"
 
 #include <QAbstractTableModel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -38,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
@@ -361,15 +360,23 @@ void QtBareClose(benchmark::State& state) {
     }
 }
 
-// The first row's spinner turned by one step, as a script does, and the window drawn again.
-void QtPanelValueChange(benchmark::State& state) {
-    Panel panel(static_cast<int>(state.range(0)));
+// The panel's window opened and drawn once; null (the benchmark skipped) when it did not open.
+QWidget* OpenDrawn(Panel& panel, benchmark::State& state) {
     QWidget* window = panel.Ok ? panel.Open() : nullptr;
     if (!window) {
         state.SkipWithError("the editor did not open");
-        return;
+        return nullptr;
     }
     Paint(window);
+    return window;
+}
+
+// The first row's spinner turned by one step, as a script does, and the window drawn again.
+void QtPanelValueChange(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    QWidget* window = OpenDrawn(panel, state);
+    if (!window)
+        return;
     VelDialog* spinner = VelDialogPath::Find(panel.Session.GetWindows().GetLastWindow()->GetPanel(),
                                              "frame[1]/scalarSpinner");
     if (!spinner) {
@@ -408,12 +415,9 @@ int MadeRows(QWidget* window) {
 
 void QtPanelScrollPage(benchmark::State& state) {
     Panel panel(static_cast<int>(state.range(0)));
-    QWidget* window = panel.Ok ? panel.Open() : nullptr;
-    if (!window) {
-        state.SkipWithError("the editor did not open");
+    QWidget* window = OpenDrawn(panel, state);
+    if (!window)
         return;
-    }
-    Paint(window);
     auto* scroll = window->findChild<QScrollArea*>();
     if (!scroll) {
         state.SkipWithError("the editor has no scrolled area");

@@ -706,15 +706,33 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         MakeRowsInView(container);
     }
 
+    // What a container's rows are scrolled in: its grid, the widget the grid lays out, and the
+    // viewport of its window's scrolled body.
+    struct Scrolled {
+        QGridLayout* Grid = nullptr;
+        QWidget* Content = nullptr;
+        QWidget* Viewport = nullptr;
+    };
+    // False when the container is not in a scrolled window.
+    static bool ScrolledOf(const Item& container, Scrolled& scrolled) {
+        scrolled.Grid = container.Shown->GetGrid();
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        if (!scrolled.Grid || !window || !window->GetScroll())
+            return false;
+        scrolled.Content = scrolled.Grid->parentWidget();
+        scrolled.Viewport = window->GetScroll()->viewport();
+        return true;
+    }
+
     // Whether a row of the container in view is not made yet.
     bool AnyRowToMake(Item& container) const {
         Rows& rows = *container.Children;
-        QGridLayout* grid = container.Shown->GetGrid();
-        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
-        if (!grid || !window || !window->GetScroll())
+        Scrolled scrolled;
+        if (!ScrolledOf(container, scrolled))
             return false;
-        QWidget* content = grid->parentWidget();
-        QWidget* viewport = window->GetScroll()->viewport();
+        QGridLayout* grid = scrolled.Grid;
+        QWidget* content = scrolled.Content;
+        QWidget* viewport = scrolled.Viewport;
         if (content->height() <= 1 || !viewport->isVisible())
             return false;
         const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
@@ -744,12 +762,12 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     void MakeRowsInView(Item& container) {
         Rows& rows = *container.Children;
-        QGridLayout* grid = container.Shown->GetGrid();
-        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
-        if (!grid || !window || !window->GetScroll())
+        Scrolled scrolled;
+        if (!ScrolledOf(container, scrolled))
             return;
-        QWidget* content = grid->parentWidget();
-        QWidget* viewport = window->GetScroll()->viewport();
+        QGridLayout* grid = scrolled.Grid;
+        QWidget* content = scrolled.Content;
+        QWidget* viewport = scrolled.Viewport;
         const int count = static_cast<int>(rows.ByRow.size());
         const int spacing = std::max(grid->verticalSpacing(), 0);
         if (rows.Estimate == 0) {
@@ -807,12 +825,12 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (InputDepth > 0 || Settling || EveryRow || QAccessible::isActive() || !rows.Lazy ||
             rows.Estimate == 0 || container.Window->State->Read)
             return;
-        QGridLayout* grid = container.Shown->GetGrid();
-        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
-        if (!grid || !window || !window->GetScroll())
+        Scrolled scrolled;
+        if (!ScrolledOf(container, scrolled))
             return;
-        QWidget* content = grid->parentWidget();
-        QWidget* viewport = window->GetScroll()->viewport();
+        QGridLayout* grid = scrolled.Grid;
+        QWidget* content = scrolled.Content;
+        QWidget* viewport = scrolled.Viewport;
         if (content->height() <= 1 || !viewport->isVisible() || viewport->height() <= 1)
             return;
         const int top = content->mapFrom(viewport, QPoint(0, 0)).y();

@@ -30,6 +30,12 @@ protected:
         LedgerTest::SetUp();
         if (!PreviewRenderSupport::Ready())
             GTEST_SKIP() << PreviewRenderSupport::Problem();
+        ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    // The desktop editor started on the example scene (as the next run of the program, once the
+    // former window has gone).
+    void Start() {
+        VelDialogEvents::FlushDelayedDestructions();
         Window = std::make_unique<VelRmaMainWindow>(VEL_MODULE_PATH);
         Window->SetInteractive(false);
         std::string message;
@@ -162,12 +168,7 @@ TEST_F(PreviewGuiTest, AFoldedPaneStaysFoldedInEditorsOpenedAfter) {
 
     // And in the next run's.
     Window.reset();
-    VelDialogEvents::FlushDelayedDestructions();
-    Window = std::make_unique<VelRmaMainWindow>(VEL_MODULE_PATH);
-    Window->SetInteractive(false);
-    ASSERT_TRUE(Window->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
-    Window->show();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(Window->GetPreviews()->MainPane()->IsCollapsed());
     QTest::mouseClick(Window->GetPreviews()->MainPane()->findChild<QToolButton*>("previewHeader"),
                       Qt::LeftButton);
@@ -205,12 +206,7 @@ TEST_F(PreviewGuiTest, EachEditorKeepsTheFoldingOfItsOwnPane) {
         Settle();
         if (run == 1) {
             Window.reset();
-            VelDialogEvents::FlushDelayedDestructions();
-            Window = std::make_unique<VelRmaMainWindow>(VEL_MODULE_PATH);
-            Window->SetInteractive(false);
-            ASSERT_TRUE(Window->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
-            Window->show();
-            Settle();
+            ASSERT_NO_FATAL_FAILURE(Start());
         }
         for (const auto& [shader, folded] : {std::pair{"Legs", false}, {"Marble", true}}) {
             ASSERT_TRUE(Window->OpenShader(shader, message)) << message;
