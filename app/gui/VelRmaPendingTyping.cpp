@@ -90,16 +90,20 @@ bool VelRmaPendingTyping::CloseUnplaced(VelRmaEditorWindow* window) {
             const auto& open = Session->GetWindows().GetWindows();
             if (std::find(open.begin(), open.end(), window) == open.end())
                 return;
-            QWidget* shownNow = View.WidgetFor(window);
-            QMessageBox box(QMessageBox::Information, tr("Editor closes"),
-                            tr("The shader of the editor \u201c%1\u201d is no longer in the scene "
-                               "(it was disconnected, or its creation undone), so the editor "
-                               "closes. What you typed there cannot be kept:\n\n%2")
-                                .arg(title, lines.join(QLatin1Char('\n'))),
-                            QMessageBox::NoButton, shownNow ? shownNow : &Main);
-            box.setObjectName(QStringLiteral("orphanEditor"));
-            box.addButton(tr("&Close the editor"), QMessageBox::AcceptRole);
-            box.exec();
+            // The box goes before the window, whose child it is.
+            {
+                QWidget* shownNow = View.WidgetFor(window);
+                QMessageBox box(
+                    QMessageBox::Information, tr("Editor closes"),
+                    tr("The shader of the editor \u201c%1\u201d is no longer in the scene "
+                       "(it was disconnected, or its creation undone), so the editor "
+                       "closes. What you typed there cannot be kept:\n\n%2")
+                        .arg(title, lines.join(QLatin1Char('\n'))),
+                    QMessageBox::NoButton, shownNow ? shownNow : &Main);
+                box.setObjectName(QStringLiteral("orphanEditor"));
+                box.addButton(tr("&Close the editor"), QMessageBox::AcceptRole);
+                box.exec();
+            }
             ConfirmClose(window);
         },
         Qt::QueuedConnection);

@@ -397,12 +397,18 @@ protected:
     /// What became of `typed`, in plain words; empty when it went in as typed.
     virtual QString Outcome(const std::string& typed, const VelUserInputResult& result) const = 0;
 
-    /// Delivers `action`, its result in `result`; false when this presenter went with the input
-    /// (the input rebuilt the panel): then nothing of it may be touched.
+    /// Delivers `action`, its result in `result`; false when it was not delivered (the window
+    /// takes no input now) or this presenter went with the input (the input rebuilt the panel):
+    /// then nothing of it may be touched.
     bool DeliverHere(const VelQtPresenterHost::Action& action, VelUserInputResult& result) {
         const std::weak_ptr<char> alive = Alive;
-        Deliver([&action, &result](VelDialog& w) { return result = action(w); });
-        return !alive.expired();
+        bool delivered = false;
+        result = VelUserInputResult::Refused("the window takes no input now");
+        Deliver([&action, &result, &delivered](VelDialog& w) {
+            delivered = true;
+            return result = action(w);
+        });
+        return delivered && !alive.expired();
     }
 
     /// Delivers the field's text unless the toolkit holds it already, then marks the field with

@@ -246,7 +246,17 @@ struct VelQtView::Impl : VelQtPresenterHost {
             return true;
         VelQtView::PendingAnswer answer = VelQtView::PendingAnswer::Cancel;
         if (PendingQuestion) {
+            // While the person is asked, the fields keep what they typed: leaving them (the
+            // question takes the focus) delivers nothing.
+            std::vector<std::pair<const VelDialog*, bool>> blocked;
+            for (Item* item : WindowsNamed(window)) {
+                blocked.emplace_back(item->Widget, item->State->Blocked);
+                item->State->Blocked = true;
+            }
             answer = PendingQuestion(window, refused);
+            for (const auto& [widget, was] : blocked)
+                if (Item* item = Find(widget))
+                    item->State->Blocked = was;
         } else {
             for (const VelQtView::PendingText& text : refused)
                 std::cerr << "velrma: typed text not taken: " << text.Describe().toStdString()
