@@ -487,9 +487,28 @@ private:
     VelQtSpinBox* Spin = nullptr;
 };
 
-class EditorPresenter : public TypedPresenter {
+// A text field of one line: a string, an image name.
+class LinePresenter : public TypedPresenter {
 public:
     using TypedPresenter::TypedPresenter;
+    QWidget* GetTextField() const override { return Line; }
+
+protected:
+    QString Typed() const override { return Line->text(); }
+    void ShowText(const QString& text) override {
+        if (Line->text() != text)
+            Line->setText(text);
+    }
+    QString Outcome(const std::string& typed, const VelUserInputResult& result) const override {
+        return VelQtFieldFeedback::AfterText(typed, result, Kept().toStdString());
+    }
+
+    QLineEdit* Line = nullptr;
+};
+
+class EditorPresenter : public LinePresenter {
+public:
+    using LinePresenter::LinePresenter;
     void Make(QWidget* parent) override {
         Line = new QLineEdit(parent);
         Outer = Line;
@@ -497,33 +516,19 @@ public:
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
-        const auto* editor = static_cast<const VelDlgEditor*>(Widget);
         if (Is(property, {"text"}))
             ShowText(Kept());
         if (Is(property, {"visibleTextWidth"}))
-            SetTextWidth(Line, editor->GetVisibleTextWidth(), 12);
+            SetTextWidth(Line, static_cast<const VelDlgEditor*>(Widget)->GetVisibleTextWidth(), 12);
     }
-    QWidget* GetTextField() const override { return Line; }
 
 protected:
-    QString Typed() const override { return Line->text(); }
     QString Kept() const override {
         return ToQt(static_cast<const VelDlgEditor*>(Widget)->GetText());
-    }
-    void ShowText(const QString& text) override {
-        if (Line->text() != text)
-            Line->setText(text);
     }
     VelUserInputResult Send(VelDialog& widget, const std::string& typed) const override {
         return VelUserInput::TypeText(widget, typed);
     }
-    QString Outcome(const std::string& typed, const VelUserInputResult& result) const override {
-        return VelQtFieldFeedback::AfterText(
-            typed, result, static_cast<const VelDlgEditor*>(Widget)->GetText().ConvertToUTF8());
-    }
-
-private:
-    QLineEdit* Line = nullptr;
 };
 
 // ---- sliders and wheels: a drag reaches the toolkit at every position ------------------------
@@ -757,9 +762,9 @@ private:
     bool Held = false;
 };
 
-class ImagePresenter : public TypedPresenter {
+class ImagePresenter : public LinePresenter {
 public:
-    using TypedPresenter::TypedPresenter;
+    using LinePresenter::LinePresenter;
     void Make(QWidget* parent) override {
         auto* box = new QWidget(parent);
         Outer = box;
@@ -822,21 +827,10 @@ public:
         }
     }
 
-    QWidget* GetTextField() const override { return Line; }
-
 protected:
-    QString Typed() const override { return Line->text(); }
     QString Kept() const override { return ToQt(Selector()->GetImageName()); }
-    void ShowText(const QString& text) override {
-        if (Line->text() != text)
-            Line->setText(text);
-    }
     VelUserInputResult Send(VelDialog& widget, const std::string& typed) const override {
         return VelUserInput::ChooseImage(widget, typed);
-    }
-    QString Outcome(const std::string& typed, const VelUserInputResult& result) const override {
-        return VelQtFieldFeedback::AfterText(typed, result,
-                                             Selector()->GetImageName().ConvertToUTF8());
     }
 
 private:
@@ -845,7 +839,6 @@ private:
     }
 
     QLabel* Thumbnail = nullptr;
-    QLineEdit* Line = nullptr;
     QToolButton* Browse = nullptr;
     QString ThumbnailName;
 };

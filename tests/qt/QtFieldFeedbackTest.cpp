@@ -52,15 +52,6 @@ const FeedbackCase FeedbackCases[] = {
 
 class FieldFeedback : public QtViewTest, public ::testing::WithParamInterface<FeedbackCase> {};
 
-// Types `text` into `field` and presses Return, as a person does.
-void TypeAndReturn(QWidget* field, const QString& text) {
-    ASSERT_NE(nullptr, field);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 TEST_P(FieldFeedback, MarksTheFieldAndShowsTheKeptValue) {
     const FeedbackCase& input = GetParam();
     ViewedSession session;
@@ -71,7 +62,7 @@ TEST_P(FieldFeedback, MarksTheFieldAndShowsTheKeptValue) {
     const QString plainTip = field->toolTip();
     EXPECT_FALSE(VelQtFieldFeedback::IsMarked(field));
 
-    TypeAndReturn(field, input.Typed);
+    TypeInto(field, input.Typed);
     EXPECT_TRUE(field->property("velFieldProblem").toBool());
     EXPECT_EQ(input.Message, VelQtFieldFeedback::MessageOf(field).toStdString());
     EXPECT_EQ(input.Shown, field->text().toStdString());
@@ -84,7 +75,7 @@ TEST_P(FieldFeedback, MarksTheFieldAndShowsTheKeptValue) {
     EXPECT_TRUE(session.Play(input.Expect));
 
     // The next value taken as typed clears the mark.
-    TypeAndReturn(field, "5");
+    TypeInto(field, "5");
     EXPECT_FALSE(VelQtFieldFeedback::IsMarked(field));
     EXPECT_EQ(plainTip, field->toolTip());
     EXPECT_EQ(nullptr, field->findChild<QWidget*>("velFieldMark"));
@@ -100,7 +91,7 @@ TEST_F(FieldFeedbackTest, AStepClearsTheMark) {
     ViewedSession session;
     ASSERT_TRUE(session.Play("open Surface"));
     auto* field = session.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner");
-    TypeAndReturn(field, "x");
+    TypeInto(field, "x");
     ASSERT_TRUE(VelQtFieldFeedback::IsMarked(field));
     QTest::keyClick(field, Qt::Key_Up);
     EXPECT_FALSE(VelQtFieldFeedback::IsMarked(field));
@@ -120,7 +111,7 @@ TEST_F(FieldFeedbackTest, AnErrorIsSaidAtTheField) {
         command, static_cast<VelDlgEditor*>(editor)->GetEditModifyNotification(),
         [](VelCommand*, VelNotification*, void*) { throw std::runtime_error("no room"); }, nullptr);
     auto* line = session.Qt<QLineEdit>("frame[10]/frame/stringEditor");
-    TypeAndReturn(line, "Walnut");
+    TypeInto(line, "Walnut");
     EXPECT_EQ("The change could not be completed: no room",
               VelQtFieldFeedback::MessageOf(line).toStdString());
 }

@@ -21,14 +21,6 @@
 
 namespace {
 
-// Types `text` into `field` after selecting what it holds, without Return.
-void TypeOnly(QWidget* field, const QString& text) {
-    ASSERT_NE(nullptr, field);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
 // Once the message box named `name` is shown (from its own event loop), `look` sees it, then its
 // button whose text is `button` (without the shortcut's '&') is clicked. Pending answers go with
 // `owner`.
@@ -69,8 +61,8 @@ TEST_F(TypedText, ClosingAnEditorDeliversItsTyping) {
     auto* caption = session.Qt<QLineEdit>("frame[10]/frame/stringEditor");
     QWidget* window = angle->window();
     const int steps = UndoCount(*session.Session);
-    TypeOnly(caption, "Walnut");
-    TypeOnly(angle, "45");
+    TypeWithoutReturn(caption, "Walnut");
+    TypeWithoutReturn(angle, "45");
     EXPECT_TRUE(session.View->HasPendingText(window));
     EXPECT_TRUE(session.View->HasPendingText());
     window->close();
@@ -91,7 +83,7 @@ TEST_F(TypedText, TextNotTakenKeepsTheWindowOpenWithoutAPerson) {
     ASSERT_TRUE(session.Play("open Surface"));
     auto* angle = session.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner");
     QWidget* window = angle->window();
-    TypeOnly(angle, "steep");
+    TypeWithoutReturn(angle, "steep");
     testing::internal::CaptureStderr();
     window->close();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -104,7 +96,7 @@ TEST_F(TypedText, TextNotTakenKeepsTheWindowOpenWithoutAPerson) {
     EXPECT_TRUE(VelQtFieldFeedback::IsMarked(angle));
     EXPECT_TRUE(session.View->HasPendingText(window));
 
-    TypeOnly(angle, "60");
+    TypeWithoutReturn(angle, "60");
     window->close();
     QApplication::processEvents();
     EXPECT_EQ(0, session.Session->GetWindows().GetWindowCount());
@@ -153,20 +145,20 @@ protected:
 TEST_F(TypedTextInTheMainWindow, SaveAndQuitDeliverTheTypingFirst) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
     Open(window, "Surface");
-    TypeOnly(Field(window, "frame[10]/frame/stringEditor"), "Walnut");
+    TypeWithoutReturn(Field(window, "frame[10]/frame/stringEditor"), "Walnut");
     ASSERT_TRUE(window.SaveTo(Saved));
     EXPECT_TRUE(SavedText().contains("\"Walnut\"")) << SavedText().toStdString();
     EXPECT_FALSE(window.HasUnsavedChanges());
     Expect(window, "expect-value Surface caption Walnut");
 
     // Save writes the typing into the file it saved last.
-    TypeOnly(Field(window, "frame[10]/frame/stringEditor"), "Cherry");
+    TypeWithoutReturn(Field(window, "frame[10]/frame/stringEditor"), "Cherry");
     ASSERT_TRUE(window.Save());
     EXPECT_TRUE(SavedText().contains("\"Cherry\""));
 
     // Quit: the typing goes in, so the scene has unsaved changes, which (without a person to
     // ask) keeps the main window open.
-    TypeOnly(Field(window, "frame[10]/frame/stringEditor"), "Elm");
+    TypeWithoutReturn(Field(window, "frame[10]/frame/stringEditor"), "Elm");
     window.show();
     EXPECT_FALSE(window.close());
     Expect(window, "expect-value Surface caption Elm");
@@ -206,11 +198,11 @@ TEST_P(TypingQuestion, IsAnsweredByThePerson) {
     editor->activateWindow();
     QApplication::setActiveWindow(editor);
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
-    TypeOnly(angle, "steep");
+    TypeWithoutReturn(angle, "steep");
     angle->clearFocus();
     // Leaving the field delivered it already: it shows the value kept, marked.
     ASSERT_EQ("30.00 deg", angle->text().toStdString());
-    TypeOnly(angle, "steep");
+    TypeWithoutReturn(angle, "steep");
 
     QObject owner;
     QString asked;
@@ -246,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Save, TypingQuestion, ::testing::ValuesIn(AnswerCases),
 TEST_F(TypedTextInTheMainWindow, TextNotTakenStopsTheSaveWithoutAPerson) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
     Open(window, "Surface");
-    TypeOnly(Field(window, "frame[8]/integerSpinner"), "many");
+    TypeWithoutReturn(Field(window, "frame[8]/integerSpinner"), "many");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(window.SaveTo(Saved));
     const std::string said = testing::internal::GetCapturedStderr();
@@ -267,7 +259,7 @@ TEST_F(TypedTextInTheMainWindow, AnOrphanEditorWithTypingAsksBeforeItCloses) {
     ASSERT_EQ(2, window.GetSession()->GetWindows().GetWindowCount());
     QWidget* octaves = Field(window, "frame[2]/integerSpinner");
     ASSERT_NE(nullptr, octaves);
-    TypeOnly(octaves, "6");
+    TypeWithoutReturn(octaves, "6");
     window.SetInteractive(true);
 
     QObject owner;
@@ -302,7 +294,7 @@ TEST_F(TypedTextInTheMainWindow, AnOrphanEditorClosesAtOnceWithoutAPerson) {
     Open(window, "Legs");
     Expect(window, "press parameterButton2\nselect connectionDialog/shaderSelector 0\n"
                    "ok connectionDialog");
-    TypeOnly(Field(window, "frame[2]/integerSpinner"), "6");
+    TypeWithoutReturn(Field(window, "frame[2]/integerSpinner"), "6");
     testing::internal::CaptureStderr();
     ASSERT_TRUE(window.Undo());
     const std::string said = testing::internal::GetCapturedStderr();
