@@ -26,12 +26,14 @@ namespace {
 // `owner`.
 void AnswerBox(QObject* owner, const QString& name, const QString& button,
                std::function<void(QMessageBox&)> look = nullptr) {
+    // Each try is held by the timer that runs it, and holds the next one's.
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [owner, name, button, look, attempt](int left) {
+    const std::weak_ptr<std::function<void(int)>> self = attempt;
+    *attempt = [owner, name, button, look, self](int left) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box->objectName() != name) {
-            if (left > 0)
-                QTimer::singleShot(0, owner, [attempt, left] { (*attempt)(left - 1); });
+            if (const auto next = self.lock(); next && left > 0)
+                QTimer::singleShot(0, owner, [next, left] { (*next)(left - 1); });
             return;
         }
         if (look)
