@@ -236,6 +236,32 @@ const AnswerCase AnswerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Save, TypingQuestion, ::testing::ValuesIn(AnswerCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Closing an editor whose typing is not taken asks too; "Discard the typing" closes it with the
+// value kept.
+TEST_F(TypedTextInTheMainWindow, ClosingAnEditorAsksAboutTextNotTaken) {
+    VelRmaMainWindow window(VEL_MODULE_PATH);
+    Open(window, "Surface");
+    window.SetInteractive(true);
+    QWidget* seed = Field(window, "frame[8]/integerSpinner");
+    ASSERT_NE(nullptr, seed);
+    QWidget* editor = seed->window();
+    TypeWithoutReturn(seed, "lucky");
+    QObject owner;
+    QWidget* parent = nullptr;
+    AnswerBox(&owner, "typingQuestion", "Discard the typing",
+              [&parent](QMessageBox& box) { parent = box.parentWidget(); });
+    testing::internal::CaptureStderr();
+    editor->close();
+    testing::internal::GetCapturedStderr();
+    QApplication::processEvents();
+    window.SetInteractive(false);
+    // Asked in front of the editor, which then closed.
+    EXPECT_EQ(editor, parent);
+    EXPECT_EQ(0, window.GetSession()->GetWindows().GetWindowCount());
+    Expect(window, "expect-value Surface seed 42");
+    EXPECT_FALSE(window.HasUnsavedChanges());
+}
+
 // Without a person, text not taken stops the save; nothing is written.
 TEST_F(TypedTextInTheMainWindow, TextNotTakenStopsTheSaveWithoutAPerson) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
