@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -187,22 +188,29 @@ struct VelQtView::Impl : VelQtPresenterHost {
             FindPending(child, found);
     }
 
-    // The title of the label on the left of `widget`'s row (of it, or of the row it sits in).
+    // The labels on the left of `widget` in the rows it sits in, the outer row's first
+    // ("Tiling Y"): at each level, the nearest label shown before it in its row.
     static QString RowLabel(const VelDialog* widget) {
+        QStringList labels;
         for (const VelDialog* at = widget; at && at->GetParent(); at = at->GetParent()) {
             const VelDlgGridConstraints& cell = at->GetGridConstraints();
             if (!cell.IsSet)
                 continue;
+            const VelDialog* nearest = nullptr;
             for (const VelDialog* other = at->GetParent()->GetFirstChild(); other;
                  other = other->GetNextSibling()) {
                 const VelDlgGridConstraints& there = other->GetGridConstraints();
-                if (other != at && dynamic_cast<const VelDlgLabel*>(other) && there.IsSet &&
+                if (other != at && dynamic_cast<const VelDlgLabel*>(other) &&
+                    other->GetVisibility() != VelDlgHidden && there.IsSet &&
                     there.Row == cell.Row && there.Column < cell.Column &&
-                    !other->GetTitle().IsNull() && !other->GetTitle().IsEmpty())
-                    return VelQtText(other->GetTitle().ConvertToUTF8()).trimmed();
+                    !other->GetTitle().IsNull() && !other->GetTitle().IsEmpty() &&
+                    (!nearest || there.Column > nearest->GetGridConstraints().Column))
+                    nearest = other;
             }
+            if (nearest)
+                labels.prepend(VelQtText(nearest->GetTitle().ConvertToUTF8()).trimmed());
         }
-        return QString();
+        return labels.join(QLatin1Char(' '));
     }
 
     // The pending text of `widget`, which has some.

@@ -105,6 +105,20 @@ TEST_F(TypedText, TextNotTakenKeepsTheWindowOpenWithoutAPerson) {
     EXPECT_TRUE(session.Play("expect-value Surface angle 1.0471976"));
 }
 
+// A pending text is named by the labels of the rows it sits in.
+TEST_F(TypedText, PendingTextIsNamedByItsRow) {
+    ViewedSession session;
+    ASSERT_TRUE(session.Play("open Surface"));
+    TypeWithoutReturn(session.Qt<QAbstractSpinBox>("frame[13]/ySpinner"), "wide");
+    const std::vector<VelQtView::PendingText> pending = session.View->GetPendingTexts();
+    ASSERT_EQ(1u, pending.size());
+    EXPECT_EQ("wide", pending[0].Typed.toStdString());
+    EXPECT_EQ("Tiling Y", pending[0].Label.toStdString());
+    EXPECT_EQ(session.Qt<QAbstractSpinBox>("frame[13]/ySpinner"), pending[0].Field);
+    // Nothing was delivered.
+    EXPECT_TRUE(session.Play("expect-value Surface tiling [2,2,0]"));
+}
+
 // The main window: saving and quitting deliver the editors' typing first.
 class TypedTextInTheMainWindow : public QtViewTest {
 protected:
