@@ -397,11 +397,14 @@ protected:
     /// What became of `typed`, in plain words; empty when it went in as typed.
     virtual QString Outcome(const std::string& typed, const VelUserInputResult& result) const = 0;
 
+    /// Expires when this presenter goes.
+    std::weak_ptr<char> Token() const { return Alive; }
+
     /// Delivers `action`, its result in `result`; false when it was not delivered (the window
     /// takes no input now) or this presenter went with the input (the input rebuilt the panel):
     /// then nothing of it may be touched.
     bool DeliverHere(const VelQtPresenterHost::Action& action, VelUserInputResult& result) {
-        const std::weak_ptr<char> alive = Alive;
+        const std::weak_ptr<char> alive = Token();
         bool delivered = false;
         result = VelUserInputResult::Refused("the window takes no input now");
         Deliver([&action, &result, &delivered](VelDialog& w) {
@@ -444,7 +447,11 @@ public:
         Outer = Spin;
         Spin->setKeyboardTracking(false);
         Spin->OnStep = [this](int steps) {
-            VelUserInputResult result;
+            // An arrow steps from what was typed, as in any spin box.
+            const std::weak_ptr<char> alive = Token();
+            VelUserInputResult result = Commit(false);
+            if (alive.expired() || !result.IsDone())
+                return;
             if (DeliverHere([steps](VelDialog& w) { return VelUserInput::SpinSpinner(w, steps); },
                             result) &&
                 result.IsDone())

@@ -105,6 +105,20 @@ TEST_F(TypedText, TextNotTakenKeepsTheWindowOpenWithoutAPerson) {
     EXPECT_TRUE(session.Play("expect-value Surface angle 1.0471976"));
 }
 
+// An arrow of a spin box steps from what was typed there: the typing goes in first, as its own
+// step.
+TEST_F(TypedText, AnArrowStepsFromTheTypedValue) {
+    ViewedSession session;
+    ASSERT_TRUE(session.Play("open Surface"));
+    const int steps = UndoCount(*session.Session);
+    auto* angle = session.Qt<QAbstractSpinBox>("frame[5]/scalarSpinner");
+    TypeWithoutReturn(angle, "45");
+    QTest::keyClick(angle, Qt::Key_Up);
+    EXPECT_EQ("50.00 deg", angle->text().toStdString());
+    EXPECT_EQ(steps + 2, UndoCount(*session.Session));
+    EXPECT_TRUE(session.Play("undo\nexpect frame[5]/scalarSpinner text \"45.00 deg\""));
+}
+
 // A pending text is named by the labels of the rows it sits in.
 TEST_F(TypedText, PendingTextIsNamedByItsRow) {
     ViewedSession session;
