@@ -1,4 +1,5 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaPendingTyping.h"
 #include "app/gui/VelRmaPreviews.h"
 
 #include "app/session/VelRmaParameterInfo.h"
@@ -107,6 +108,7 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     connect(View.get(), &VelQtView::WindowsChanged, this, &VelRmaMainWindow::FillWindowMenu);
     // The selected row's material (or shader) is shown in the preview dock.
     Previews = new VelRmaPreviews(*this, *View);
+    Typing = new VelRmaPendingTyping(*this, *View, [this] { return Interactive; });
     connect(Browser, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         for (; item; item = item->child(0)) {
             if (auto* shader = reinterpret_cast<const VelRmaShaderObject*>(
@@ -138,7 +140,9 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
         return false;
     // The former editors close with their session; the new manager is installed already.
     Previews->SetSession(nullptr, QString());
+    Typing->SetSession(nullptr);
     Session = std::move(session);
+    Typing->SetSession(Session.get());
     VelDialogEvents::FlushDelayedDestructions();
     ScenePath = path;
     View->SetImageFolder(QFileInfo(path).absolutePath());
@@ -226,6 +230,8 @@ bool VelRmaMainWindow::Save() {
 }
 
 bool VelRmaMainWindow::SaveAs() {
+    if (!View->FinishTyping())
+        return false;
     const QString path = QFileDialog::getSaveFileName(this, tr("Save the scene as"), ScenePath,
                                                       tr("Scenes (*.json *.mtlx);;All files (*)"));
     if (path.isEmpty())
@@ -234,6 +240,9 @@ bool VelRmaMainWindow::SaveAs() {
 }
 
 bool VelRmaMainWindow::SaveTo(const QString& path) {
+    // What is typed in the editors' fields is saved too.
+    if (Session && !View->FinishTyping())
+        return false;
     if (!Session) {
         ShowError(tr("no scene is loaded"));
         return false;
@@ -254,6 +263,9 @@ bool VelRmaMainWindow::SaveTo(const QString& path) {
 }
 
 bool VelRmaMainWindow::ConfirmDiscard() {
+    // The question is about what the person typed too.
+    if (!View->FinishTyping())
+        return false;
     if (!isWindowModified())
         return true;
     if (!Interactive)

@@ -6,8 +6,10 @@
 // host opens them (the shader manager's EditShader) and shown by a VelQtView, one Qt window per
 // toolkit window.
 //
-// Unsaved changes. Every action a person delivers to an editor marks the scene as changed; Open
-// and Quit then ask whether to save, discard or cancel. Save writes the scene file atomically
+// Unsaved changes. The unsaved mark follows the scene's history (a clean point that saving sets);
+// Open and Quit ask whether to save, discard or cancel. Text typed in a field and not yet
+// delivered goes in first, before Save, Save As, Open and Quit and when its editor closes; text
+// that is not taken asks (VelRmaPendingTyping). Save writes the scene file atomically
 // (VelRmaSession::Save): a failed save leaves the file as it was and the scene marked changed.
 //
 // Errors (a scene that does not load, a failed save, an action whose callback failed) are shown
@@ -31,6 +33,7 @@ class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
 class VelRmaEditorWindow;
+class VelRmaPendingTyping;
 class VelRmaPreviews;
 class VelRmaSession;
 class VelRmaShaderObject;
@@ -67,6 +70,7 @@ public:
     VelRmaPreviews* GetPreviews() const { return Previews; }
     /// Message boxes are not shown when false (tests); errors still go to stderr.
     void SetInteractive(bool interactive) { Interactive = interactive; }
+    bool IsInteractive() const { return Interactive; }
 
     /// Rebuilds the browser from the scene.
     void RefreshBrowser();
@@ -113,6 +117,7 @@ private:
     QString ScenePath;
     QTreeWidget* Browser = nullptr;
     VelRmaPreviews* Previews = nullptr;
+    VelRmaPendingTyping* Typing = nullptr;
     QMenu* WindowMenu = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;

@@ -151,6 +151,7 @@ void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
     else
         Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
     Open.erase(window);
+    Closing.erase(window);
 }
 
 void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
@@ -241,8 +242,12 @@ void VelRmaEditorWindows::CloseUnplaced() {
     for (VelRmaEditorWindow* window : std::vector<VelRmaEditorWindow*>(Windows)) {
         auto* shader = dynamic_cast<const VelRmaShaderObject*>(
             VelRmaModelObject::FromObject(window->GetEditedObject()));
-        if (shader && !IsPlaced(shader))
+        if (!shader || IsPlaced(shader) || Closing.count(window))
+            continue;
+        if (!Unplaced || Unplaced(window))
             CloseWindow(window);
+        else if (Open.count(window))
+            Closing.insert(window);
     }
 }
 
@@ -255,8 +260,9 @@ void VelRmaEditorWindows::RebuildStale() {
     for (VelRmaEditorWindow* window : Windows)
         if (window->Stale)
             stale.push_back(window);
+    // A window closing keeps its panel as the person last saw it.
     for (VelRmaEditorWindow* window : stale)
-        if (Open.count(window) && !HasOpenDialog(window->GetPanel()))
+        if (Open.count(window) && !Closing.count(window) && !HasOpenDialog(window->GetPanel()))
             RebuildPanel(window);
     if (!std::exchange(DialogsStale, false))
         return;

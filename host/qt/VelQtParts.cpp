@@ -45,6 +45,11 @@ void VelQtSpinBox::SetShown(const QString& text, bool canStepUp, bool canStepDow
         lineEdit()->setText(text);
 }
 
+void VelQtSpinBox::SetTyped(const QString& text) {
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
 void VelQtSpinBox::stepBy(int steps) {
     if (OnStep && steps != 0)
         OnStep(steps);

@@ -39,6 +39,8 @@ public:
 
     void SetShown(const QString& text, bool canStepUp, bool canStepDown, int characters);
     QString GetShown() const { return Shown; }
+    /// Puts `text` in the field (typed text given back), leaving the shown text as it is.
+    void SetTyped(const QString& text);
     void stepBy(int steps) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -3,13 +3,16 @@
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
+#include "host/dialog/VelDlgLabel.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtPresenter.h"
 #include "host/qt/VelQtPresenters.h"
 #include "host/system/VelCatalogStore.h"
 #include "host/system/VelRscCatalog.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -21,10 +24,12 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -105,6 +110,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             bool Read = false;
             int RestoreScroll = -1;
             std::string RestoreFocus;
+            // Input from it does not reach the toolkit (BlockInput).
+            bool Blocked = false;
         };
         // For a window only.
         std::unique_ptr<WindowState> State;
@@ -112,6 +119,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
+    VelQtView::PendingQuestion PendingQuestion;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
@@ -198,7 +206,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     // Hands one action of a person to the toolkit, then shows what the toolkit holds: the Qt
     // widget may have moved on its own (a check box toggles itself) even when nothing changed.
     void Deliver(const VelDialog* widget, const Action& action) override {
-        if (!Find(widget))
+        const Item* target = Find(widget);
+        if (!target || (target->Window && target->Window->State->Blocked))
             return;
         ++InputDepth;
         const VelUserInputResult result = action(const_cast<VelDialog&>(*widget));
@@ -215,6 +224,144 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     QString ImageFolder() const override { return ImageFolderPath; }
+
+    bool FinishTyping(const VelDialog* window) override {
+        const Item* item = Find(window);
+        return !item || !item->Shown || FinishTypingIn(item->Shown->GetOuter());
+    }
+
+    // ---- typed text ---------------------------------------------------------------------
+
+    // The windows `window` names: itself when it is the Qt window of one, every window for
+    // null, none otherwise.
+    std::vector<Item*> WindowsNamed(const QWidget* window) const {
+        std::vector<Item*> windows;
+        for (Item* item : TopLevels)
+            if (item->Shown && (!window || item->Shown->GetOuter() == window))
+                windows.push_back(item);
+        return windows;
+    }
+
+    // The widgets under `widget` (itself included) whose fields hold pending text, in the order
+    // of the widget tree.
+    void FindPending(const VelDialog* widget, std::vector<const VelDialog*>& found) const {
+        const Item* item = Find(widget);
+        if (item && item->Shown && item->Shown->HasPendingText())
+            found.push_back(widget);
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            FindPending(child, found);
+    }
+
+    // The labels on the left of `widget` in the rows it sits in, the outer row's first
+    // ("Tiling Y"): at each level, the nearest label shown before it in its row.
+    static QString RowLabel(const VelDialog* widget) {
+        QStringList labels;
+        for (const VelDialog* at = widget; at && at->GetParent(); at = at->GetParent()) {
+            const VelDlgGridConstraints& cell = at->GetGridConstraints();
+            if (!cell.IsSet)
+                continue;
+            const VelDialog* nearest = nullptr;
+            for (const VelDialog* other = at->GetParent()->GetFirstChild(); other;
+                 other = other->GetNextSibling()) {
+                const VelDlgGridConstraints& there = other->GetGridConstraints();
+                if (other != at && dynamic_cast<const VelDlgLabel*>(other) &&
+                    other->GetVisibility() != VelDlgHidden && there.IsSet &&
+                    there.Row == cell.Row && there.Column < cell.Column &&
+                    !other->GetTitle().IsNull() && !other->GetTitle().IsEmpty() &&
+                    (!nearest || there.Column > nearest->GetGridConstraints().Column))
+                    nearest = other;
+            }
+            if (nearest)
+                labels.prepend(VelQtText(nearest->GetTitle().ConvertToUTF8()).trimmed());
+        }
+        return labels.join(QLatin1Char(' '));
+    }
+
+    // The pending text of `widget`, which has some.
+    VelQtView::PendingText Describe(const VelDialog* widget) const {
+        const Item* item = Find(widget);
+        VelQtView::PendingText text;
+        text.Widget = widget;
+        text.Field = item->Shown->GetTextField();
+        text.Typed = item->Shown->GetPendingText();
+        text.Label = RowLabel(widget);
+        return text;
+    }
+
+    std::vector<VelQtView::PendingText> CommitPendingIn(const QWidget* window) {
+        Settle();
+        std::vector<const VelDialog*> pending;
+        for (Item* item : WindowsNamed(window))
+            if (!item->State->Blocked)
+                FindPending(item->Widget, pending);
+        std::vector<VelQtView::PendingText> refused;
+        for (const VelDialog* widget : pending) {
+            // An input before may have taken it along.
+            Item* item = Find(widget);
+            if (!item || !item->Shown || !item->Shown->HasPendingText())
+                continue;
+            VelQtView::PendingText text = Describe(widget);
+            const VelUserInputResult result = item->Shown->CommitPendingText();
+            if (result.IsDone())
+                continue;
+            text.Message = VelQtFieldFeedback::MessageOf(text.Field);
+            if (text.Message.isEmpty())
+                text.Message = VelQtFieldFeedback::AfterInput(result);
+            refused.push_back(text);
+        }
+        return refused;
+    }
+
+    bool FinishTypingIn(QWidget* window) {
+        const std::vector<VelQtView::PendingText> refused = CommitPendingIn(window);
+        if (refused.empty())
+            return true;
+        VelQtView::PendingAnswer answer = VelQtView::PendingAnswer::Cancel;
+        if (PendingQuestion) {
+            // While the person is asked, the fields keep what they typed: leaving them (the
+            // question takes the focus) delivers nothing.
+            std::vector<std::pair<const VelDialog*, bool>> blocked;
+            for (Item* item : WindowsNamed(window)) {
+                blocked.emplace_back(item->Widget, item->State->Blocked);
+                item->State->Blocked = true;
+            }
+            answer = PendingQuestion(window, refused);
+            for (const auto& [widget, was] : blocked)
+                if (Item* item = Find(widget))
+                    item->State->Blocked = was;
+        } else {
+            for (const VelQtView::PendingText& text : refused)
+                std::cerr << "velrma: typed text not taken: " << text.Describe().toStdString()
+                          << "\n";
+        }
+        switch (answer) {
+        case VelQtView::PendingAnswer::Discard:
+            for (const VelQtView::PendingText& text : refused)
+                if (Item* item = Find(text.Widget))
+                    if (item->Shown)
+                        item->Shown->DiscardPendingText();
+            return true;
+        case VelQtView::PendingAnswer::Fix:
+            for (const VelQtView::PendingText& text : refused) {
+                QWidget* field = text.Field;
+                if (!field || !Find(text.Widget))
+                    continue;
+                field->window()->raise();
+                field->window()->activateWindow();
+                field->setFocus(Qt::OtherFocusReason);
+                if (auto* line = qobject_cast<QLineEdit*>(field))
+                    line->selectAll();
+                else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+                    spin->selectAll();
+                break;
+            }
+            return false;
+        case VelQtView::PendingAnswer::Cancel:
+            break;
+        }
+        return false;
+    }
 
     void AddLabelActions(const VelDialog* label, QMenu& menu) override {
         if (LabelActions)
@@ -1321,4 +1468,49 @@ QString VelQtView::GetResourceFolder() const {
 
 void VelQtView::SetLabelActions(LabelActions actions) {
     D->LabelActions = std::move(actions);
+}
+
+QString VelQtView::PendingText::Describe() const {
+    const QString typed = tr("\u201c%1\u201d").arg(Typed);
+    return Label.isEmpty() ? tr("%1: %2").arg(typed, Message)
+                           : tr("%1 in %2: %3").arg(typed, Label, Message);
+}
+
+bool VelQtView::HasPendingText(QWidget* window) const {
+    std::vector<const VelDialog*> pending;
+    for (Impl::Item* item : D->WindowsNamed(window))
+        D->FindPending(item->Widget, pending);
+    return !pending.empty();
+}
+
+std::vector<VelQtView::PendingText> VelQtView::GetPendingTexts(QWidget* window) const {
+    std::vector<const VelDialog*> pending;
+    for (Impl::Item* item : D->WindowsNamed(window))
+        D->FindPending(item->Widget, pending);
+    std::vector<PendingText> texts;
+    for (const VelDialog* widget : pending)
+        texts.push_back(D->Describe(widget));
+    return texts;
+}
+
+std::vector<VelQtView::PendingText> VelQtView::CommitPending(QWidget* window) {
+    return D->CommitPendingIn(window);
+}
+
+void VelQtView::SetPendingQuestion(PendingQuestion question) {
+    D->PendingQuestion = std::move(question);
+}
+
+bool VelQtView::FinishTyping(QWidget* window) {
+    return D->FinishTypingIn(window);
+}
+
+bool VelQtView::BlockInput(QWidget* window, bool blocked) {
+    if (!window)
+        return false;
+    const std::vector<Impl::Item*> windows = D->WindowsNamed(window);
+    if (windows.empty())
+        return false;
+    windows.front()->State->Blocked = blocked;
+    return true;
 }

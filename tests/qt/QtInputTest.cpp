@@ -60,14 +60,6 @@ void PrintTo(const InputCase& input, std::ostream* out) {
     *out << input.Name;
 }
 
-void TypeInto(QWidget* field, const QString& text) {
-    ASSERT_NE(nullptr, field);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-}
-
 // Presses at `from` on `widget`, moves through `to` and releases there.
 void Drag(QWidget* widget, QPoint from, QPoint to) {
     ASSERT_NE(nullptr, widget);

@@ -12,6 +12,7 @@
 #include "tests/support/TestObjects.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,22 @@ struct ViewedSession {
         return outer->findChild<T*>();
     }
 };
+
+/// Types `text` into `field` as a person does, replacing what it holds (Ctrl+A first), without
+/// pressing Return: the text stays pending.
+inline void TypeWithoutReturn(QWidget* field, const QString& text) {
+    ASSERT_NE(nullptr, field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+/// The same, then Return.
+inline void TypeInto(QWidget* field, const QString& text) {
+    TypeWithoutReturn(field, text);
+    if (field)
+        QTest::keyClick(field, Qt::Key_Return);
+}
 
 /// Writes into `folder` a scene "long.json" with one shader "Long" of `rows` parameters that
 /// cycle through scalar, boolean, integer, colour, string, texture and vector (row k, from 1,
