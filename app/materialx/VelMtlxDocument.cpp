@@ -94,6 +94,25 @@ pugi::xml_node AppendElement(pugi::xml_node parent, const char* name, const std:
     return parent.append_child(name);
 }
 
+// Removes `element` (with the white space that starts its line) when it holds nothing but its
+// name and type; true when it did.
+bool RemoveIfBare(pugi::xml_node element) {
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const std::string name = attribute.name();
+        if (name != "name" && name != "type")
+            return false;
+    }
+    if (element.first_child())
+        return false;
+    pugi::xml_node parent = element.parent();
+    const pugi::xml_node before = element.previous_sibling();
+    if (before.type() == pugi::node_pcdata &&
+        std::string(before.value()).find_first_not_of(" \t\r\n") == std::string::npos)
+        parent.remove_child(before);
+    parent.remove_child(element);
+    return true;
+}
+
 } // namespace
 
 struct VelMtlxDocument::Input {
@@ -654,6 +673,10 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
             SetAttribute(element, "value",
                          input.Def->FromModel(input.Parameter->GetStoredValue(),
                                               Attribute(element, "unit")));
+        } else if (RemoveIfBare(element)) {
+            // A closure input holds no value: unconnected, it says nothing, and an input that
+            // binds neither a value nor a connection is no valid MaterialX.
+            input.Element = pugi::xml_node();
         }
         input.Loaded = input.Parameter->GetStoredValue();
         input.LoadedConnection = input.Parameter->GetConnectedShaderObject();

@@ -9,6 +9,7 @@
 #include "host/model/VelIRmaParameter.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelCatalogStore.h"
+#include "tests/materialx/MtlxValidation.h"
 #include "tests/module/ModuleFixture.h"
 #include "tests/support/AsNobody.h"
 
@@ -19,11 +20,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -113,6 +116,7 @@ protected:
     void TearDown() override {
         Session.reset();
         VelCatalogStore::Get().Reset();
+        ValidateSaved();
         std::error_code ignored;
         fs::remove_all(Folder, ignored);
         LedgerTest::TearDown();
@@ -122,12 +126,37 @@ protected:
         const fs::path path = Folder / name;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
+        Written[path.string()] = text;
         return path.string();
     }
     /// A session on the document at `path` with the example library; false with `Message`.
     bool Open(const std::string& path, std::vector<std::string> libraries = {Library}) {
         Session = std::make_unique<VelRmaSession>(Out);
+        Libraries = libraries;
         return Session->LoadScene(path, Message, libraries);
+    }
+    /// Every MaterialX document the test saved (a .mtlx file of the folder that Write did not
+    /// leave as it is) must pass MaterialX's own validation, with the libraries last opened.
+    void ValidateSaved() {
+        std::vector<std::string> saved;
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(Folder, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            const std::string path = it->path().string();
+            if (it->path().extension() != ".mtlx" || !it->is_regular_file())
+                continue;
+            auto written = Written.find(path);
+            if (written == Written.end() || written->second != Read(path))
+                saved.push_back(path);
+        }
+        if (saved.empty() || !RejectedAsWritten.empty())
+            return;
+        std::sort(saved.begin(), saved.end());
+        const VelMtlxValidation checked = VelMtlxValidate(Libraries, saved, Folder.string());
+        if (checked.Skipped)
+            std::printf("%s\n", checked.Report.c_str());
+        else
+            EXPECT_TRUE(checked.Valid) << "MaterialX's validation:\n" << checked.Report;
     }
     VelRmaShaderObject* Shader(const std::string& name) {
         return Session->GetScene().FindShader(VelString(name));
@@ -146,6 +175,10 @@ protected:
     }
 
     fs::path Folder;
+    std::map<std::string, std::string> Written;
+    std::vector<std::string> Libraries{Library};
+    /// Set (to why) by a test whose own document MaterialX rejects: its copies are not checked.
+    std::string RejectedAsWritten;
     std::ostringstream Out;
     std::unique_ptr<VelRmaSession> Session;
     std::string Message;
@@ -225,7 +258,7 @@ TEST_F(Materialx, LengthsAndAnglesAreConvertedToTheModelsUnits) {
     <input name="angle" type="float" value="180" />
   </vel_glow>
   <vel_plastic name="P" type="surfaceshader">
-    <input name="coat_thickness" type="float" value="3" unit="centimeter" />
+    <input name="coat_thickness" type="float" value="3" unit="centimeter" unittype="distance" />
   </vel_plastic>
 )"));
     ASSERT_TRUE(Open(path)) << Message;
@@ -440,8 +473,9 @@ TEST_F(Materialx, EditsAndConnectionsChangeOnlyTheirAttributes) {
             "    <input name=\"tiling\" type=\"vector2\" value=\"2, 3\" />\n"
             "    <input name=\"roughness\" type=\"float\" value=\"0.125\" />\n"
             "    <input name=\"layer\" type=\"BSDF\" nodename=\"under\" />\n");
-    replace("    <input name=\"glow\" type=\"EDF\" nodename=\"bulb\" />\n",
-            "    <input name=\"glow\" type=\"EDF\" />\n");
+    // A closure input disconnected binds nothing: it goes (MaterialX rejects an input bound to
+    // neither a value nor a connection).
+    replace("    <input name=\"glow\" type=\"EDF\" nodename=\"bulb\" />\n", "");
     replace("type=\"color3\" nodegraph=\"NG_tiles\" output=\"out\"",
             "type=\"color3\" value=\"0.8, 0.8, 0.8\"");
     EXPECT_EQ(expected, Read(copy));
@@ -866,6 +900,7 @@ TEST_F(Materialx, ADocumentSavedAsASceneFileNamesItsLibraries) {
 }
 
 TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
+    RejectedAsWritten = "an output bound by interfacename, which MaterialX rejects";
     const std::string path = Write("graph.mtlx", Document(R"(  <nodegraph name="NG">
     <input name="size" type="float" value="2" />
     <vel_unknown name="odd" type="color3">
