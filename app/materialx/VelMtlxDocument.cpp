@@ -121,6 +121,8 @@ struct VelMtlxDocument::Input {
     pugi::xml_node Element;
     VelRmaParameterValue Loaded;
     VelRmaShaderObject* LoadedConnection = nullptr;
+    // Bound to an input of its nodegraph's interface (interfacename): the document keeps it.
+    bool Bound = false;
 };
 
 struct VelMtlxDocument::Node {
@@ -169,6 +171,8 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
     if (!VelMtlxParse(document->Text, document->Xml, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
+        !document->Own.AddGraphInterfaces(document->Xml.document_element(), document->Text,
+                                          message) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
         // Messages quote the document's names and values: one line, whatever they hold.
         message = VelRmaShownText(message);
@@ -222,7 +226,8 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
         }
         Included* kept = included.get();
         Includes.push_back(std::move(included));
-        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library))
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
+            !Own.AddGraphInterfaces(kept->Xml.document_element(), kept->Text, message))
             return false;
         stack.push_back({kept->Xml.document_element().child("xi:include"), &kept->Text});
     }
@@ -264,6 +269,16 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     std::vector<pugi::xml_node> materials;
     // Nodegraph outputs, "graph/output", and what they give: the path of a node and its output.
     std::map<std::string, std::pair<std::string, std::string>> graphOutputs;
+    // The outputs of each nodegraph, by name; "nodegraph=" alone names its only output.
+    std::map<std::string, std::vector<std::string>> graphOutputNames;
+    auto graphOutput = [&](const std::string& graph, const std::string& output) {
+        if (!output.empty())
+            return graph + "/" + output;
+        auto names = graphOutputNames.find(graph);
+        return graph + "/" +
+               (names != graphOutputNames.end() && names->second.size() == 1 ? names->second[0]
+                                                                             : "out");
+    };
     // The document, then what it includes, as one.
     std::vector<pugi::xml_node> roots{Xml.document_element()};
     for (const auto& included : Includes)
@@ -280,6 +295,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                         continue;
                     const std::string childKind = child.name();
                     // An output fed otherwise (interfacename, a nested graph) gives no node.
+                    if (childKind == "output")
+                        graphOutputNames[graph].push_back(Attribute(child, "name"));
                     if (childKind == "output")
                         graphOutputs[graph + "/" + Attribute(child, "name")] = {
                             child.attribute("nodename").empty()
@@ -361,8 +378,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             std::string target = Attribute(input, "nodename");
             if (target.empty() && !input.attribute("nodegraph").empty()) {
                 const std::string output = Attribute(input, "output");
-                auto found = graphOutputs.find(Attribute(input, "nodegraph") + "/" +
-                                               (output.empty() ? std::string("out") : output));
+                auto found = graphOutputs.find(graphOutput(Attribute(input, "nodegraph"), output));
                 if (found != graphOutputs.end())
                     target = found->second.first;
             }
@@ -444,8 +460,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                 target = node->Graph.empty() ? Attribute(element, "nodename")
                                              : node->Graph + "/" + Attribute(element, "nodename");
             } else if (!element.attribute("nodegraph").empty()) {
-                const std::string key = Attribute(element, "nodegraph") + "/" +
-                                        (output.empty() ? std::string("out") : output);
+                const std::string key = graphOutput(Attribute(element, "nodegraph"), output);
                 auto found = graphOutputs.find(key);
                 if (found == graphOutputs.end()) {
                     message = Where(element) + ": input " + Quoted(name) + " of " + what +
@@ -511,6 +526,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         Scene->Connect(input.Parameter, target->Shader);
     }
 
+    if (!BuildInterfaces(message))
+        return false;
     for (const auto& node : Nodes)
         for (Input& input : node->Inputs) {
             input.Loaded = input.Parameter->GetStoredValue();
@@ -579,6 +596,8 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
     const pugi::xml_node root = Xml.document_element();
     auto check = [&](Node& node) {
         for (Input& input : node.Inputs) {
+            if (input.Bound)
+                continue;
             VelRmaShaderObject* connected = input.Parameter->GetConnectedShaderObject();
             const VelMtlxInput& def = *input.Def;
             const VelRmaParameterValue& value = input.Parameter->GetStoredValue();
@@ -707,4 +726,99 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
     const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
     message = saved ? saved.Notice : saved.Message;
     return static_cast<bool>(saved);
+}
+
+// --- Nodegraph interfaces ------------------------------------------------------------------
+
+bool VelMtlxDocument::BuildInterfaces(std::string& message) {
+    std::vector<pugi::xml_node> graphs;
+    for (pugi::xml_node graph : Xml.document_element().children("nodegraph"))
+        graphs.push_back(graph);
+    for (const auto& included : Includes)
+        for (pugi::xml_node graph : included->Xml.document_element().children("nodegraph"))
+            graphs.push_back(graph);
+    // The materials that reach a node of each graph, through the shaders of their containers.
+    std::map<std::string, std::vector<VelRmaMaterial*>> feeding;
+    for (VelRmaMaterial* material : Scene->GetMaterials(Document)) {
+        std::vector<VelRmaShaderObject*> pending =
+            material->GetContainerObject()->GetShaderObjects();
+        std::set<VelRmaShaderObject*> visited;
+        std::set<std::string> reached;
+        while (!pending.empty()) {
+            VelRmaShaderObject* shader = pending.back();
+            pending.pop_back();
+            if (!shader || !visited.insert(shader).second)
+                continue;
+            auto node = ByShader.find(shader);
+            if (node != ByShader.end() && !node->second->Graph.empty() &&
+                reached.insert(node->second->Graph).second)
+                feeding[node->second->Graph].push_back(material);
+            for (VelRmaParameterObject* parameter : shader->GetParameterObjects())
+                pending.push_back(parameter->GetConnectedShaderObject());
+        }
+    }
+    for (const pugi::xml_node& element : graphs) {
+        const std::string name = Attribute(element, "name");
+        const VelMtlxDefinition* def = Own.Find(name);
+        if (!def || !def->Graph || def->Place != Where(element))
+            continue;
+        auto node = std::make_unique<Node>();
+        node->Element = element;
+        node->Name = name;
+        node->Def = def;
+        const std::vector<VelRmaMaterial*>& materials = feeding[name];
+        VelRmaModelObject* father =
+            materials.empty() ? nullptr : materials.front()->GetContainerObject();
+        const VelString shown(name);
+        node->Shader = Scene->AddShaderOfType(VelString(def->Name), Document, father, &shown);
+        if (!node->Shader) {
+            message =
+                Where(element) + ": the shader of nodegraph " + Quoted(name) + " cannot be made";
+            return false;
+        }
+        for (std::size_t i = 1; i < materials.size(); ++i)
+            materials[i]->GetContainerObject()->AddShader(node->Shader);
+        if (IsIncluded(element))
+            Scene->SetReadOnly(node->Shader, true);
+        const std::string what = "nodegraph " + Quoted(name);
+        for (pugi::xml_node child : element.children("input")) {
+            const VelMtlxInput* input = def->FindInput(Attribute(child, "name"));
+            if (!input || input->ModelType().empty())
+                continue;
+            Input made;
+            made.Def = input;
+            made.Parameter = node->Shader->FindParameter(VelString(input->Name));
+            made.Element = child;
+            if (!child.attribute("value").empty()) {
+                VelRmaParameterValue value;
+                std::string why;
+                if (!input->ToModel(Attribute(child, "value"), Attribute(child, "unit"), value,
+                                    why)) {
+                    message = Where(child) + ": the value " + Quoted(Attribute(child, "value")) +
+                              " of input " + Quoted(input->Name) + " of " + what + " " + why;
+                    return false;
+                }
+                made.Parameter->SetStoredValue(value);
+            }
+            node->Inputs.push_back(made);
+        }
+        // The inner inputs bound to the interface show its value, and the document keeps them.
+        for (const auto& inner : Nodes) {
+            if (inner->Graph != name)
+                continue;
+            for (Input& input : inner->Inputs) {
+                if (!input.Element || input.Element.attribute("interfacename").empty())
+                    continue;
+                Input* bound = node->FindInput(Attribute(input.Element, "interfacename"));
+                input.Bound = true;
+                if (bound && bound->Def->Type.Name == input.Def->Type.Name &&
+                    bound->Def->IsEnum() == input.Def->IsEnum())
+                    input.Parameter->SetStoredValue(bound->Parameter->GetStoredValue());
+                Scene->SetReadOnly(input.Parameter, true);
+            }
+        }
+        ByShader[node->Shader] = node.get();
+        Nodes.push_back(std::move(node));
+    }
+    return true;
 }

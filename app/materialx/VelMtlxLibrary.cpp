@@ -325,6 +325,41 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
     return true;
 }
 
+bool VelMtlxLibrary::AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
+                                        std::string& message) {
+    std::vector<std::unique_ptr<VelMtlxDefinition>> fresh;
+    for (const pugi::xml_node& graph : root.children("nodegraph")) {
+        const std::string name = Attribute(graph, "name");
+        if (name.empty() || !graph.attribute("nodedef").empty() || !graph.child("input") ||
+            ByName.count(name))
+            continue;
+        auto definition = std::make_unique<VelMtlxDefinition>();
+        definition->Name = name;
+        definition->Node = name;
+        definition->OutputType = "nodegraph";
+        definition->Doc = Attribute(graph, "doc");
+        definition->Place = text.Place(graph);
+        definition->File = text.Path;
+        definition->Graph = true;
+        for (const pugi::xml_node& child : graph.children("input")) {
+            VelMtlxInput input = ReadInput(child, text);
+            if (input.Name.empty()) {
+                message = input.Place + ": an input of nodegraph " + Quoted(name) + " needs 'name'";
+                return false;
+            }
+            definition->Inputs.push_back(std::move(input));
+        }
+        fresh.push_back(std::move(definition));
+    }
+    for (auto& definition : fresh) {
+        ByName[definition->Name] = definition.get();
+        ByNode.emplace(definition->Node, definition.get());
+        Defs.push_back(std::move(definition));
+    }
+    Source.reset();
+    return true;
+}
+
 bool VelMtlxLibrary::Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh,
                              std::string& message, const VelMtlxLibrary* bases) const {
     std::map<std::string, VelMtlxDefinition*> pending;
@@ -419,7 +454,7 @@ VelMtlxLibrary::FindForNode(const std::string& category, const std::string& type
                             const std::vector<std::pair<std::string, std::string>>& inputs) const {
     if (!nodedef.empty()) {
         const VelMtlxDefinition* named = Find(nodedef);
-        return named && named->Node == category ? named : nullptr;
+        return named && named->Node == category && !named->Graph ? named : nullptr;
     }
     const VelMtlxDefinition* best = nullptr;
     int bestScore = -1;
@@ -427,7 +462,7 @@ VelMtlxLibrary::FindForNode(const std::string& category, const std::string& type
     // The multimap keeps the reading order among equal keys.
     for (auto it = range.first; it != range.second; ++it) {
         const VelMtlxDefinition* definition = it->second;
-        if (!type.empty() && definition->OutputType != type)
+        if (definition->Graph || (!type.empty() && definition->OutputType != type))
             continue;
         bool fits = true;
         for (const auto& input : inputs) {

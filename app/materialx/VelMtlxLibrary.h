@@ -75,6 +75,9 @@ struct VelMtlxDefinition {
     std::string Place;
     /// The file it was read from.
     std::string File;
+    /// Made from a nodegraph's interface inputs (AddGraphInterfaces), not from a nodedef: its
+    /// shaders stand for the graph, which yields "nodegraph" (feeding nothing the model holds).
+    bool Graph = false;
 
     const VelMtlxInput* FindInput(const std::string& name) const;
     /// The feeding type of its output named `output` (empty: the only one).
@@ -95,6 +98,14 @@ public:
     /// LoadFolders, and nothing added.
     bool AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text, std::string& message,
                         const VelMtlxLibrary* bases = nullptr);
+
+    /// Adds, for each nodegraph child of `root` that is no nodedef's implementation and has
+    /// <input> children, a definition named after the graph whose inputs are those (Graph set),
+    /// so that its interface gets a shader type and a catalog like a nodedef's. A name some
+    /// definition of this library has already is skipped. False, with `message`, for an input
+    /// without a name; nothing is added then.
+    bool AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
+                            std::string& message);
 
     const VelMtlxDefinition* Find(const std::string& name) const;
     /// The definition a node of `category` yielding `type` uses: the one named by `nodedef` when
