@@ -499,7 +499,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         }
         Node* target = found->second;
         const std::string output = target->Def->OutputFeeding(link.Output);
-        const std::string& feeds = input.Parameter->GetFeedingType().Str();
+        // A uniform input is offered nothing; one the document connects is loaded as it is.
+        const std::string feeds = input.Def->FedType();
         if (output.empty() || !VelRmaShaderTypeLibrary::CanFeed(output, feeds)) {
             message =
                 Where(link.Element) + ": node " + Quoted(target->Path()) + " yields " +

@@ -56,9 +56,32 @@ VelMtlxInput ReadInput(const pugi::xml_node& node, const VelMtlxText& text) {
     input.Max =
         node.attribute("uimax").empty() ? Attribute(node, "uisoftmax") : Attribute(node, "uimax");
     input.Step = Attribute(node, "uistep");
-    input.Hidden = Attribute(node, "uihidden") == "true";
+    input.Hidden = Attribute(node, "uihidden") == "true" || Attribute(node, "uivisible") == "false";
+    input.Advanced = Attribute(node, "uiadvanced") == "true";
+    input.Uniform = Attribute(node, "uniform") == "true";
+    input.DefaultGeomProp = Attribute(node, "defaultgeomprop");
     input.Place = text.Place(node);
     return input;
+}
+
+// The description of an input, saying what stands for its value when a geometric property
+// does: "The surface normal (by default: geometric normal, world space)".
+std::string GeomPropDescription(const VelMtlxInput& input) {
+    if (input.DefaultGeomProp.empty())
+        return input.Doc;
+    static const char* const Known[][2] = {
+        {"Pobject", "position, object space"},         {"Pworld", "position, world space"},
+        {"Nobject", "geometric normal, object space"}, {"Nworld", "geometric normal, world space"},
+        {"Tobject", "tangent, object space"},          {"Tworld", "tangent, world space"},
+        {"Bobject", "bitangent, object space"},        {"Bworld", "bitangent, world space"},
+        {"UV0", "texture coordinates, set 0"},
+    };
+    std::string shown = input.DefaultGeomProp;
+    for (const auto& known : Known)
+        if (shown == known[0])
+            shown = known[1];
+    const std::string said = "by default: " + shown;
+    return input.Doc.empty() ? said : input.Doc + " (" + said + ")";
 }
 
 // The default as the panels read it: numbers separated by spaces, vectors with three.
@@ -555,7 +578,7 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
                     layer.Resources[key + suffix] = text;
             };
             message(".Label", input.UiName);
-            message(".Description", input.Doc);
+            message(".Description", GeomPropDescription(input));
             message(".Group", input.Folder);
             if (input.HasValue) {
                 VelRmaParameterValue value;
@@ -585,6 +608,10 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
             if (const char* unit = VelMtlxUnitOf(input.Unit).Display)
                 if (input.Type.Name == "float")
                     resource(".Unit", unit);
+            if (input.Advanced)
+                resource(".Advanced", "true");
+            if (!input.DefaultGeomProp.empty())
+                resource(".DefaultGeomProp", input.DefaultGeomProp);
             if (input.Hidden)
                 resource(".Widget", "none");
             else if (input.Type.Name == "float" && ranged)

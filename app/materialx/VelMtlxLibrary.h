@@ -38,15 +38,32 @@ struct VelMtlxInput {
     std::vector<std::string> EnumValues;
     std::string Unit;
     std::string UiName, Doc, Folder, Min, Max, Step;
+    /// uihidden="true" or uivisible="false".
     bool Hidden = false;
+    /// uiadvanced="true".
+    bool Advanced = false;
+    /// uniform="true": a value only, never fed by a connection.
+    bool Uniform = false;
+    /// The geometric property standing for an absent value (defaultgeomprop: "Nworld").
+    std::string DefaultGeomProp;
     /// "FILE:LINE:COLUMN" of the input element.
     std::string Place;
 
     bool IsEnum() const {
         return !EnumLabels.empty() && (Type.Name == "string" || Type.Name == "integer");
     }
-    /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none.
+    /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none. A
+    /// uniform input's type is qualified "uniform" ("VelRmaScalar:uniform",
+    /// "VelRmaColor:color4_uniform"), which no shader type yields: nothing is offered to it.
     std::string ModelType() const {
+        std::string type = FedType();
+        if (Uniform && !type.empty() && !Type.Closure)
+            type += type.find(':') == std::string::npos ? ":uniform" : "_uniform";
+        return type;
+    }
+    /// The type a connection to it is checked against when a document makes one: the model
+    /// type without the uniform mark.
+    std::string FedType() const {
         return IsEnum() ? VelRmaParameterType::NameOf(VelRmaParameterKind::Integer) : Type.Feeding;
     }
 

@@ -5,6 +5,7 @@
 #include "host/model/VelIRmaParameter.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaShaderContainer.h"
+#include "host/model/VelRmaShaderManager.h"
 #include "tests/materialx/MaterialxFixture.h"
 
 namespace {
@@ -169,4 +170,48 @@ TEST_F(MaterialxGraph, EveryDocumentOfOursSavedWithoutEditsIsTheSameTree) {
         std::string where;
         EXPECT_TRUE(SameTree(Read(document), Read(copy), where)) << where;
     }
+}
+
+TEST_F(MaterialxGraph, AdvancedInvisibleUniformAndGeometricInputs) {
+    ASSERT_TRUE(OpenWithStandard(Documents + "/inputs.mtlx")) << Message;
+    const std::string catalog = "ND_vel_dusty";
+    struct Case {
+        const char* Key;
+        const char* Resource;
+    };
+    const Case cases[] = {
+        {"amount.Advanced", "true"}, {"tint.Advanced", "(none)"},
+        {"secret.Widget", "none"},   {"gone.Widget", "none"},
+        {"amount.Widget", "slider"}, {"normal.DefaultGeomProp", "Nworld"},
+        {"samples.Default", "4"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Resource, Resource(catalog, c.Key)) << c.Key;
+    EXPECT_EQ("The direction dust falls from (by default: geometric normal, world space)",
+              Text(catalog, "normal.Description"));
+
+    // A uniform input is offered no shader; its editor is the integer one.
+    VelRmaShaderManager manager(Session->GetScene());
+    auto feeding = [&](const char* input) {
+        VelString type;
+        Parameter("dust", input)->GetType(type);
+        VelListValVelString names;
+        VelListValVelUnicodeString labels;
+        EXPECT_EQ(S_OK, manager.ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, type, names,
+                                                labels));
+        return names.Size();
+    };
+    EXPECT_EQ(0, feeding("samples"));
+    EXPECT_LT(0, feeding("tint"));
+    EXPECT_EQ("VelRmaInteger", Parameter("dust", "samples")->GetTypeName().Str());
+    EXPECT_EQ(4, Parameter("dust", "samples")->GetInteger());
+
+    // The geometric normal stays the normal's source until a person sets a value.
+    const std::string source = Read(Documents + "/inputs.mtlx");
+    EXPECT_EQ(source, Saved());
+    VelIRmaParameter_var normal(static_cast<VelIRmaParameter*>(Parameter("dust", "normal")));
+    const float up[3] = {0, 1, 0};
+    ASSERT_EQ(S_OK, normal->SetValue(up));
+    EXPECT_NE(std::string::npos,
+              Saved().find("<input name=\"normal\" type=\"vector3\" value=\"0, 1, 0\" />"));
 }
