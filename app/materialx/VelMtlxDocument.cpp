@@ -130,6 +130,9 @@ struct VelMtlxDocument::Node {
     std::string Name;
     // The nodegraph the node is in; empty at the top level.
     std::string Graph;
+    // The output its connections name, for a node made as one output of a definition of
+    // several (VelMtlxLibrary::OutputShaderTypes); empty: the node's only output.
+    std::string Output;
     const VelMtlxDefinition* Def = nullptr;
     VelRmaShaderObject* Shader = nullptr;
     std::vector<Input> Inputs;
@@ -563,11 +566,17 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         // A shader made for a connection that failed or was taken back is no part of it.
         if (ByShader.count(shader) || Scene->IsDiscarded(shader))
             continue;
-        const VelMtlxDefinition* def = Definition(shader->GetLibraryType().Str());
+        // A type of one output of a definition of several gives that output to what it feeds.
+        std::string output;
+        const VelMtlxDefinition* def =
+            Own.FindForShaderType(shader->GetLibraryType().Str(), output);
         if (!def)
+            def = Library->FindForShaderType(shader->GetLibraryType().Str(), output);
+        if (!def || def->Graph)
             continue; // not made from a definition: nothing to write it as
         auto node = std::make_unique<Node>();
         node->Def = def;
+        node->Output = output;
         node->Shader = shader;
         node->Name = UniqueName(def->Node, taken);
         for (const VelMtlxInput& input : def->Inputs) {
@@ -631,6 +640,7 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 }
                 if (fed->Graph == node.Graph) {
                     change.Name = fed->Name;
+                    change.Output = fed->Output;
                 } else if (node.Graph.empty()) {
                     pugi::xml_node graph;
                     for (pugi::xml_node element : root.children("nodegraph"))
@@ -685,6 +695,8 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
             element.remove_attribute("value");
             if (!change.Name.empty()) {
                 SetAttribute(element, "nodename", change.Name);
+                if (!change.Output.empty())
+                    SetAttribute(element, "output", change.Output);
             } else {
                 SetAttribute(element, "nodegraph", change.Graph);
                 SetAttribute(element, "output", change.Output);

@@ -557,6 +557,51 @@ void VelMtlxLibrary::AddShaderTypes(VelRmaShaderTypeLibrary& library) const {
     for (std::size_t i = 0; i < types.size(); ++i)
         if (!library.Find(types[i].Name))
             library.Add(types[i], Defs[i]->File);
+    for (const VelRmaShaderType& type : OutputShaderTypes()) {
+        std::string output;
+        if (!library.Find(type.Name))
+            library.Add(type, FindForShaderType(type.Name, output)->File);
+    }
+}
+
+std::vector<VelRmaShaderType> VelMtlxLibrary::OutputShaderTypes() const {
+    std::vector<VelRmaShaderType> types;
+    const std::vector<VelRmaShaderType> whole = ShaderTypes();
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const VelMtlxDefinition& definition = *Defs[i];
+        if (definition.Graph || definition.Outputs.size() < 2)
+            continue;
+        for (const auto& output : definition.Outputs) {
+            const std::string feeding = definition.OutputFeeding(output.first);
+            if (feeding.empty() || output.first.empty())
+                continue;
+            VelRmaShaderType type = whole[i];
+            type.Name = definition.Name + "." + output.first;
+            type.Label = whole[i].Label + " (" + output.first + ")";
+            type.OutputType = feeding;
+            types.push_back(std::move(type));
+        }
+    }
+    return types;
+}
+
+const VelMtlxDefinition* VelMtlxLibrary::FindForShaderType(const std::string& name,
+                                                           std::string& output) const {
+    output.clear();
+    if (const VelMtlxDefinition* whole = Find(name))
+        return whole;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    const VelMtlxDefinition* definition = Find(name.substr(0, dot));
+    if (!definition || definition->Graph || definition->Outputs.size() < 2)
+        return nullptr;
+    for (const auto& entry : definition->Outputs)
+        if (entry.first == name.substr(dot + 1)) {
+            output = entry.first;
+            return definition;
+        }
+    return nullptr;
 }
 
 std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {

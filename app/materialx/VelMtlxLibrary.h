@@ -144,8 +144,17 @@ public:
     /// definition's name.
     std::vector<VelRmaShaderType> ShaderTypes() const;
     /// Adds the shader types to `library`, each with its file as origin, except those whose name
-    /// the library has already.
+    /// the library has already; then, for each definition of several outputs, one type per
+    /// output the model can hold (OutputShaderTypes).
     void AddShaderTypes(VelRmaShaderTypeLibrary& library) const;
+    /// The types that offer one output of a definition of several: named "ND_name.output",
+    /// labelled "<label> (output)" ("vel_split (outg)"), yielding that output's type, with the
+    /// definition's parameters and catalog. A shader of one is a node of the definition whose
+    /// connections name that output.
+    std::vector<VelRmaShaderType> OutputShaderTypes() const;
+    /// The definition of a shader type (`name`: a definition's, or one of OutputShaderTypes,
+    /// whose output is then given in `output`, else cleared). Null when none.
+    const VelMtlxDefinition* FindForShaderType(const std::string& name, std::string& output) const;
     /// The catalogs of the definitions, made on first call and rebuilt after new definitions.
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 
