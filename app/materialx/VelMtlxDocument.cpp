@@ -146,6 +146,32 @@ struct VelMtlxDocument::Node {
     }
 };
 
+// The inner inputs bound to each interface input (interfacename) take its value whenever it
+// changes: an edit, an undo, a redo. Either the document or the scene may go first.
+class VelMtlxDocument::Bindings final : public VelRmaChangeListener {
+public:
+    explicit Bindings(VelRmaChangeHistory& history) : History(&history) {
+        history.AddListener(this);
+    }
+    ~Bindings() override {
+        if (History)
+            History->RemoveListener(this);
+    }
+    void OnModelChanged(const VelRmaChange& change, ChangeCause) override {
+        if (change.Kind != VelRmaChange::Value)
+            return;
+        const auto bound = Inner.equal_range(change.Parameter);
+        for (auto it = bound.first; it != bound.second; ++it)
+            it->second->SetStoredValue(change.Parameter->GetStoredValue());
+    }
+    void OnHistoryDestroyed() override { History = nullptr; }
+
+    std::multimap<const VelRmaParameterObject*, VelRmaParameterObject*> Inner;
+
+private:
+    VelRmaChangeHistory* History;
+};
+
 VelMtlxDocument::~VelMtlxDocument() = default;
 
 std::unique_ptr<VelMtlxDocument> VelMtlxDocument::Load(const std::string& path,
@@ -825,8 +851,12 @@ bool VelMtlxDocument::BuildInterfaces(std::string& message) {
                 Input* bound = node->FindInput(Attribute(input.Element, "interfacename"));
                 input.Bound = true;
                 if (bound && bound->Def->Type.Name == input.Def->Type.Name &&
-                    bound->Def->IsEnum() == input.Def->IsEnum())
+                    bound->Def->IsEnum() == input.Def->IsEnum()) {
                     input.Parameter->SetStoredValue(bound->Parameter->GetStoredValue());
+                    if (!Bound)
+                        Bound = std::make_unique<Bindings>(Scene->GetHistory());
+                    Bound->Inner.emplace(bound->Parameter, input.Parameter);
+                }
                 Scene->SetReadOnly(input.Parameter, true);
             }
         }

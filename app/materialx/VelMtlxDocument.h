@@ -52,6 +52,7 @@ public:
 private:
     struct Input;
     struct Node;
+    class Bindings;
     VelMtlxDocument() = default;
     // Load, of a text already read.
     static std::unique_ptr<VelMtlxDocument> FromText(VelMtlxText text,
@@ -88,4 +89,6 @@ private:
     VelRmaDocument* Document = nullptr;
     std::vector<std::unique_ptr<Node>> Nodes;
     std::map<const VelRmaShaderObject*, Node*> ByShader;
+    // Keeps the inner inputs bound to interface inputs showing their values.
+    std::unique_ptr<Bindings> Bound;
 };

@@ -96,6 +96,13 @@ TEST_F(MaterialxGraph, BoundInnerInputsShowTheInterfaceAndAnEditGoesToTheGraphsI
         static_cast<VelIRmaParameter*>(Parameter("NG_bricks", "hue_variation")));
     value = 0.4f;
     ASSERT_EQ(S_OK, hue->SetValue(&value));
+    // The bound input follows the interface, through undo and redo too.
+    EXPECT_FLOAT_EQ(0.4f, Parameter("NG_bricks/variation", "amplitude")->GetScalar());
+    VelRmaChangeHistory& history = Session->GetScene().GetHistory();
+    ASSERT_EQ(VelRmaStepResult::Done, history.Undo());
+    EXPECT_FLOAT_EQ(0.15f, Parameter("NG_bricks/variation", "amplitude")->GetScalar());
+    ASSERT_EQ(VelRmaStepResult::Done, history.Redo());
+    EXPECT_FLOAT_EQ(0.4f, Parameter("NG_bricks/variation", "amplitude")->GetScalar());
     VelIRmaParameter_var dirt(
         static_cast<VelIRmaParameter*>(Parameter("NG_bricks", "dirt_amount")));
     value = 2.5f; // beyond the soft range: kept
