@@ -323,9 +323,9 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                     if (child.type() != pugi::node_element)
                         continue;
                     const std::string childKind = child.name();
-                    // An output fed otherwise (interfacename, a nested graph) gives no node.
                     if (childKind == "output")
                         graphOutputNames[graph].push_back(Attribute(child, "name"));
+                    // An output fed otherwise (interfacename, a nested graph) gives no node.
                     if (childKind == "output")
                         graphOutputs[graph + "/" + Attribute(child, "name")] = {
                             child.attribute("nodename").empty()
@@ -839,6 +839,13 @@ bool VelMtlxDocument::BuildInterfaces(std::string& message) {
                 }
                 made.Parameter->SetStoredValue(value);
             }
+            // An interface input may be fed from outside the graph, by a top-level node.
+            const std::string feeder = Attribute(child, "nodename");
+            for (const auto& other : Nodes)
+                if (!feeder.empty() && other->Graph.empty() && other->Name == feeder &&
+                    VelRmaShaderTypeLibrary::CanFeed(
+                        other->Def->OutputFeeding(Attribute(child, "output")), input->FedType()))
+                    Scene->Connect(made.Parameter, other->Shader);
             node->Inputs.push_back(made);
         }
         // The inner inputs bound to the interface show its value, and the document keeps them.

@@ -339,22 +339,27 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
     }
     if (!Resolve(fresh, message, bases))
         return false;
+    Keep(fresh);
+    return true;
+}
+
+void VelMtlxLibrary::Keep(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh) {
     for (auto& definition : fresh) {
         ByName[definition->Name] = definition.get();
         ByNode.emplace(definition->Node, definition.get());
         Defs.push_back(std::move(definition));
     }
     Source.reset();
-    return true;
 }
 
 bool VelMtlxLibrary::AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
                                         std::string& message) {
     std::vector<std::unique_ptr<VelMtlxDefinition>> fresh;
+    std::set<std::string> names;
     for (const pugi::xml_node& graph : root.children("nodegraph")) {
         const std::string name = Attribute(graph, "name");
         if (name.empty() || !graph.attribute("nodedef").empty() || !graph.child("input") ||
-            ByName.count(name))
+            ByName.count(name) || !names.insert(name).second)
             continue;
         auto definition = std::make_unique<VelMtlxDefinition>();
         definition->Name = name;
@@ -374,12 +379,7 @@ bool VelMtlxLibrary::AddGraphInterfaces(const pugi::xml_node& root, const VelMtl
         }
         fresh.push_back(std::move(definition));
     }
-    for (auto& definition : fresh) {
-        ByName[definition->Name] = definition.get();
-        ByNode.emplace(definition->Node, definition.get());
-        Defs.push_back(std::move(definition));
-    }
-    Source.reset();
+    Keep(fresh);
     return true;
 }
 

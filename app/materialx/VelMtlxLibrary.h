@@ -159,6 +159,8 @@ public:
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 
 private:
+    // Takes the definitions of `fresh` in, in order.
+    void Keep(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh);
     bool Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh, std::string& message,
                  const VelMtlxLibrary* bases) const;
 

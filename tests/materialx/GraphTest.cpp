@@ -222,3 +222,17 @@ TEST_F(MaterialxGraph, AdvancedInvisibleUniformAndGeometricInputs) {
     EXPECT_NE(std::string::npos,
               Saved().find("<input name=\"normal\" type=\"vector3\" value=\"0, 1, 0\" />"));
 }
+
+TEST_F(MaterialxGraph, AnInterfaceInputFedFromOutsideTheGraphIsConnected) {
+    ASSERT_TRUE(OpenWithStandard(Documents + "/fed-interface.mtlx")) << Message;
+    EXPECT_EQ(Shader("base"), Parameter("NG_tinted", "tint")->GetConnectedShaderObject());
+    EXPECT_FLOAT_EQ(2.0f, Parameter("NG_tinted/scaled", "in2")->GetScalar());
+    // Disconnected, it holds its value in the graph's input.
+    VelIRmaParameter_var tint(static_cast<VelIRmaParameter*>(Parameter("NG_tinted", "tint")));
+    ASSERT_EQ(S_OK, tint->SetConnectedShader(nullptr));
+    const std::string saved = Saved();
+    EXPECT_NE(
+        std::string::npos,
+        saved.find("<input name=\"tint\" type=\"color3\" uiname=\"Tint\" value=\"0, 0, 0\" />"))
+        << saved;
+}
