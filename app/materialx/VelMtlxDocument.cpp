@@ -596,7 +596,7 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         std::string output;
         const VelMtlxDefinition* def =
             Own.FindForShaderType(shader->GetLibraryType().Str(), output);
-        if (!def)
+        if (!def || def->Graph) // a graph's interface is made by no dialog
             def = Library->FindForShaderType(shader->GetLibraryType().Str(), output);
         if (!def || def->Graph)
             continue; // not made from a definition: nothing to write it as
@@ -799,7 +799,8 @@ bool VelMtlxDocument::BuildInterfaces(std::string& message) {
     for (const pugi::xml_node& element : graphs) {
         const std::string name = Attribute(element, "name");
         const VelMtlxDefinition* def = Own.Find(name);
-        if (!def || !def->Graph || def->Place != Where(element))
+        // A graph named like a library's definition has no shader type of its own to be made of.
+        if (!def || !def->Graph || def->Place != Where(element) || Library->Find(name))
             continue;
         auto node = std::make_unique<Node>();
         node->Element = element;
@@ -810,11 +811,8 @@ bool VelMtlxDocument::BuildInterfaces(std::string& message) {
             materials.empty() ? nullptr : materials.front()->GetContainerObject();
         const VelString shown(name);
         node->Shader = Scene->AddShaderOfType(VelString(def->Name), Document, father, &shown);
-        if (!node->Shader) {
-            message =
-                Where(element) + ": the shader of nodegraph " + Quoted(name) + " cannot be made";
-            return false;
-        }
+        if (!node->Shader)
+            continue; // its interface is no shader type: the graph is only kept
         for (std::size_t i = 1; i < materials.size(); ++i)
             materials[i]->GetContainerObject()->AddShader(node->Shader);
         if (IsIncluded(element))
@@ -828,6 +826,8 @@ bool VelMtlxDocument::BuildInterfaces(std::string& message) {
             made.Def = input;
             made.Parameter = node->Shader->FindParameter(VelString(input->Name));
             made.Element = child;
+            if (!made.Parameter || node->FindInput(input->Name))
+                continue; // an input named twice: the first one is the parameter
             if (!child.attribute("value").empty()) {
                 VelRmaParameterValue value;
                 std::string why;

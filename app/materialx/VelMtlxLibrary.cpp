@@ -375,7 +375,8 @@ bool VelMtlxLibrary::AddGraphInterfaces(const pugi::xml_node& root, const VelMtl
                 message = input.Place + ": an input of nodegraph " + Quoted(name) + " needs 'name'";
                 return false;
             }
-            definition->Inputs.push_back(std::move(input));
+            if (!definition->FindInput(input.Name)) // named twice: the first one counts
+                definition->Inputs.push_back(std::move(input));
         }
         fresh.push_back(std::move(definition));
     }

@@ -236,3 +236,44 @@ TEST_F(MaterialxGraph, AnInterfaceInputFedFromOutsideTheGraphIsConnected) {
         saved.find("<input name=\"tint\" type=\"color3\" uiname=\"Tint\" value=\"0, 0, 0\" />"))
         << saved;
 }
+
+TEST_F(MaterialxGraph, OddInterfacesLoadOrSayWhy) {
+    struct Case {
+        const char* Graph;   // the nodegraph's name
+        const char* Inputs;  // its inputs
+        int Parameters;      // of its shader; -1: it has none
+        const char* Message; // a refusal, or nullptr
+    };
+    const Case cases[] = {
+        {"G", R"(<input name="k" type="float" value="1" />
+    <input name="k" type="float" value="2" />)",
+         1, nullptr},
+        // Named like a library definition: only kept.
+        {"ND_vel_plastic", R"(<input name="k" type="float" value="1" />)", -1, nullptr},
+        {"G", R"(<input name="k" type="float" value="lots" />)", 0,
+         ":4:5: the value 'lots' of input 'k' of nodegraph 'G' must be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Inputs);
+        const std::string path = Write("odd.mtlx", Document(std::string("  <nodegraph name=\"") +
+                                                            c.Graph + "\">\n    " + c.Inputs + R"(
+    <constant name="a" type="float" />
+    <output name="out" type="float" nodename="a" />
+  </nodegraph>
+)"));
+        if (c.Message) {
+            EXPECT_FALSE(OpenWithStandard(path));
+            EXPECT_NE(std::string::npos, Message.find(c.Message)) << Message;
+            continue;
+        }
+        ASSERT_TRUE(OpenWithStandard(path)) << Message;
+        VelRmaShaderObject* graph = Shader(c.Graph);
+        if (c.Parameters < 0) {
+            EXPECT_EQ(nullptr, graph);
+            continue;
+        }
+        ASSERT_NE(nullptr, graph);
+        EXPECT_EQ(static_cast<std::size_t>(c.Parameters), graph->GetParameterObjects().size());
+        EXPECT_FLOAT_EQ(1.0f, Parameter(c.Graph, "k")->GetScalar());
+    }
+}
