@@ -200,8 +200,8 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
     if (!VelMtlxParse(document->Text, document->Xml, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
-        !document->Own.AddGraphInterfaces(document->Xml.document_element(), document->Text,
-                                          message) ||
+        !document->Own.AddGraphInterfaces(document->Xml.document_element(), document->Text, message,
+                                          &library) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
         // Messages quote the document's names and values: one line, whatever they hold.
         message = VelRmaShownText(message);
@@ -256,7 +256,7 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
         Included* kept = included.get();
         Includes.push_back(std::move(included));
         if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
-            !Own.AddGraphInterfaces(kept->Xml.document_element(), kept->Text, message))
+            !Own.AddGraphInterfaces(kept->Xml.document_element(), kept->Text, message, Library))
             return false;
         stack.push_back({kept->Xml.document_element().child("xi:include"), &kept->Text});
     }

@@ -353,13 +353,13 @@ void VelMtlxLibrary::Keep(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh
 }
 
 bool VelMtlxLibrary::AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
-                                        std::string& message) {
+                                        std::string& message, const VelMtlxLibrary* bases) {
     std::vector<std::unique_ptr<VelMtlxDefinition>> fresh;
     std::set<std::string> names;
     for (const pugi::xml_node& graph : root.children("nodegraph")) {
         const std::string name = Attribute(graph, "name");
         if (name.empty() || !graph.attribute("nodedef").empty() || !graph.child("input") ||
-            ByName.count(name) || !names.insert(name).second)
+            ByName.count(name) || (bases && bases->Find(name)) || !names.insert(name).second)
             continue;
         auto definition = std::make_unique<VelMtlxDefinition>();
         definition->Name = name;

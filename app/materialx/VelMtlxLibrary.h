@@ -119,10 +119,10 @@ public:
     /// Adds, for each nodegraph child of `root` that is no nodedef's implementation and has
     /// <input> children, a definition named after the graph whose inputs are those (Graph set),
     /// so that its interface gets a shader type and a catalog like a nodedef's. A name some
-    /// definition of this library has already is skipped. False, with `message`, for an input
-    /// without a name; nothing is added then.
+    /// definition of this library (or of `bases`) has already is skipped. False, with
+    /// `message`, for an input without a name; nothing is added then.
     bool AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
-                            std::string& message);
+                            std::string& message, const VelMtlxLibrary* bases = nullptr);
 
     const VelMtlxDefinition* Find(const std::string& name) const;
     /// The definition a node of `category` yielding `type` uses: the one named by `nodedef` when
