@@ -200,9 +200,10 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
     if (!VelMtlxParse(document->Text, document->Xml, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
+        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message) ||
+        // After every nodedef, so that no interface takes a definition's name.
         !document->Own.AddGraphInterfaces(document->Xml.document_element(), document->Text, message,
-                                          &library) ||
-        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
+                                          &library)) {
         // Messages quote the document's names and values: one line, whatever they hold.
         message = VelRmaShownText(message);
         return nullptr;
@@ -255,11 +256,14 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
         }
         Included* kept = included.get();
         Includes.push_back(std::move(included));
-        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library) ||
-            !Own.AddGraphInterfaces(kept->Xml.document_element(), kept->Text, message, Library))
+        if (!Own.AddDefinitions(kept->Xml.document_element(), kept->Text, message, Library))
             return false;
         stack.push_back({kept->Xml.document_element().child("xi:include"), &kept->Text});
     }
+    for (const auto& included : Includes)
+        if (!Own.AddGraphInterfaces(included->Xml.document_element(), included->Text, message,
+                                    Library))
+            return false;
     return true;
 }
 
