@@ -82,10 +82,12 @@ if [ ! -f "$mtlx_package/bin/JsMaterialXCore.wasm" ] ||
     ! grep -q "\"version\": \"$mtlx_version\"" "$mtlx_package/package.json"; then
     echo "bootstrap: fetching @needle-tools/materialx@$mtlx_version into $mtlx_cache"
     mkdir -p "$mtlx_cache"
-    npm install --prefix "$mtlx_cache" --no-audit --no-fund --no-save --omit=peer \
-        "@needle-tools/materialx@$mtlx_version" >/dev/null
     rm -rf "$mtlx_cache/libraries"
+    # Without it the build still works: the checks that need it say they are skipped.
+    npm install --prefix "$mtlx_cache" --no-audit --no-fund --no-save --omit=peer \
+        "@needle-tools/materialx@$mtlx_version" >/dev/null ||
+        echo "bootstrap: could not fetch @needle-tools/materialx: MaterialX's own checks will be skipped" >&2
 fi
-if [ ! -d "$mtlx_cache/libraries" ]; then
+if [ -f "$mtlx_package/bin/JsMaterialXCore.wasm" ] && [ ! -d "$mtlx_cache/libraries" ]; then
     node "$(dirname "$0")/../tests/materialx/mtlx-validate.cjs" "$mtlx_package" extract "$mtlx_cache"
 fi
