@@ -401,3 +401,37 @@ TEST_F(GuiMenuKeyTest, CtrlQAsksWhenUnsavedFromAnEditor) {
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z from an open connection dialog takes back the step before it; the dialog stays, and
+// what it then connects is a step of its own.
+TEST_F(GuiMenuKeyTest, CtrlZFromTheConnectionDialog) {
+    ASSERT_TRUE(Open("Legs"));
+    Window->show();
+    auto* slider = Qt("frame[2]/scalarSlider")->findChild<QSlider*>();
+    ASSERT_NE(nullptr, slider);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    ASSERT_TRUE(Holds("expect-value Legs roughness 0.61"));
+    const int edited = UndoCount();
+    QTest::mouseClick(qobject_cast<QToolButton*>(Qt("parameterButton3")), Qt::LeftButton, {},
+                      QPoint(4, 8));
+    QWidget* dialog = Window->GetView().WidgetFor(Toolkit("connectionDialog"));
+    ASSERT_NE(nullptr, dialog);
+    PressIn(dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edited - 1, UndoCount());
+    EXPECT_TRUE(Holds("expect-value Legs roughness 0.6"));
+    ASSERT_NE(nullptr, Toolkit("connectionDialog"));
+    auto* list = qobject_cast<QListWidget*>(Qt("connectionDialog/shaderSelector"));
+    ASSERT_NE(nullptr, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    PressIn(Window->GetView().WidgetFor(Toolkit("connectionDialog")), Qt::Key_Return);
+    EXPECT_TRUE(Holds("expect-connection Legs sheen Wood"));
+    PressIn(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Holds("expect-connection Legs sheen none"));
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('\n').toStdString();
+}
+
+} // namespace
