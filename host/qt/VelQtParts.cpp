@@ -330,6 +330,9 @@ VelQtScrollArea::VelQtScrollArea(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes from widget to widget of the panel, which scrolls to show the one with the
+    // focus; the area itself would take the focus without showing it.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QSize VelQtScrollArea::sizeHint() const {

@@ -94,23 +94,7 @@ void HoldKeyOnWheel(ViewedSession& s, Qt::Key key, int repeats) {
     send(QEvent::KeyRelease, false);
 }
 
-struct KeyCase {
-    const char* Name;
-    /// Played in both sessions first.
-    const char* Setup;
-    /// The shader whose model is compared.
-    const char* Shader;
-    /// What the person does at the keyboard.
-    std::function<void(ViewedSession&)> Person;
-    /// The same as a script.
-    std::string Script;
-};
-
-void PrintTo(const KeyCase& input, std::ostream* out) {
-    *out << input.Name;
-}
-
-const KeyCase KeyCases[] = {
+const InputCase KeyCases[] = {
     {"ReturnInTheDialogPressesOK", "open Legs\npress parameterButton2", "Legs",
      [](ViewedSession& s) {
          ClickLine(s, 1);
@@ -181,31 +165,14 @@ const KeyCase KeyCases[] = {
      [](ViewedSession& s) { HoldKeyOnWheel(s, Qt::Key_Up, 3); }, WheelSteps(4)},
 };
 
-class GuiKeyTest : public QtViewTest, public ::testing::WithParamInterface<KeyCase> {};
+class GuiKeyTest : public QtViewTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(GuiKeyTest, KeyDoesWhatTheScriptDoes) {
-    const KeyCase& input = GetParam();
-    std::string byPerson, byScript;
-    {
-        ViewedSession session;
-        ASSERT_TRUE(session.Play(input.Setup));
-        const std::string before = session.State(input.Shader);
-        input.Person(session);
-        QApplication::processEvents();
-        byPerson = session.State(input.Shader);
-        EXPECT_NE(before, byPerson) << "the key changed nothing";
-    }
-    {
-        ViewedSession session;
-        ASSERT_TRUE(session.Play(input.Setup));
-        ASSERT_TRUE(session.Play(input.Script));
-        byScript = session.State(input.Shader);
-    }
-    EXPECT_EQ(byScript, byPerson);
+    ExpectTheInputDoesWhatTheScriptDoes(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(DialogsEditorsAndTheWheel, GuiKeyTest, ::testing::ValuesIn(KeyCases),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                         [](const ::testing::TestParamInfo<InputCase>& info) {
                              return std::string(info.param.Name);
                          });
 
@@ -275,26 +242,46 @@ TEST_F(QtViewTest, TheViewsOwnWidgetsShowTheFocus) {
     }
 }
 
+// Every widget that Tab reaches in an editor or a dialog looks different while it has the focus.
+TEST_F(QtViewTest, EveryWidgetTabReachesShowsTheFocus) {
+    ViewedSession s;
+    ASSERT_TRUE(s.Play("open Legs\nopen Surface\npress parameterButton2"));
+    QStringList unmarked;
+    int checked = 0;
+    for (QWidget* window : s.View->Windows()) {
+        ActivateWindow(window);
+        QWidget* first = nullptr;
+        for (int tab = 0; tab < 200; ++tab) {
+            QTest::keyClick(KeyTarget(window), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(nullptr, focus);
+            if (focus == first)
+                break;
+            if (!first)
+                first = focus;
+            // A spin box's text field has the focus for it, and the spin box shows it.
+            QWidget* shown = focus->parentWidget() && focus->parentWidget()->focusProxy() == focus
+                                 ? focus->parentWidget()
+                                 : focus;
+            ++checked;
+            const QImage focused = shown->grab().toImage();
+            focus->clearFocus();
+            if (focused == shown->grab().toImage())
+                unmarked << QStringLiteral("%1 %2 in %3")
+                                .arg(shown->metaObject()->className(), shown->objectName(),
+                                     window->windowTitle());
+            focus->setFocus(Qt::TabFocusReason);
+        }
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join('\n').toStdString();
+}
+
 } // namespace
 
 // ---- the keys of the menus, from every window ---------------------------------------------
 
 namespace {
-
-// Answers the file dialog that is about to open modally with `path`, as a person types a name
-// and presses Save (or Open).
-void AnswerFileDialog(const QString& path, int tries = 200) {
-    QTimer::singleShot(0, qApp, [path, tries] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (tries > 0)
-                AnswerFileDialog(path, tries - 1);
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
 
 class GuiMenuKeyTest : public GuiWindowTest {
 protected:

@@ -72,21 +72,6 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, GuiStartTest, ::testing::ValuesIn(StartCa
                              return std::string(info.param.Name);
                          });
 
-// Answers the file dialog that is about to open modally with `path`, as a person picks a file
-// and presses Open (or Save).
-void AnswerFileDialog(const QString& path, int tries = 200) {
-    QTimer::singleShot(0, qApp, [path, tries] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (tries > 0)
-                AnswerFileDialog(path, tries - 1);
-            return;
-        }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
 QAction* MenuAction(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions())
         if (action->text() == text)

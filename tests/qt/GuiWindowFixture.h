@@ -8,13 +8,30 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
+
+/// Answers the file dialog that is about to open modally with `path`, as a person picks or
+/// types a name and presses Open (or Save). Qt's own dialogs (Qt::AA_DontUseNativeDialogs).
+inline void AnswerFileDialog(const QString& path, int tries = 200) {
+    QTimer::singleShot(0, qApp, [path, tries] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries > 0)
+                AnswerFileDialog(path, tries - 1);
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
 
 class GuiWindowTest : public QtViewTest {
 protected:
