@@ -208,6 +208,13 @@ TEST_F(QtViewTest, AKeyHeldOnTheWheelIsOneStep) {
     KeyOnWheel(s, Qt::Key_Down);
     EXPECT_EQ(steps + 3, history.GetUndoCount());
     ASSERT_TRUE(s.Play("undo\nundo\nundo\nexpect-value Surface thickness 12"));
+
+    // At the end of the range a key changes nothing, and makes no step.
+    ASSERT_TRUE(s.Play("drag frame[3]/scalarWheel 0.05"));
+    const int atEnd = history.GetUndoCount();
+    KeyOnWheel(s, Qt::Key_PageUp);
+    EXPECT_EQ(atEnd, history.GetUndoCount());
+    EXPECT_TRUE(s.Play("expect-value Surface thickness 50"));
 }
 
 // Tab reaches the thumb wheel, and the view's own widgets show that they have the focus.
