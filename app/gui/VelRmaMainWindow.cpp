@@ -12,6 +12,7 @@
 #include "host/model/VelRmaShaderObject.h"
 #include "host/qt/VelQtView.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +20,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -115,6 +118,50 @@ QSettings UserSettings() {
     return QSettings(QSettings::UserScope, organization, QCoreApplication::applicationName());
 }
 
+// Ctrl+Z and Ctrl+Shift+Z in a text field of an editor: the field's own undo takes back typing
+// not yet committed; once it is committed (Return, the focus gone) the keys are the scene's
+// Undo and Redo, as from anywhere else in the window, rather than the field's undo of texts the
+// view set.
+class FieldUndoKeys : public QObject {
+public:
+    FieldUndoKeys(QObject* owner, const QAction& undo, const QAction& redo,
+                  std::function<bool(const QWidget*)> inEditor)
+        : QObject(owner), Undo(undo), Redo(redo), InEditor(std::move(inEditor)) {
+        setObjectName(QStringLiteral("fieldUndoKeys"));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::FocusIn)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QLineEdit* field = widget ? qobject_cast<QLineEdit*>(widget) : nullptr;
+        if (!field && qobject_cast<QAbstractSpinBox*>(widget))
+            field = widget->findChild<QLineEdit*>();
+        if (!field || !InEditor(widget))
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            // Committed typing is no longer the field's to take back.
+            if (!field->property(Watched).toBool()) {
+                field->setProperty(Watched, true);
+                connect(field, &QLineEdit::editingFinished, field,
+                        [field] { field->setModified(false); });
+            }
+            return false;
+        }
+        const QKeySequence key(static_cast<QKeyEvent*>(event)->keyCombination());
+        if (key != Undo.shortcut() && key != Redo.shortcut())
+            return false;
+        // Not taken by the field: the application's shortcut fires.
+        return !field->isModified();
+    }
+
+private:
+    static constexpr const char* Watched = "velrmaUndoKeysWatched";
+    const QAction& Undo;
+    const QAction& Redo;
+    std::function<bool(const QWidget*)> InEditor;
+};
+
 const char* const RecentKey = "recent/files";
 constexpr int RecentCount = 10;
 
@@ -165,6 +212,10 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
         action->setShortcut(key);
         action->setShortcutContext(Qt::ApplicationShortcut);
     }
+    qApp->installEventFilter(
+        new FieldUndoKeys(this, *UndoAction, *RedoAction, [this](const QWidget* widget) {
+            return View && View->ToolkitWidgetOf(widget->window()) != nullptr;
+        }));
     connect(edit, &QMenu::aboutToShow, this, &VelRmaMainWindow::UpdateEditMenu);
     UpdateEditMenu();
     View->SetLabelActions(
@@ -192,6 +243,8 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
 }
 
 VelRmaMainWindow::~VelRmaMainWindow() {
+    // The keys' filter asks the view, which goes first.
+    delete findChild<QObject*>(QStringLiteral("fieldUndoKeys"), Qt::FindDirectChildrenOnly);
     // The previews let go of the scene first; the editors go with the session, and the view
     // sees them go.
     Previews->SetSession(nullptr, QString());

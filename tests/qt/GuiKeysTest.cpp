@@ -4,6 +4,7 @@
 #include "host/qt/VelQtParts.h"
 #include "tests/qt/GuiWindowFixture.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -426,6 +427,46 @@ TEST_F(GuiMenuKeyTest, CtrlZFromTheConnectionDialog) {
     PressIn(Editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Holds("expect-connection Legs sheen none"));
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('\n').toStdString();
+}
+
+} // namespace
+namespace {
+
+// In a text field or spin box of an editor, Ctrl+Z takes back typing not yet committed; once it
+// is committed (or when the view set the text), the keys undo and redo the scene's steps.
+TEST_F(GuiMenuKeyTest, CtrlZInAFieldUndoesTheSceneOnceTheTypingIsCommitted) {
+    ASSERT_TRUE(Open("Surface"));
+    Window->show();
+    ActivateWindow(Editor());
+    auto* spin = qobject_cast<QAbstractSpinBox*>(Qt("frame[5]/scalarSpinner"));
+    ASSERT_NE(nullptr, spin);
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Up);
+    ASSERT_EQ(1, UndoCount());
+    PressIn(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(0, UndoCount());
+    PressIn(Editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(1, UndoCount());
+
+    auto field = [this] { return qobject_cast<QLineEdit*>(Qt("frame[10]/frame/stringEditor")); };
+    ASSERT_NE(nullptr, field());
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_End);
+    QTest::keyClicks(field(), " top");
+    // Typing under way: the field's own undo takes it back.
+    PressIn(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(1, UndoCount());
+    EXPECT_EQ("Oak table", field()->text().toStdString());
+    QTest::keyClicks(field(), " top");
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_EQ(2, UndoCount());
+    EXPECT_TRUE(Holds("expect-value Surface caption \"Oak table top\""));
+    // Committed: the scene's.
+    PressIn(Editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(1, UndoCount());
+    EXPECT_TRUE(Holds("expect-value Surface caption \"Oak table\""));
+    ASSERT_NE(nullptr, field());
+    EXPECT_EQ("Oak table", field()->text().toStdString());
 }
 
 } // namespace
