@@ -149,6 +149,56 @@ void VelQtGradientSlider::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+
+bool MovesASlider(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void VelQtGradientSlider::keyPressEvent(QKeyEvent* event) {
+    // Held by the key from its first press (not while the pointer holds it).
+    if (MovesASlider(*event) && !KeyHeld && !isSliderDown()) {
+        KeyHeld = true;
+        setSliderDown(true);
+    }
+    QSlider::keyPressEvent(event);
+}
+
+void VelQtGradientSlider::keyReleaseEvent(QKeyEvent* event) {
+    // A held key's repeats come as releases and presses marked as repeats.
+    if (MovesASlider(*event) && !event->isAutoRepeat())
+        EndKeyDrag();
+    QSlider::keyReleaseEvent(event);
+}
+
+void VelQtGradientSlider::focusOutEvent(QFocusEvent* event) {
+    EndKeyDrag();
+    QSlider::focusOutEvent(event);
+}
+
+void VelQtGradientSlider::EndKeyDrag() {
+    if (!KeyHeld)
+        return;
+    KeyHeld = false;
+    setSliderDown(false);
+}
+
 VelQtWheel::VelQtWheel(QWidget* parent) : QWidget(parent) {
     setFixedHeight(20);
     setMinimumWidth(120);

@@ -61,7 +61,9 @@ private:
     int Characters = 6;
 };
 
-/// A horizontal slider whose groove shows a colour gradient.
+/// A horizontal slider whose groove shows a colour gradient; its handle is framed while it has
+/// the focus. A key that moves it (arrows, Page Up and Down, Home, End) holds it down until the
+/// key goes up, as the pointer does, so that a key held down is one drag.
 class VelQtGradientSlider : public QSlider {
     Q_OBJECT
 public:
@@ -70,8 +72,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void EndKeyDrag();
+    bool KeyHeld = false;
     QColor Start{Qt::white};
     QColor End{Qt::black};
 };

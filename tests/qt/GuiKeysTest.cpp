@@ -78,14 +78,13 @@ void KeyOnWheel(ViewedSession& s, Qt::Key key) {
     QTest::keyClick(wheel, key);
 }
 
-// A key held down on the thumb wheel: its first press, `repeats` repeats, its release.
-void HoldKeyOnWheel(ViewedSession& s, Qt::Key key, int repeats) {
-    auto* wheel = s.Qt<VelQtWheel>("frame[3]/scalarWheel");
-    ASSERT_NE(nullptr, wheel);
-    wheel->setFocus();
-    auto send = [wheel, key](QEvent::Type type, bool repeat) {
+// A key held down on `widget`: its first press, `repeats` repeats, its release.
+void HoldKey(QWidget* widget, Qt::Key key, int repeats) {
+    ASSERT_NE(nullptr, widget);
+    widget->setFocus();
+    auto send = [widget, key](QEvent::Type type, bool repeat) {
         QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
-        QApplication::sendEvent(wheel, &event);
+        QApplication::sendEvent(widget, &event);
     };
     send(QEvent::KeyPress, false);
     for (int i = 0; i < repeats; ++i) {
@@ -93,6 +92,10 @@ void HoldKeyOnWheel(ViewedSession& s, Qt::Key key, int repeats) {
         send(QEvent::KeyPress, true);
     }
     send(QEvent::KeyRelease, false);
+}
+
+void HoldKeyOnWheel(ViewedSession& s, Qt::Key key, int repeats) {
+    HoldKey(s.Qt<VelQtWheel>("frame[3]/scalarWheel"), key, repeats);
 }
 
 const InputCase KeyCases[] = {
@@ -216,6 +219,23 @@ TEST_F(QtViewTest, AKeyHeldOnTheWheelIsOneStep) {
     KeyOnWheel(s, Qt::Key_PageUp);
     EXPECT_EQ(atEnd, history.GetUndoCount());
     EXPECT_TRUE(s.Play("expect-value Surface thickness 50"));
+}
+
+// So is a key held down on a slider; a press of its own is a step of its own.
+TEST_F(QtViewTest, AKeyHeldOnASliderIsOneStep) {
+    ViewedSession s;
+    ASSERT_TRUE(s.Play("open Surface"));
+    const VelRmaChangeHistory& history = s.Session->GetScene().GetHistory();
+    const int steps = history.GetUndoCount();
+    QSlider* slider = s.Qt<QSlider>("frame[2]/scalarSlider");
+    HoldKey(slider, Qt::Key_Right, 3);
+    EXPECT_EQ(steps + 1, history.GetUndoCount());
+    EXPECT_FALSE(slider->isSliderDown());
+    EXPECT_TRUE(s.Play("expect-value Surface roughness 0.34"));
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(steps + 2, history.GetUndoCount());
+    ASSERT_TRUE(s.Play("expect-value Surface roughness 0.33\nundo\nundo\n"
+                       "expect-value Surface roughness 0.3"));
 }
 
 // Tab reaches the thumb wheel, and the view's own widgets show that they have the focus.
