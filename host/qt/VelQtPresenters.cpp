@@ -137,8 +137,11 @@ class WindowPresenter : public VelQtPresenter, public VelQtWindowPresenter {
 public:
     using VelQtPresenter::VelQtPresenter;
     ~WindowPresenter() override {
-        if (auto* window = static_cast<VelQtWindow*>(Outer))
+        if (auto* window = static_cast<VelQtWindow*>(Outer)) {
             window->OnClose = nullptr;
+            window->OnEscape = nullptr;
+            window->OnReturn = nullptr;
+        }
     }
 
     void Make(QWidget* parent) override {
@@ -182,7 +185,26 @@ public:
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressOK(w); }); });
             Link(Buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked,
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
+            // The keys press the buttons, so the toolkit sees the same input as from a click:
+            // Return OK (the default button, and nothing while it is insensitive), Escape Cancel.
+            QPushButton* ok = Buttons->button(QDialogButtonBox::Ok);
+            ok->setDefault(true);
+            // A button with the focus takes Return itself, as in a dialog.
+            for (QAbstractButton* button : Buttons->buttons())
+                if (auto* push = qobject_cast<QPushButton*>(button))
+                    push->setAutoDefault(true);
+            window->OnReturn = [ok] {
+                ok->click();
+                return true;
+            };
+            QPushButton* cancel = Buttons->button(QDialogButtonBox::Cancel);
+            window->OnEscape = [cancel] {
+                cancel->click();
+                return true;
+            };
         }
+        // An editor window leaves Escape and Ctrl+W to VelQtWindow: they close it as its close
+        // box does (through OnClose), with whatever that does first.
     }
 
     void Apply(std::string_view property) override {

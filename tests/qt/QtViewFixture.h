@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -129,3 +130,42 @@ inline std::string WriteLongScene(const std::string& folder, int rows) {
 }
 
 class QtViewTest : public LedgerTest {};
+
+/// A person's input on the Qt widgets and the script action that does the same.
+struct InputCase {
+    const char* Name;
+    /// Played in both sessions first.
+    const char* Setup;
+    /// The shader whose model is compared.
+    const char* Shader;
+    /// What the person does on the Qt widgets.
+    std::function<void(ViewedSession&)> Person;
+    /// The same as a script.
+    std::string Script;
+};
+
+inline void PrintTo(const InputCase& input, std::ostream* out) {
+    *out << input.Name;
+}
+
+/// Plays the person's input in one session and the script in another, after the same setup,
+/// and expects the same model and widget trees; and that the input changed something.
+inline void ExpectTheInputDoesWhatTheScriptDoes(const InputCase& input) {
+    std::string byPerson, byScript;
+    {
+        ViewedSession session;
+        ASSERT_TRUE(session.Play(input.Setup));
+        const std::string before = session.State(input.Shader);
+        input.Person(session);
+        QApplication::processEvents();
+        byPerson = session.State(input.Shader);
+        EXPECT_NE(before, byPerson) << "the person's input changed nothing";
+    }
+    {
+        ViewedSession session;
+        ASSERT_TRUE(session.Play(input.Setup));
+        ASSERT_TRUE(session.Play(input.Script));
+        byScript = session.State(input.Shader);
+    }
+    EXPECT_EQ(byScript, byPerson);
+}
