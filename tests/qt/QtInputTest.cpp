@@ -44,10 +44,6 @@ std::string TenWheelSteps() {
     return text;
 }
 
-void PrintTo(const InputCase& input, std::ostream* out) {
-    *out << input.Name;
-}
-
 // Presses at `from` on `widget`, moves through `to` and releases there.
 void Drag(QWidget* widget, QPoint from, QPoint to) {
     ASSERT_NE(nullptr, widget);
