@@ -21,11 +21,11 @@
 #include "host/dialog/VelRmaScalarSlider.h"
 #include "host/dialog/VelRmaScalarWheel.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/qt/VelQtColorDialog.h"
 #include "host/qt/VelQtParts.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -63,11 +63,6 @@ QColor ToColor(double red, double green, double blue) {
     };
     return QColor::fromRgbF(static_cast<float>(clamp(red)), static_cast<float>(clamp(green)),
                             static_cast<float>(clamp(blue)));
-}
-
-VelRmaColor FromQt(const QColor& color) {
-    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
-            static_cast<float>(color.blueF())};
 }
 
 bool Is(std::string_view property, std::initializer_list<std::string_view> names) {
@@ -337,6 +332,9 @@ public:
         Combo = new QComboBox(parent);
         Outer = Combo;
         Link(Combo, QOverload<int>::of(&QComboBox::activated), [this](int line) {
+            // Opened and closed on the line it shows: nothing was chosen.
+            if (line == static_cast<const VelDlgCombo*>(Widget)->GetSelect())
+                return;
             Deliver([line](VelDialog& w) { return VelUserInput::ChooseComboLine(w, line); });
         });
     }
@@ -579,43 +577,61 @@ public:
         Swatch->setToolTip(QObject::tr("Choose a colour"));
         Brightness = new VelQtGradientSlider(box);
         Brightness->setRange(0, 1000);
-        ValueText = new QLabel(box);
         row->addWidget(Swatch);
         row->addWidget(Brightness, 1);
-        row->addWidget(ValueText);
+        // Each component can be typed; the others are delivered as held, bit for bit.
+        const char* names[] = {"red", "green", "blue"};
+        const QString helps[] = {QObject::tr("Red"), QObject::tr("Green"), QObject::tr("Blue")};
+        for (int i = 0; i < 3; ++i) {
+            Fields[i] = new VelQtComponentField(box);
+            Fields[i]->setObjectName(QLatin1String(names[i]));
+            Fields[i]->SetHelp(helps[i]);
+            row->addWidget(Fields[i]);
+        }
         Wire();
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
         if (!Is(property, {"color"}))
             return;
-        const VelRmaColor& color = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
-        const QColor shown = ToColor(color.Red, color.Green, color.Blue);
+        const VelRmaColor& color = HeldColor();
+        const QColor shown = VelQtShownColor(color);
         Swatch->SetColor(shown);
+        double hue = 0, saturation = 0, value = 0;
+        VelQtToHsv(shown.redF(), shown.greenF(), shown.blueF(), hue, saturation, value);
         if (!Brightness->isSliderDown()) {
             const QSignalBlocker block(Brightness);
-            Brightness->setValue(qRound(shown.toHsv().valueF() * 1000));
+            Brightness->setValue(qRound(value * 1000));
         }
-        QColor full = shown.toHsv();
-        full.setHsvF(std::max(0.0f, full.hsvHueF()), full.hsvSaturationF(), 1.0f);
-        Brightness->SetGradient(Qt::black, full);
-        ValueText->setText(QStringLiteral("%1  %2  %3")
-                               .arg(static_cast<double>(color.Red), 0, 'f', 2)
-                               .arg(static_cast<double>(color.Green), 0, 'f', 2)
-                               .arg(static_cast<double>(color.Blue), 0, 'f', 2));
+        double red = 0, green = 0, blue = 0;
+        VelQtFromHsv(hue, saturation, 1.0, red, green, blue);
+        Brightness->SetGradient(Qt::black,
+                                QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
+                                                 static_cast<float>(blue)));
+        Fields[0]->SetValue(color.Red);
+        Fields[1]->SetValue(color.Green);
+        Fields[2]->SetValue(color.Blue);
     }
 
 private:
+    const VelRmaColor& HeldColor() const {
+        return static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
+    }
+
+    // The colour held when the drag began at another value: its hue, saturation and intensity.
     VelRmaColor WithBrightness(int position) const {
-        // The hue and saturation of the colour held when the drag began.
-        QColor color = ToColor(Start.Red, Start.Green, Start.Blue).toHsv();
-        color.setHsvF(std::max(0.0f, color.hsvHueF()), color.hsvSaturationF(), position / 1000.0f);
-        return FromQt(color);
+        const QColor unit = VelQtShownColor(Start);
+        double hue = 0, saturation = 0, value = 0;
+        VelQtToHsv(unit.redF(), unit.greenF(), unit.blueF(), hue, saturation, value);
+        double red = 0, green = 0, blue = 0;
+        VelQtFromHsv(hue, saturation, position / 1000.0, red, green, blue);
+        const double intensity = VelQtColorIntensity(Start);
+        return {static_cast<float>(red * intensity), static_cast<float>(green * intensity),
+                static_cast<float>(blue * intensity)};
     }
 
     void Wire() {
-        Link(Brightness, &QSlider::sliderPressed,
-             [this] { Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor(); });
+        Link(Brightness, &QSlider::sliderPressed, [this] { Start = HeldColor(); });
         Link(Brightness, &QSlider::valueChanged, [this](int position) {
             if (Brightness->isSliderDown()) {
                 Held = true;
@@ -623,7 +639,7 @@ private:
                 Deliver([color](VelDialog& w) { return VelUserInput::HoldColor(w, color); });
                 return;
             }
-            Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
+            Start = HeldColor();
             const VelRmaColor color = WithBrightness(position);
             Deliver([color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
         });
@@ -634,33 +650,35 @@ private:
             Deliver([](VelDialog& w) { return VelUserInput::Release(w); });
         });
         Link(Swatch, &QAbstractButton::clicked, [this] { OpenPicker(); });
+        float VelRmaColor::*parts[] = {&VelRmaColor::Red, &VelRmaColor::Green, &VelRmaColor::Blue};
+        for (int i = 0; i < 3; ++i) {
+            float VelRmaColor::*part = parts[i];
+            Fields[i]->OnCommit = [this, part](float typed) {
+                VelRmaColor color = HeldColor();
+                color.*part = typed;
+                Deliver([color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
+            };
+        }
     }
 
     void OpenPicker() {
-        const VelRmaColor& held = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
-        auto* picker = new QColorDialog(ToColor(held.Red, held.Green, held.Blue), Outer->window());
+        auto* picker = new VelQtColorDialog(HeldColor(), Outer->window());
         picker->setAttribute(Qt::WA_DeleteOnClose);
-        picker->setWindowTitle(QObject::tr("Choose a colour"));
         // The picker lives in the window, which may outlive this presenter: it delivers through
-        // the host, which knows whether the widget is still there.
+        // the host, which knows whether the widget is still there. Only a changed colour is
+        // delivered, as it was left: OK on an untouched colour writes nothing.
         VelQtPresenterHost* host = &Host;
         const VelDialog* widget = Widget;
-        auto colors = std::make_shared<std::vector<VelRmaColor>>();
-        QObject::connect(picker, &QColorDialog::currentColorChanged, picker,
-                         [colors](const QColor& color) { colors->push_back(FromQt(color)); });
-        QObject::connect(picker, &QColorDialog::colorSelected, picker,
-                         [host, widget, colors](const QColor& color) {
-                             colors->push_back(FromQt(color));
-                             host->Deliver(widget, [colors](VelDialog& w) {
-                                 return VelUserInput::PickColor(w, *colors);
-                             });
-                         });
+        picker->OnChosen = [host, widget](const VelRmaColor& color) {
+            host->Deliver(widget,
+                          [color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
+        };
         picker->open();
     }
 
     VelQtSwatch* Swatch = nullptr;
     VelQtGradientSlider* Brightness = nullptr;
-    QLabel* ValueText = nullptr;
+    VelQtComponentField* Fields[3] = {};
     VelRmaColor Start{};
     bool Held = false;
 };
