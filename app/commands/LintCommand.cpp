@@ -66,8 +66,8 @@ struct Finding {
 };
 
 const char* const MessageSuffixes[] = {"Label", "Description", "Group"};
-const char* const ResourceSuffixes[] = {"Default", "Min",  "Max",    "Step",
-                                        "Widget",  "Unit", "Preview"};
+const char* const ResourceSuffixes[] = {"Default", "Min",    "Max",  "Step",   "SoftMin",
+                                        "SoftMax", "Widget", "Unit", "Preview"};
 const char* const Units[] = {"mm", "cm", "m", "km", "deg"};
 
 std::string Lower(std::string text) {

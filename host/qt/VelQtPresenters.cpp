@@ -23,6 +23,7 @@
 #include "host/dialog/VelUserInput.h"
 #include "host/qt/VelQtColorDialog.h"
 #include "host/qt/VelQtParts.h"
+#include "host/qt/VelQtSliderExtent.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -107,8 +108,10 @@ void SetTextWidth(QWidget* widget, int characters, int extra) {
 
 // A number field's tooltip adds its range and step, in the unit it shows, to the short help
 // (its own, else the one of the frame it sits in, which its tooltip would hide).
+// A range end of no limit (a catalog's largest float) is said so; a slider that shows only part
+// of its range (a soft range) says which part.
 QString NumberToolTip(const VelDialog* widget, const VelDlgNumberField& field, VelDlgUnit unit,
-                      const QString& help) {
+                      const QString& help, const double* extent = nullptr) {
     QString text = help;
     for (const VelDialog* at = widget->GetParent(); text.isEmpty() && at; at = at->GetParent())
         if (!at->GetShortHelp().IsNull())
@@ -118,9 +121,22 @@ QString NumberToolTip(const VelDialog* widget, const VelDlgNumberField& field, V
         copy.Value = value;
         return VelQtText(copy.GetDisplayedText(unit));
     };
-    const QString range = QObject::tr("From %1 to %2, step %3")
-                              .arg(shown(std::min(field.Min, field.Max)),
-                                   shown(std::max(field.Min, field.Max)), shown(field.Step));
+    const double low = std::min(field.Min, field.Max), high = std::max(field.Min, field.Max);
+    const bool openLow = VelQtIsOpenEnd(low), openHigh = VelQtIsOpenEnd(high);
+    QString range;
+    if (openLow && openHigh)
+        range = QObject::tr("Any value, step %1").arg(shown(field.Step));
+    else if (openHigh)
+        range = QObject::tr("From %1, no upper limit, step %2").arg(shown(low), shown(field.Step));
+    else if (openLow)
+        range =
+            QObject::tr("Up to %1, no lower limit, step %2").arg(shown(high), shown(field.Step));
+    else
+        range =
+            QObject::tr("From %1 to %2, step %3").arg(shown(low), shown(high), shown(field.Step));
+    if (extent && (extent[0] != low || extent[1] != high))
+        range += QLatin1Char('\n') +
+                 QObject::tr("The slider shows %1 to %2").arg(shown(extent[0]), shown(extent[1]));
     return text.isEmpty() ? range : text + QLatin1Char('\n') + range;
 }
 
@@ -462,8 +478,11 @@ public:
         row->addWidget(ValueText);
     }
     void Apply(std::string_view property) override {
-        ApplyCommon(property);
         const auto* control = static_cast<const VelRmaScalarControl*>(Widget);
+        // Before the tooltip, which names the extent.
+        if (Slider && Is(property, {"range"}))
+            VelQtSliderExtent(*control, Low, High);
+        ApplyCommon(property);
         if (Is(property, {"value", "format", "unit", "range"})) {
             const QString text = VelQtText(control->GetDisplayedText());
             if (ValueText->text() != text)
@@ -478,12 +497,13 @@ public:
             double min = 0, max = 1, step = 0;
             control->GetMinMaxStep(min, max, step);
             const QSignalBlocker block(Slider);
-            Steps = SliderPositions(min, max, step);
+            Steps = SliderPositions(Low, High, step);
             Slider->setRange(0, Steps);
             Slider->setPageStep(std::max(1, Steps / 10));
-            // A handle under the pointer stays where the person holds it.
+            // A handle under the pointer stays where the person holds it. A value outside the
+            // extent puts the handle at its end; the text shows the value as it is.
             if (!Slider->isSliderDown()) {
-                const double fraction = max > min ? (control->GetValue() - min) / (max - min) : 0.0;
+                const double fraction = (control->GetValue() - Low) / (High - Low);
                 Slider->setValue(
                     static_cast<int>(std::round(std::min(std::max(fraction, 0.0), 1.0) * Steps)));
             }
@@ -500,18 +520,15 @@ public:
 protected:
     QString ToolTip(const QString& help) const override {
         const auto* control = static_cast<const VelRmaScalarControl*>(Widget);
-        return NumberToolTip(Widget, control->GetNumberField(), control->GetUnit(), help);
+        const double extent[] = {Low, High};
+        return NumberToolTip(Widget, control->GetNumberField(), control->GetUnit(), help,
+                             Slider ? extent : nullptr);
     }
 
 private:
-    double ValueAt(int position) const {
-        const auto* control = static_cast<const VelRmaScalarControl*>(Widget);
-        double min = 0, max = 1, step = 0;
-        control->GetMinMaxStep(min, max, step);
-        if (!(max > min))
-            return min;
-        return min + (max - min) * position / Steps;
-    }
+    // The value at a handle position: within the extent shown, which the toolkit keeps within
+    // the range.
+    double ValueAt(int position) const { return Low + (High - Low) * position / Steps; }
 
     void Hold(double value) {
         Held = true;
@@ -562,6 +579,8 @@ private:
     VelQtGradientSlider* Slider = nullptr;
     VelQtWheel* Wheel = nullptr;
     int Steps = 1000;
+    // The extent of the slider bar (VelQtSliderExtent).
+    double Low = 0, High = 1;
     double WheelStart = 0;
     bool Held = false;
 };

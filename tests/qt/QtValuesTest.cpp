@@ -38,7 +38,9 @@ const char* const LampScene = R"({
           {"name": "gain", "type": "VelRmaScalar", "value": 1.7},
           {"name": "count", "type": "VelRmaInteger", "value": 42},
           {"name": "level", "type": "VelRmaScalar", "value": -3},
-          {"name": "mode", "type": "VelRmaInteger", "value": 1}
+          {"name": "mode", "type": "VelRmaInteger", "value": 1},
+          {"name": "ior", "type": "VelRmaScalar", "value": 4},
+          {"name": "width", "type": "VelRmaScalar", "value": 10}
         ]}
       ]}
     ]}
@@ -63,6 +65,21 @@ Max = "5"
 Widget = "combo"
 Min = "0"
 Max = "3"
+
+[ior]
+Widget = "slider"
+Min = "0"
+Max = "3.4028235e+38"
+Step = "0.02"
+SoftMin = "1"
+SoftMax = "3"
+
+[width]
+Widget = "slider"
+Unit = "cm"
+Min = "0"
+Max = "100"
+SoftMax = "4"
 )";
 
 void Write(const QString& path, const char* text) {
@@ -305,6 +322,38 @@ TEST_F(QtValuesTest, ValuesOutsideTheRangeAreShownAndKept) {
     session->Play("close");
     EXPECT_EQ(0, Steps(*session));
     EXPECT_EQ(original, Saved(*session));
+}
+
+// A slider shows the soft part of its range (in the catalog's unit), a value beyond it with the
+// handle at the end and its text as it is; moving the handle enters values of that part, and the
+// tooltip names both.
+TEST_F(QtValuesTest, SlidersShowTheSoftRange) {
+    auto session = OpenLamp();
+    QWidget* ior = session->View->WidgetFor(session->Widget("frame[6]/scalarSlider"));
+    ASSERT_NE(nullptr, ior);
+    auto* bar = ior->findChild<QSlider*>();
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ("4.00", ior->findChild<QLabel*>()->text().toStdString());
+    EXPECT_EQ(bar->maximum(), bar->value());
+    const std::string tip = ior->toolTip().toStdString();
+    EXPECT_NE(std::string::npos, tip.find("From 0.00, no upper limit")) << tip;
+    EXPECT_NE(std::string::npos, tip.find("The slider shows 1.00 to 3.00")) << tip;
+    EXPECT_EQ(0, Steps(*session));
+
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Home);
+    EXPECT_FLOAT_EQ(1.0f, Value(*session, "ior").Numbers[0]);
+    QTest::keyClick(bar, Qt::Key_End);
+    EXPECT_FLOAT_EQ(3.0f, Value(*session, "ior").Numbers[0]);
+
+    // Centimetres in the catalog: the extent 0 to 4 cm, the model in millimetres.
+    QWidget* width = session->View->WidgetFor(session->Widget("frame[7]/scalarSlider"));
+    ASSERT_NE(nullptr, width);
+    auto* widthBar = width->findChild<QSlider*>();
+    EXPECT_EQ(widthBar->maximum() / 4, widthBar->value());
+    widthBar->setFocus();
+    QTest::keyClick(widthBar, Qt::Key_End);
+    EXPECT_FLOAT_EQ(40.0f, Value(*session, "width").Numbers[0]);
 }
 
 } // namespace
