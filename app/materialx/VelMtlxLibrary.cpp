@@ -103,10 +103,9 @@ CatalogRange RangeOf(const VelMtlxInput& input) {
     float step = 0;
     if (VelMtlxParseNumber(input.Step, step) && step != 0 && (!integer || std::fabs(step) >= 1))
         range.Resources.emplace_back(".Step", number(step));
-    else if (hasLow && hasHigh && !hasSoftLow && !hasSoftHigh)
-        ; // a closed range alone: the module derives the step from it
-    else if (range.Slider)
-        // What the module derives from a closed range: a hundredth of the extent.
+    else if (range.Slider && (hasSoftLow || hasSoftHigh || !hasLow || !hasHigh))
+        // What the module derives from a closed range alone (for which nothing is written): a
+        // hundredth of the extent.
         range.Resources.emplace_back(
             ".Step", integer ? std::to_string(std::max(1, static_cast<int>((to - from) / 100)))
                              : VelMtlxNumber((to - from) / 100.0f));
