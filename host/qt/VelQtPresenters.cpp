@@ -365,8 +365,14 @@ public:
                 [this](int i, const QString& text) { Combo->setItemText(i, text); },
                 [this](const QString& text) { Combo->addItem(text); },
                 [this] { Combo->removeItem(Combo->count() - 1); });
-        if (Is(property, {"lines", "selected"}))
-            Combo->setCurrentIndex(combo->GetSelect());
+        if (Is(property, {"lines", "selected"})) {
+            // A value that is none of the lines selects none: the combo says so, and the value
+            // stays until a line is chosen.
+            const int line = combo->GetSelect();
+            Combo->setCurrentIndex(line >= 0 && line < Combo->count() ? line : -1);
+            if (Combo->currentIndex() < 0 && Combo->placeholderText().isEmpty())
+                Combo->setPlaceholderText(QObject::tr("(a value of none of these lines)"));
+        }
     }
 
 private:

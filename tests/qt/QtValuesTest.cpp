@@ -40,7 +40,8 @@ const char* const LampScene = R"({
           {"name": "level", "type": "VelRmaScalar", "value": -3},
           {"name": "mode", "type": "VelRmaInteger", "value": 1},
           {"name": "ior", "type": "VelRmaScalar", "value": 4},
-          {"name": "width", "type": "VelRmaScalar", "value": 10}
+          {"name": "width", "type": "VelRmaScalar", "value": 10},
+          {"name": "shape", "type": "VelRmaInteger", "value": 7}
         ]}
       ]}
     ]}
@@ -73,6 +74,11 @@ Max = "3.4028235e+38"
 Step = "0.02"
 SoftMin = "1"
 SoftMax = "3"
+
+[shape]
+Widget = "combo"
+Min = "0"
+Max = "3"
 
 [width]
 Widget = "slider"
@@ -315,6 +321,12 @@ TEST_F(QtValuesTest, ValuesOutsideTheRangeAreShownAndKept) {
     QTest::keyClick(mode->view(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(1, mode->currentIndex());
+
+    // A value that is none of the combo's lines selects none, and says so.
+    auto* shape = session->Qt<QComboBox>("frame[8]/integerCombo");
+    ASSERT_NE(nullptr, shape);
+    EXPECT_EQ(-1, shape->currentIndex());
+    EXPECT_FALSE(shape->placeholderText().isEmpty());
 
     EXPECT_EQ(0, Steps(*session));
     EXPECT_EQ("42", count->text().toStdString());
