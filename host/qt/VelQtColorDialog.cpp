@@ -334,9 +334,11 @@ VelQtColorDialog::VelQtColorDialog(const VelRmaColor& color, QWidget* parent)
     P->SaturationValue = new PickerArea(this, true);
     P->SaturationValue->setObjectName(QStringLiteral("saturationValue"));
     P->SaturationValue->setToolTip(tr("Saturation (across) and value (up) of the colour"));
+    P->SaturationValue->setAccessibleName(tr("Saturation and value"));
     P->HueStrip = new PickerArea(this, false);
     P->HueStrip->setObjectName(QStringLiteral("hueStrip"));
     P->HueStrip->setToolTip(tr("Hue"));
+    P->HueStrip->setAccessibleName(tr("Hue"));
     pickers->addWidget(P->SaturationValue);
     pickers->addWidget(P->HueStrip);
 

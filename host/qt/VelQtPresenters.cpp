@@ -611,6 +611,7 @@ public:
             Fields[i] = new VelQtComponentField(box);
             Fields[i]->setObjectName(QLatin1String(names[i]));
             Fields[i]->SetHelp(helps[i]);
+            Fields[i]->setAccessibleName(helps[i]);
             row->addWidget(Fields[i]);
         }
         Wire();

@@ -244,10 +244,17 @@ TEST_F(QtValuesTest, ColourDialogPickersKeepTheIntensity) {
     EXPECT_NEAR(2.5, picked.Blue, 0.05);
     EXPECT_LT(picked.Red, picked.Blue);
     EXPECT_EQ("2.5", Field(dialog, "intensity")->text().toStdString());
+    // The arrow keys move the pickers too: a step down in value.
+    auto* area = dialog->findChild<QWidget*>(QStringLiteral("saturationValue"));
+    ASSERT_NE(nullptr, area);
+    area->setFocus();
+    QTest::keyClick(area, Qt::Key_Down);
+    EXPECT_NEAR(picked.Blue * 0.99, dialog->GetColor().Blue, 1e-4);
+    const VelRmaColor darker = dialog->GetColor();
 
     TypeInto(Field(dialog, "intensity"), "5");
     EXPECT_NEAR(5.0, dialog->GetColor().Blue, 0.1);
-    EXPECT_NEAR(picked.Red * 2.0, dialog->GetColor().Red, 1e-5);
+    EXPECT_NEAR(darker.Red * 2.0, dialog->GetColor().Red, 1e-5);
 
     const VelRmaColor before = dialog->GetColor();
     TypeInto(Field(dialog, "green"), "plenty");
