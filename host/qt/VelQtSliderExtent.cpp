@@ -83,7 +83,7 @@ bool SoftEnd(const VelString& catalog, const std::string& key, double factor, do
 } // namespace
 
 bool VelQtIsOpenEnd(double end) {
-    return !std::isfinite(end) || std::fabs(end) >= 1e30;
+    return !std::isfinite(end) || std::fabs(end) >= 2147483647.0;
 }
 
 void VelQtSliderExtent(const VelRmaScalarControl& slider, double& low, double& high) {

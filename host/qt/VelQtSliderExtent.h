@@ -6,8 +6,9 @@
 
 class VelRmaScalarControl;
 
-/// Whether a range end means "no limit": not finite, or of a magnitude of 1e30 or more (a
-/// catalog writes the largest float for a range open at that end).
+/// Whether a range end means "no limit": not finite, or of a magnitude of 2147483647 or more (a
+/// catalog writes the largest float, or for an integer the largest 32-bit one, for a range open
+/// at that end).
 bool VelQtIsOpenEnd(double end);
 
 /// The extent the slider `slider` shows, in its value unit (lengths in metres, angles in

@@ -41,7 +41,8 @@ const char* const LampScene = R"({
           {"name": "mode", "type": "VelRmaInteger", "value": 1},
           {"name": "ior", "type": "VelRmaScalar", "value": 4},
           {"name": "width", "type": "VelRmaScalar", "value": 10},
-          {"name": "shape", "type": "VelRmaInteger", "value": 7}
+          {"name": "shape", "type": "VelRmaInteger", "value": 7},
+          {"name": "copies", "type": "VelRmaInteger", "value": 3}
         ]}
       ]}
     ]}
@@ -74,6 +75,11 @@ Max = "3.4028235e+38"
 Step = "0.02"
 SoftMin = "1"
 SoftMax = "3"
+
+[copies]
+Min = "1"
+Max = "2147483647"
+Step = "1"
 
 [shape]
 Widget = "combo"
@@ -310,6 +316,7 @@ TEST_F(QtValuesTest, ValuesOutsideTheRangeAreShownAndKept) {
     auto* count = session->Qt<QAbstractSpinBox>("frame[3]/integerSpinner");
     ASSERT_NE(nullptr, count);
     EXPECT_EQ("42", count->text().toStdString());
+    EXPECT_NE(std::string::npos, count->toolTip().toStdString().find("From 0 to 10"));
     auto* level = session->Qt<QAbstractSpinBox>("frame[4]/scalarSpinner");
     ASSERT_NE(nullptr, level);
     EXPECT_EQ("-3.00", level->text().toStdString());
@@ -373,6 +380,12 @@ TEST_F(QtValuesTest, SlidersShowTheSoftRange) {
     widthBar->setFocus();
     QTest::keyClick(widthBar, Qt::Key_End);
     EXPECT_FLOAT_EQ(40.0f, Value(*session, "width").Numbers[0]);
+
+    // The largest integer as an end is no limit, and said so.
+    auto* copies = session->Qt<QAbstractSpinBox>("frame[9]/integerSpinner");
+    ASSERT_NE(nullptr, copies);
+    EXPECT_NE(std::string::npos, copies->toolTip().toStdString().find("From 1, no upper limit"))
+        << copies->toolTip().toStdString();
 }
 
 } // namespace
