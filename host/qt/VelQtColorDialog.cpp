@@ -118,8 +118,8 @@ void VelQtFromHsv(double hue, double saturation, double value, double& red, doub
 VelQtComponentField::VelQtComponentField(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QFontMetrics metrics(font());
-    setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0.000000")) + 12);
-    setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("00000.00000")) + 12);
+    setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("0.0000")) + 12);
+    setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("0000.00000")) + 12);
     connect(this, &QLineEdit::editingFinished, this, [this] { Commit(); });
 }
 
