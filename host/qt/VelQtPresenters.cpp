@@ -21,8 +21,8 @@
 #include "host/dialog/VelRmaScalarSlider.h"
 #include "host/dialog/VelRmaScalarWheel.h"
 #include "host/dialog/VelUserInput.h"
-#include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtColorDialog.h"
+#include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtSliderExtent.h"
 
