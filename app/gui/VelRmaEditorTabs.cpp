@@ -1,7 +1,6 @@
 #include "app/gui/VelRmaEditorTabs.h"
 
 #include "app/session/VelRmaSession.h"
-#include "host/dialog/VelUserInput.h"
 #include "host/editor/VelRmaEditorWindows.h"
 #include "host/editor/VelRmaStepNames.h"
 #include "host/model/VelRmaMaterial.h"
@@ -99,11 +98,11 @@ VelRmaEditorTabs::VelRmaEditorTabs(QWidget* parent, VelQtView& view, OpenFunctio
         UpdateBreadcrumb();
         emit CurrentChanged();
     });
-    // A tab's close button closes its editor as a person closes a window: through the toolkit.
+    // A tab's close button closes its editor as the window's close box does: typing not yet
+    // taken goes in (or the person is asked), then the toolkit closes it.
     connect(Tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        const VelDialog* window = View.ToolkitWidgetOf(Tabs->widget(index));
-        if (window)
-            VelUserInput::CloseWindow(const_cast<VelDialog&>(*window));
+        if (QWidget* page = Tabs->widget(index))
+            page->close();
     });
 
     Floating = Settings()->value(QLatin1String(FloatingKey), false).toBool();
@@ -142,6 +141,10 @@ void VelRmaEditorTabs::SetFloating(bool floating) {
     Floating = floating;
     if (FloatingAction->isChecked() != floating)
         FloatingAction->setChecked(floating);
+    RememberFloating(floating);
+}
+
+void VelRmaEditorTabs::RememberFloating(bool floating) {
     Settings()->setValue(QLatin1String(FloatingKey), floating);
 }
 

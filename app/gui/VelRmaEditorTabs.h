@@ -48,6 +48,8 @@ public:
     /// Whether editors opened from now on are windows of their own (remembered).
     bool IsFloating() const { return Floating; }
     void SetFloating(bool floating);
+    /// Keeps the choice in the settings for the main windows made from now on.
+    static void RememberFloating(bool floating);
     /// The checkable action of that choice (for the Window menu).
     QAction* GetFloatingAction() const { return FloatingAction; }
 
