@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QSplitter>
@@ -104,6 +105,30 @@ TEST_F(EditorTabsTest, EditorsOpenAsTabsAndASecondOpenBringsTheFirstForward) {
     QApplication::processEvents();
     EXPECT_EQ(2, Editors());
     EXPECT_EQ(2, Tabs()->count());
+}
+
+// Closing a tab is closing its editor: what was typed without Return goes in first.
+TEST_F(EditorTabsTest, ClosingATabKeepsTheTypingNotYetCommitted) {
+    ASSERT_TRUE(Open("Surface"));
+    VelDialog* panel = Main->GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    QWidget* spinner =
+        Main->GetView().WidgetFor(VelDialogPath::Find(panel, "frame[5]/scalarSpinner"));
+    ASSERT_NE(nullptr, spinner);
+    auto* field = spinner->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, field);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(field->window()));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "45");
+    QWidget* close = Tabs()->tabBar()->tabButton(Tabs()->currentIndex(), QTabBar::RightSide);
+    ASSERT_NE(nullptr, close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(0, Editors());
+    EXPECT_EQ(0, Tabs()->count());
+    EXPECT_NEAR(0.7853982f,
+                Main->GetSession()->FindShader("Surface")->FindParameter("angle")->GetScalar(),
+                1e-5f);
 }
 
 TEST_F(EditorTabsTest, TheBreadcrumbFollowsNestedEditorsAndGoesBackUp) {
