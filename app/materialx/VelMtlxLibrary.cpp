@@ -65,6 +65,26 @@ VelMtlxInput ReadInput(const pugi::xml_node& node, const VelMtlxText& text) {
     return input;
 }
 
+// The description of an input, saying what stands for its value when a geometric property
+// does: "The surface normal (by default: geometric normal, world space)".
+std::string GeomPropDescription(const VelMtlxInput& input) {
+    if (input.DefaultGeomProp.empty())
+        return input.Doc;
+    static const char* const Known[][2] = {
+        {"Pobject", "position, object space"},         {"Pworld", "position, world space"},
+        {"Nobject", "geometric normal, object space"}, {"Nworld", "geometric normal, world space"},
+        {"Tobject", "tangent, object space"},          {"Tworld", "tangent, world space"},
+        {"Bobject", "bitangent, object space"},        {"Bworld", "bitangent, world space"},
+        {"UV0", "texture coordinates, set 0"},
+    };
+    std::string shown = input.DefaultGeomProp;
+    for (const auto& known : Known)
+        if (shown == known[0])
+            shown = known[1];
+    const std::string said = "by default: " + shown;
+    return input.Doc.empty() ? said : input.Doc + " (" + said + ")";
+}
+
 // The range keys of an input. The hard range (uimin, uimax) limits what a person enters; the soft
 // range (uisoftmin, uisoftmax) only sizes the slider (.SoftMin, .SoftMax), so a value beyond it,
 // typed or stored, is kept. The module reads .Min and .Max only as a pair: a range open at one
@@ -119,26 +139,6 @@ CatalogRange RangeOf(const VelMtlxInput& input) {
     if (hasSoftHigh)
         range.Resources.emplace_back(".SoftMax", number(softHigh));
     return range;
-}
-
-// The description of an input, saying what stands for its value when a geometric property
-// does: "The surface normal (by default: geometric normal, world space)".
-std::string GeomPropDescription(const VelMtlxInput& input) {
-    if (input.DefaultGeomProp.empty())
-        return input.Doc;
-    static const char* const Known[][2] = {
-        {"Pobject", "position, object space"},         {"Pworld", "position, world space"},
-        {"Nobject", "geometric normal, object space"}, {"Nworld", "geometric normal, world space"},
-        {"Tobject", "tangent, object space"},          {"Tworld", "tangent, world space"},
-        {"Bobject", "bitangent, object space"},        {"Bworld", "bitangent, world space"},
-        {"UV0", "texture coordinates, set 0"},
-    };
-    std::string shown = input.DefaultGeomProp;
-    for (const auto& known : Known)
-        if (shown == known[0])
-            shown = known[1];
-    const std::string said = "by default: " + shown;
-    return input.Doc.empty() ? said : input.Doc + " (" + said + ")";
 }
 
 // The default as the panels read it: numbers separated by spaces, vectors with three.
