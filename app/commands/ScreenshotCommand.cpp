@@ -2,6 +2,7 @@
 // window, so the editors can be seen without a display.
 #include "app/commands/VelRmaCommands.h"
 
+#include "app/gui/VelRmaPanelRows.h"
 #include "app/script/VelRmaScript.h"
 #include "app/session/VelRmaSession.h"
 #include "host/model/VelRmaShaderObject.h"
@@ -21,6 +22,7 @@ struct ScreenshotOptions {
     std::string Script;
     std::string Out;
     std::string Shader;
+    std::string Filter;
     double Scale = 1.0;
 };
 
@@ -45,6 +47,8 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         QApplication application(argc, argv);
         VelQtView view;
         VelRmaSession session(std::cout);
+        // Panels as the desktop editor shows them: in sections, with their filter.
+        view.SetPanelRows(VelRmaPanelRows([&session] { return &session; }));
         // The view's icons are found on the catalog search path, which the host sets.
         session.AddCatalogFolder(view.GetResourceFolder().toStdString());
         std::string message;
@@ -66,6 +70,9 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         }
         if (!shot.Script.empty() && !session.Run(script, message))
             return VelRmaFail(message);
+        if (!shot.Filter.empty())
+            for (QWidget* window : view.Windows())
+                view.SetFilter(window, QString::fromStdString(shot.Filter));
         QString error;
         const QStringList written =
             VelQtScreenshots::WriteAll(view, QString::fromStdString(shot.Out), error);
@@ -93,6 +100,9 @@ VelRmaCommand VelRmaAddScreenshotCommand(CLI::App& app, VelRmaHostOptions& optio
     command.Command->add_option("--out", shot->Out, "The folder the pictures go to")->required();
     command.Command->add_option("--shader", shot->Shader,
                                 "Open the editor of this shader before the script");
+    command.Command->add_option("--filter", shot->Filter,
+                                "Filter the panels of the windows by this text, as typed in "
+                                "their filter field");
     command.Command->add_option("--scale", shot->Scale, "Scale factor of the pictures (0.5 to 8)")
         ->capture_default_str();
     VelRmaAddHostOptions(command.Command, options);

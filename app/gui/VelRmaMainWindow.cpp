@@ -1,4 +1,5 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaPanelRows.h"
 #include "app/gui/VelRmaPreviews.h"
 
 #include "app/session/VelRmaParameterInfo.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -99,6 +101,15 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     UpdateEditMenu();
     View->SetLabelActions(
         [this](const VelDialog* label, QMenu& menu) { AddRowActions(label, menu); });
+    // Panels in sections with a filter; which sections are closed is kept between runs.
+    View->SetPanelRows(VelRmaPanelRows([this] { return Session.get(); }));
+    View->SetSectionFile(
+        QSettings(QSettings::UserScope,
+                  QCoreApplication::organizationName().isEmpty()
+                      ? QStringLiteral("velrma")
+                      : QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName() + QStringLiteral("-sections"))
+            .fileName());
     WindowMenu = menuBar()->addMenu(tr("&Window"));
     connect(WindowMenu, &QMenu::aboutToShow, this, &VelRmaMainWindow::FillWindowMenu);
     FillWindowMenu();

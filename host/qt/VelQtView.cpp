@@ -4,6 +4,7 @@
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/qt/VelQtPanelSections.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtPresenter.h"
 #include "host/qt/VelQtPresenters.h"
@@ -20,10 +21,14 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -55,6 +60,31 @@ bool TakesTab(const QWidget* widget, const QWidget* window) {
            widget->isVisibleTo(window);
 }
 
+// Escape in a filter field that holds text clears it (before a window's own Escape).
+class VelQtFilterKeys : public QObject {
+public:
+    explicit VelQtFilterKeys(QLineEdit* parent) : QObject(parent), Field(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != Field ||
+            (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || Field->text().isEmpty())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        Field->clear();
+        return true;
+    }
+
+private:
+    QLineEdit* Field;
+};
+
 } // namespace
 
 struct VelQtView::Impl : VelQtPresenterHost {
@@ -73,6 +103,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         // Rows not made yet keep this height, so that the panel scrolls as if they were there.
         int Estimate = 0;
         bool Lazy = false;
+        // A panel its host describes: its rows in sections, filtered (null: as the toolkit
+        // places them). The host is asked once, before the first row is made.
+        std::unique_ptr<VelQtPanelSections> Sections;
+        bool Described = false;
     };
 
     struct Item {
@@ -97,6 +131,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
             bool Watching = false;
             int RestoreScroll = -1;
             std::string RestoreFocus;
+            // Its panels in sections, and the filter over them.
+            std::vector<Item*> Sectioned;
+            QPointer<QLineEdit> Filter;
+            QPointer<QLabel> NoMatch;
         };
         // For a window only.
         std::unique_ptr<WindowState> State;
@@ -104,6 +142,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
+    VelQtView::PanelRows PanelRows;
+    VelQtSectionMemory SectionMemory;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
@@ -451,9 +491,11 @@ struct VelQtView::Impl : VelQtPresenterHost {
     }
 
     void MakeRow(Item& container, int row) {
+        Describe(container);
         Rows& rows = *container.Children;
         const auto at = static_cast<std::size_t>(row);
-        if (at >= rows.ByRow.size() || rows.Made[at])
+        // A row its section or the filter hides is made once it is shown.
+        if (at >= rows.ByRow.size() || rows.Made[at] || IsConcealed(rows, row))
             return;
         rows.Made[at] = 1;
         // Copied: making a widget may file others.
@@ -462,7 +504,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
             MakeFiled(container, widget, row);
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
-                grid->setRowMinimumHeight(row, 0);
+                grid->setRowMinimumHeight(GridRow(rows, row), 0);
     }
 
     // Makes a child of `container` filed under `row` (-1: without constraints), whole.
@@ -530,7 +572,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
             const bool fill = (at.Justification & FillWidth) != 0;
             const Qt::Alignment alignment =
                 fill ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-            grid->addWidget(outer, std::max(at.Row, 0), std::max(at.Column, 0),
+            grid->addWidget(outer, GridRow(rows, std::max(at.Row, 0)), std::max(at.Column, 0),
                             std::max(at.RowSpan, 1), std::max(at.ColumnSpan, 1), alignment);
             const int column = std::max(at.Column, 0);
             if (fill && rows.FillColumns.insert(column).second)
@@ -545,13 +587,140 @@ struct VelQtView::Impl : VelQtPresenterHost {
             }
             if (!rows.FillColumns.count(rows.LastColumn + 1))
                 grid->setColumnStretch(rows.LastColumn + 1, rows.FillColumns.empty() ? 1 : 0);
-            rows.NextFreeRow = std::max(rows.NextFreeRow, at.Row + std::max(at.RowSpan, 1));
+            rows.NextFreeRow =
+                std::max(rows.NextFreeRow, GridRow(rows, at.Row) + std::max(at.RowSpan, 1));
         } else {
             // A row of its own, after the rows filed so far.
-            rows.NextFreeRow = std::max(rows.NextFreeRow, static_cast<int>(rows.ByRow.size()));
+            rows.NextFreeRow =
+                std::max(rows.NextFreeRow, GridRow(rows, static_cast<int>(rows.ByRow.size())));
             grid->addWidget(outer, rows.NextFreeRow++, 0, 1, -1, item.Shown->FreeRowAlignment());
         }
         item.Placed = true;
+    }
+
+    // ---- panels in sections, and their filter -----------------------------------------------
+
+    static int GridRow(const Rows& rows, int row) {
+        return rows.Sections ? rows.Sections->GridRow(row) : row;
+    }
+    static int RowAt(const Rows& rows, int index) {
+        return rows.Sections ? rows.Sections->RowAt(index) : index;
+    }
+    static bool IsConcealed(const Rows& rows, int row) {
+        return rows.Sections && rows.Sections->Concealed(row);
+    }
+
+    bool Concealed(const VelDialog* widget) const override {
+        const Item* item = Find(widget);
+        return item && item->Parent && item->Parent->Children && item->FiledRow >= 0 &&
+               IsConcealed(*item->Parent->Children, item->FiledRow);
+    }
+
+    // Asks the host, once, whether it describes the rows of `container`, before its first row
+    // is made.
+    void Describe(Item& container) {
+        Rows& rows = *container.Children;
+        if (rows.Described || !container.Shown || !container.Window ||
+            container.Window == &container)
+            return;
+        rows.Described = true;
+        VelQtPanelLayout layout;
+        QGridLayout* grid = container.Shown->GetGrid();
+        if (!PanelRows || !grid || !PanelRows(container.Widget, layout))
+            return;
+        rows.Sections = std::make_unique<VelQtPanelSections>(
+            layout, static_cast<int>(rows.ByRow.size()), SectionMemory);
+        const VelDialog* widget = container.Widget;
+        rows.Sections->MakeHeaders(grid, [this, widget] {
+            if (Item* item = Find(widget))
+                if (item->Children && item->Children->Sections)
+                    ShowSections(*item);
+        });
+        Item& window = *container.Window;
+        window.State->Sectioned.push_back(&container);
+        if (QLineEdit* filter = FilterBar(window))
+            rows.Sections->SetFilter(filter->text());
+    }
+
+    // The filter field over the panels of `window`, made with the first of them: Ctrl+F goes to
+    // it, Escape clears it.
+    QLineEdit* FilterBar(Item& window) {
+        if (window.State->Filter)
+            return window.State->Filter;
+        VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
+        if (!presenter || !presenter->GetBody() || !presenter->GetScroll())
+            return nullptr;
+        QWidget* qtWindow = presenter->GetWindow();
+        auto* bar = new QWidget(qtWindow);
+        bar->setObjectName(QStringLiteral("panelFilterBar"));
+        auto* column = new QVBoxLayout(bar);
+        column->setContentsMargins(12, 8, 12, 0);
+        column->setSpacing(4);
+        auto* filter = new QLineEdit(bar);
+        filter->setObjectName(QStringLiteral("panelFilter"));
+        filter->setPlaceholderText(QObject::tr("Filter parameters (Ctrl+F)"));
+        filter->setClearButtonEnabled(true);
+        filter->setToolTip(QObject::tr("Shows the rows whose label, name or description holds "
+                                       "this text; Escape clears it"));
+        column->addWidget(filter);
+        auto* none = new QLabel(bar);
+        none->setObjectName(QStringLiteral("panelFilterNoMatch"));
+        none->hide();
+        column->addWidget(none);
+        presenter->GetBody()->insertWidget(0, bar);
+        window.State->Filter = filter;
+        window.State->NoMatch = none;
+        const VelDialog* widget = window.Widget;
+        QObject::connect(filter, &QLineEdit::textChanged, filter, [this, widget] {
+            if (Item* item = Find(widget))
+                ApplyFilter(*item);
+        });
+        auto* find = new QShortcut(QKeySequence::Find, qtWindow);
+        find->setContext(Qt::WindowShortcut);
+        QObject::connect(find, &QShortcut::activated, filter, [filter] {
+            filter->setFocus(Qt::ShortcutFocusReason);
+            filter->selectAll();
+        });
+        filter->installEventFilter(new VelQtFilterKeys(filter));
+        return filter;
+    }
+
+    void ApplyFilter(Item& window) {
+        QLineEdit* filter = window.State->Filter;
+        if (!filter)
+            return;
+        const QString text = filter->text().trimmed();
+        int matched = 0;
+        for (Item* container : std::vector<Item*>(window.State->Sectioned)) {
+            matched += container->Children->Sections->SetFilter(text);
+            ShowSections(*container);
+        }
+        if (QLabel* none = window.State->NoMatch) {
+            none->setText(QObject::tr("No parameter matches \u201c%1\u201d.").arg(text));
+            none->setVisible(!text.isEmpty() && matched == 0);
+        }
+    }
+
+    // Shows and hides the rows of a panel in sections as its sections and filter say; the rows
+    // shown that were not made are made (those in view, for a long panel).
+    void ShowSections(Item& container) {
+        Rows& rows = *container.Children;
+        QGridLayout* grid = container.Shown ? container.Shown->GetGrid() : nullptr;
+        if (!grid || !rows.Sections)
+            return;
+        for (std::size_t row = 0; row < rows.ByRow.size(); ++row) {
+            if (rows.Made[row]) {
+                for (const VelDialog* widget : rows.ByRow[row])
+                    if (Item* item = Find(widget))
+                        if (item->Shown)
+                            item->Shown->Apply("visibility");
+            } else {
+                const bool hidden = IsConcealed(rows, static_cast<int>(row));
+                grid->setRowMinimumHeight(GridRow(rows, static_cast<int>(row)),
+                                          hidden || !rows.Lazy ? 0 : rows.Estimate);
+            }
+        }
+        MarkDirty(container);
     }
 
     // ---- rows made as they come into view ---------------------------------------------------
@@ -574,6 +743,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
     }
 
     void MakeRows(Item& container) {
+        Describe(container);
         Rows& rows = *container.Children;
         const std::vector<const VelDialog*> free = rows.Free;
         for (const VelDialog* widget : free)
@@ -600,8 +770,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
                 for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
-                    if (!rows.Made[row] && grid->rowMinimumHeight(static_cast<int>(row)) == 0)
-                        grid->setRowMinimumHeight(static_cast<int>(row), rows.Estimate);
+                    if (!rows.Made[row] && !IsConcealed(rows, static_cast<int>(row)) &&
+                        grid->rowMinimumHeight(GridRow(rows, static_cast<int>(row))) == 0)
+                        grid->setRowMinimumHeight(GridRow(rows, static_cast<int>(row)),
+                                                  rows.Estimate);
     }
 
     // While it lives, the container's Qt widget is hidden when it can be (no focus inside it),
@@ -653,21 +825,22 @@ struct VelQtView::Impl : VelQtPresenterHost {
         const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
         const int bottom = top + viewport->height();
         const int count = static_cast<int>(rows.ByRow.size());
-        for (int row = FirstRowFrom(*grid, count, top); row < count; ++row) {
-            if (grid->cellRect(row, 0).top() > bottom && row > 0)
+        for (int index = FirstRowFrom(rows, *grid, count, top); index < count; ++index) {
+            const int row = RowAt(rows, index);
+            if (grid->cellRect(GridRow(rows, row), 0).top() > bottom && index > 0)
                 break;
-            if (!rows.Made[static_cast<std::size_t>(row)])
+            if (!rows.Made[static_cast<std::size_t>(row)] && !IsConcealed(rows, row))
                 return true;
         }
         return false;
     }
 
-    // The first row whose bottom is at `top` or below.
-    static int FirstRowFrom(const QGridLayout& grid, int count, int top) {
+    // The place of the first row whose bottom is at `top` or below.
+    static int FirstRowFrom(const Rows& rows, const QGridLayout& grid, int count, int top) {
         int low = 0, high = count;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (grid.cellRect(middle, 0).bottom() < top)
+            if (grid.cellRect(GridRow(rows, RowAt(rows, middle)), 0).bottom() < top)
                 low = middle + 1;
             else
                 high = middle;
@@ -690,8 +863,11 @@ struct VelQtView::Impl : VelQtPresenterHost {
             const QScreen* screen = viewport->screen();
             const int height = screen ? screen->availableGeometry().height() : 1080;
             int filled = 0, made = 0, heights = 0;
-            for (int row = 0; row < count && filled <= height; ++row) {
+            for (int index = 0; index < count && filled <= height; ++index) {
+                const int row = RowAt(rows, index);
                 MakeRow(container, row);
+                if (!rows.Made[static_cast<std::size_t>(row)])
+                    continue;
                 int tallest = 0;
                 for (const VelDialog* widget : rows.ByRow[static_cast<std::size_t>(row)]) {
                     const Item* item = Find(widget);
@@ -705,8 +881,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
             }
             rows.Estimate = std::max(1, made ? heights / made : 20);
             for (int row = 0; row < count; ++row)
-                if (!rows.Made[static_cast<std::size_t>(row)])
-                    grid->setRowMinimumHeight(row, rows.Estimate);
+                if (!rows.Made[static_cast<std::size_t>(row)] && !IsConcealed(rows, row))
+                    grid->setRowMinimumHeight(GridRow(rows, row), rows.Estimate);
             return;
         }
         if (content->height() <= 1 || !viewport->isVisible())
@@ -715,9 +891,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         const int top = origin.y();
         const int bottom = top + viewport->height();
         // The first row whose bottom is in view, then every row down to the viewport's bottom.
-        const int low = FirstRowFrom(*grid, count, top);
-        for (int row = low; row < count; ++row) {
-            if (row > low && grid->cellRect(row, 0).top() > bottom)
+        const int low = FirstRowFrom(rows, *grid, count, top);
+        for (int index = low; index < count; ++index) {
+            const int row = RowAt(rows, index);
+            if (index > low && grid->cellRect(GridRow(rows, row), 0).top() > bottom)
                 break;
             MakeRow(container, row);
         }
@@ -934,6 +1111,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (item.Window && item.Window != &item && !item.Window->Dying && item.Children) {
             auto& lazy = item.Window->State->LazyContainers;
             lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
+            auto& sectioned = item.Window->State->Sectioned;
+            sectioned.erase(std::remove(sectioned.begin(), sectioned.end(), &item),
+                            sectioned.end());
         }
         if (window) {
             TopLevels.erase(std::remove(TopLevels.begin(), TopLevels.end(), &item),
@@ -1101,4 +1281,23 @@ QString VelQtView::GetResourceFolder() const {
 
 void VelQtView::SetLabelActions(LabelActions actions) {
     D->LabelActions = std::move(actions);
+}
+
+void VelQtView::SetPanelRows(PanelRows rows) {
+    D->PanelRows = std::move(rows);
+}
+
+void VelQtView::SetSectionFile(const QString& file) {
+    D->SectionMemory.SetFile(file);
+}
+
+bool VelQtView::SetFilter(QWidget* window, const QString& text) {
+    D->Settle();
+    for (Impl::Item* item : D->TopLevels)
+        if (item->Shown && item->Shown->GetOuter() == window && item->State->Filter) {
+            item->State->Filter->setText(text);
+            D->Settle();
+            return true;
+        }
+    return false;
 }
