@@ -1,5 +1,7 @@
 #include "app/gui/VelRmaPanelRows.h"
 
+#include "app/gui/VelRmaRowActions.h"
+#include "app/session/VelRmaParameterInfo.h"
 #include "app/session/VelRmaSession.h"
 #include "host/dialog/VelDialog.h"
 #include "host/editor/VelRmaEditorWindows.h"
@@ -9,6 +11,7 @@
 #include "host/qt/VelQtPanelSections.h"
 #include "host/system/VelMsgCatalog.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdlib>
@@ -33,6 +36,11 @@ int PositionIn(const VelDialog* widget, const char* role) {
     return std::atoi(name.c_str() + prefix.size());
 }
 
+QString ShownName(const VelRmaModelObject& object) {
+    return ToQt(object.GetDisplayName().IsEmpty() ? object.GetObjectName()
+                                                  : object.GetDisplayName());
+}
+
 VelRmaShaderObject* ShaderOf(VelRmaEditorWindow* window) {
     return dynamic_cast<VelRmaShaderObject*>(
         VelRmaModelObject::FromObject(window ? window->GetEditedObject() : nullptr));
@@ -47,6 +55,15 @@ VelRmaParameterObject* ParameterAt(VelRmaShaderObject* shader, int position) {
 
 // Whether the shader's catalog says the parameter is advanced: its ".Advanced" message, read
 // where the module reads the parameter's other texts, is "true" or "1".
+// Whether the shader's catalog gives the parameter a label of its own.
+bool HasCatalogLabel(VelRmaShaderObject& shader, VelRmaParameterObject& parameter) {
+    VelString key = parameter.GetObjectName();
+    key += ".Label";
+    return !VelMsgCatalog::BuildMessage(shader.GetCatalog(), key, nullptr, 0,
+                                        VelUnicodeString(static_cast<const char*>(nullptr)))
+                .IsNull();
+}
+
 bool IsAdvanced(VelRmaShaderObject& shader, VelRmaParameterObject& parameter) {
     VelString key = parameter.GetObjectName();
     key += ".Advanced";
@@ -90,6 +107,38 @@ bool VelRmaDescribePanel(VelRmaSession& session, const VelDialog* container,
                     row.Group = ToQt(group).trimmed();
             }
             row.Advanced = IsAdvanced(*shader, *parameter);
+            row.LabelWidget = child;
+            // A parameter's display name is its label where the catalog gives none.
+            if (!parameter->GetDisplayName().IsEmpty() &&
+                parameter->GetDisplayName() != parameter->GetObjectName() &&
+                !HasCatalogLabel(*shader, *parameter)) {
+                row.ShownLabel = ToQt(parameter->GetDisplayName());
+                row.Label = row.ShownLabel;
+            }
+            const VelRmaParameterKind kind = parameter->GetKind();
+            VelRmaParameterValue value;
+            if (kind != VelRmaParameterKind::Void && !parameter->GetConnectedShaderObject() &&
+                VelRmaModuleDefault(*parameter, value) &&
+                !VelRmaParameterValue::Same(kind, value, parameter->GetStoredValue())) {
+                row.Changed = true;
+                row.ChangedTip =
+                    QObject::tr("Changed from its default (%1)").arg(VelRmaValueText(kind, value));
+            }
+            if (VelRmaShaderObject* feeding = parameter->GetConnectedShaderObject()) {
+                const QString name = ShownName(*feeding);
+                const QString type =
+                    ToQt(feeding->GetLibraryType().IsEmpty() ? feeding->GetCatalog()
+                                                             : feeding->GetLibraryType());
+                const QString output = ToQt(feeding->GetOutputType());
+                row.Feeding = QStringLiteral("\u2190 ") + name;
+                row.FeedingTip =
+                    output.isEmpty()
+                        ? QObject::tr("Fed by the shader %1 (%2); click the button to edit it")
+                              .arg(name, type)
+                        : QObject::tr("Fed by the output %3 of the shader %1 (%2); click the "
+                                      "button to edit it")
+                              .arg(name, type, output);
+            }
             layout.Rows.push_back(row);
         }
         return true;

@@ -146,6 +146,24 @@ bool VelQtPanelSections::Concealed(int row) const {
     return Sections[static_cast<std::size_t>(SectionOf[static_cast<std::size_t>(row)])].Collapsed;
 }
 
+const VelQtPanelRow* VelQtPanelSections::RowInfo(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < Described.size()
+               ? &Described[static_cast<std::size_t>(row)]
+               : nullptr;
+}
+
+void VelQtPanelSections::Update(const VelQtPanelLayout& layout) {
+    for (const VelQtPanelRow& row : layout.Rows)
+        if (row.Row >= 0 && static_cast<std::size_t>(row.Row) < Described.size()) {
+            VelQtPanelRow& kept = Described[static_cast<std::size_t>(row.Row)];
+            const QString group = kept.Group;
+            const bool advanced = kept.Advanced;
+            kept = row;
+            kept.Group = group;
+            kept.Advanced = advanced;
+        }
+}
+
 bool VelQtPanelSections::HasHeaders() const {
     return std::any_of(Sections.begin(), Sections.end(),
                        [](const Section& section) { return section.Headed; });

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QGridLayout;
+class VelDialog;
 class QToolButton;
 class QWidget;
 
@@ -31,6 +32,16 @@ struct VelQtPanelRow {
     bool Advanced = false;
     /// What the filter matches.
     QString Name, Label, Description;
+    /// What feeds a connected row (the shader, shown beside the row's last widget), with the
+    /// tooltip of both; empty: not connected.
+    QString Feeding, FeedingTip;
+    /// The row's label (a toolkit label), the text it shows instead of the toolkit's (empty:
+    /// the toolkit's), and whether the row's value differs from its default (the label is then
+    /// marked), said in `ChangedTip`.
+    const VelDialog* LabelWidget = nullptr;
+    QString ShownLabel;
+    bool Changed = false;
+    QString ChangedTip;
 };
 
 /// A panel's rows as its host describes them.
@@ -82,6 +93,11 @@ public:
     std::vector<QString> Titles() const;
     /// Whether any row has a group or is advanced (then headers are shown).
     bool HasHeaders() const;
+    /// What the host said of toolkit row `row`, or null.
+    const VelQtPanelRow* RowInfo(int row) const;
+    /// Takes what the host says of the rows now (marks, labels, what feeds them); their sections
+    /// and order stay.
+    void Update(const VelQtPanelLayout& layout);
 
 private:
     struct Section {

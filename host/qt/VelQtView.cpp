@@ -3,11 +3,13 @@
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
+#include "host/dialog/VelRmaImageSelector.h"
 #include "host/dialog/VelUserInput.h"
 #include "host/qt/VelQtPanelSections.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtPresenter.h"
 #include "host/qt/VelQtPresenters.h"
+#include "host/qt/VelQtRowActions.h"
 #include "host/system/VelCatalogStore.h"
 #include "host/system/VelRscCatalog.h"
 
@@ -21,6 +23,7 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +110,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         // places them). The host is asked once, before the first row is made.
         std::unique_ptr<VelQtPanelSections> Sections;
         bool Described = false;
+        // By toolkit row: the names of what feeds connected rows.
+        std::unordered_map<int, QPointer<QLabel>> Feeding;
     };
 
     struct Item {
@@ -144,6 +149,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
     VelQtView::LabelActions LabelActions;
     VelQtView::PanelRows PanelRows;
     VelQtSectionMemory SectionMemory;
+    std::unique_ptr<VelQtRowHost> RowHost;
+    VelQtRowEvents* RowEvents = nullptr;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
@@ -184,6 +191,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (Item* item = Find(widget))
             if (item->Shown)
                 item->Shown->Apply({});
+        if (Item* item = Find(widget))
+            if (item->Window)
+                RefreshRows(*item->Window);
         if (!result)
             std::cerr << "velrma: " << result.Message << "\n";
         emit Q->InputDelivered(result.Outcome, VelQtText(result.Message));
@@ -192,8 +202,123 @@ struct VelQtView::Impl : VelQtPresenterHost {
     QString ImageFolder() const override { return ImageFolderPath; }
 
     void AddLabelActions(const VelDialog* label, QMenu& menu) override {
-        if (LabelActions)
+        if (RowHost)
+            RowHost->AddActions(label, menu);
+        else if (LabelActions)
             LabelActions(label, menu);
+    }
+
+    // The toolkit widget that `qt` presents or is part of.
+    const VelDialog* ToolkitOf(QWidget* qt) const {
+        for (QWidget* at = qt; at; at = at->parentWidget()) {
+            auto found = ByQt.find(at);
+            if (found != ByQt.end())
+                return found->second->Widget;
+        }
+        return nullptr;
+    }
+
+    // The item of the row `widget` is in, in a described panel, and that panel; null when it is
+    // in none.
+    Item* RowItemOf(const VelDialog* widget, Item** container) const {
+        for (Item* at = Find(widget); at && at->Parent; at = at->Parent)
+            if (at->Parent->Children && at->Parent->Children->Sections && at->FiledRow >= 0) {
+                *container = at->Parent;
+                return at;
+            }
+        return nullptr;
+    }
+
+    static const VelDialog* ImageSelectorIn(const VelDialog* widget) {
+        if (widget->GetToolkitClass() == VelRmaImageSelector::MetaObject())
+            return widget;
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            if (const VelDialog* found = ImageSelectorIn(child))
+                return found;
+        return nullptr;
+    }
+
+    // An image file dropped onto a row that chooses images is the person's choice of it, as
+    // with the row's own file dialog (relative to the image folder when inside it).
+    bool DropFile(const VelDialog* widget, const QString& file, bool drop) {
+        Item* container = nullptr;
+        Item* row = RowItemOf(widget, &container);
+        if (!row || QImageReader::imageFormat(file).isEmpty())
+            return false;
+        const VelDialog* selector = nullptr;
+        for (const VelDialog* each :
+             container->Children->ByRow[static_cast<std::size_t>(row->FiledRow)])
+            if (!selector)
+                selector = ImageSelectorIn(each);
+        if (!selector || selector->GetSensitivity() == VelDlgInsensitive)
+            return false;
+        if (!drop)
+            return true;
+        const QString folder = ImageFolderPath.isEmpty() ? QDir::currentPath() : ImageFolderPath;
+        QString name = QDir(folder).relativeFilePath(file);
+        if (name.startsWith(QStringLiteral("..")))
+            name = QFileInfo(file).absoluteFilePath();
+        const std::string picked = name.toStdString();
+        Deliver(selector, [&picked](VelDialog& w) { return VelUserInput::ChooseImage(w, picked); });
+        return true;
+    }
+
+    void MakeRowEvents() {
+        VelQtRowEvents::Hooks hooks;
+        hooks.ToolkitOf = [this](QWidget* qt) { return ToolkitOf(qt); };
+        hooks.Actions = [this](const VelDialog* widget, QMenu& menu) {
+            AddLabelActions(widget, menu);
+        };
+        hooks.Copy = [this](const VelDialog* widget) { return RowHost && RowHost->Copy(widget); };
+        hooks.Paste = [this](const VelDialog* widget) { return RowHost && RowHost->Paste(widget); };
+        hooks.DropFile = [this](const VelDialog* widget, const QString& file, bool drop) {
+            return DropFile(widget, file, drop);
+        };
+        RowEvents = new VelQtRowEvents(std::move(hooks), Q);
+    }
+
+    // What the host says of the rows of the described panels of `window` now: their marks.
+    void RefreshRows(Item& window) {
+        if (!PanelRows || !window.State)
+            return;
+        for (Item* container : std::vector<Item*>(window.State->Sectioned)) {
+            VelQtPanelLayout layout;
+            if (!container->Shown || container->Dying || !PanelRows(container->Widget, layout))
+                continue;
+            Rows& rows = *container->Children;
+            rows.Sections->Update(layout);
+            for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+                if (rows.Made[row])
+                    ShowMarks(*container, static_cast<int>(row));
+        }
+    }
+
+    // A row's label shows the host's text, in bold when the value differs from its default.
+    void ShowMarks(Item& container, int row) {
+        const VelQtPanelRow* info = container.Children->Sections->RowInfo(row);
+        Item* label = info && info->LabelWidget ? Find(info->LabelWidget) : nullptr;
+        auto* qt =
+            label && label->Shown ? qobject_cast<QLabel*>(label->Shown->GetOuter()) : nullptr;
+        if (!qt)
+            return;
+        if (!info->ShownLabel.isEmpty() && qt->text() != info->ShownLabel)
+            qt->setText(info->ShownLabel);
+        QFont font = qt->font();
+        if (font.bold() != info->Changed) {
+            font.setBold(info->Changed);
+            qt->setFont(font);
+        }
+        qt->setProperty("velChanged", info->Changed);
+        const QString help = label->Widget->GetShortHelp().IsNull()
+                                 ? QString()
+                                 : VelQtText(label->Widget->GetShortHelp().ConvertToUTF8());
+        const QString tip =
+            info->Changed && !info->ChangedTip.isEmpty()
+                ? (help.isEmpty() ? info->ChangedTip : help + QLatin1Char('\n') + info->ChangedTip)
+                : help;
+        if (qt->toolTip() != tip)
+            qt->setToolTip(tip);
     }
 
     QIcon IconFile(const VelDialog* widget, const VelString& name) {
@@ -502,6 +627,14 @@ struct VelQtView::Impl : VelQtPresenterHost {
         const std::vector<const VelDialog*> widgets = rows.ByRow[at];
         for (const VelDialog* widget : widgets)
             MakeFiled(container, widget, row);
+        if (rows.Sections) {
+            for (const VelDialog* widget : widgets)
+                if (Item* item = Find(widget))
+                    if (item->Shown)
+                        RowEvents->Watch(item->Shown->GetOuter());
+            ShowFeeding(container, row);
+            ShowMarks(container, row);
+        }
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
                 grid->setRowMinimumHeight(GridRow(rows, row), 0);
@@ -701,6 +834,35 @@ struct VelQtView::Impl : VelQtPresenterHost {
         }
     }
 
+    // A connected row names what feeds it, beside its last widget (the child button), which
+    // says it in its tooltip too.
+    void ShowFeeding(Item& container, int row) {
+        Rows& rows = *container.Children;
+        const VelQtPanelRow* info = rows.Sections->RowInfo(row);
+        QGridLayout* grid = container.Shown->GetGrid();
+        if (!info || info->Feeding.isEmpty() || !grid)
+            return;
+        Item* last = nullptr;
+        for (const VelDialog* widget : rows.ByRow[static_cast<std::size_t>(row)])
+            if (Item* item = Find(widget))
+                if (item->Shown && item->Shown->GetOuter() && item->Placed &&
+                    (!last || item->PlacedAt.Column > last->PlacedAt.Column))
+                    last = item;
+        if (!last)
+            return;
+        auto* feeding = new QLabel(info->Feeding, grid->parentWidget());
+        feeding->setObjectName(QStringLiteral("feeding:") + info->Name);
+        feeding->setToolTip(info->FeedingTip);
+        feeding->setEnabled(false);
+        // It goes with the row's widgets: hidden with them, deleted with the last of them.
+        QWidget* beside = last->Shown->GetOuter();
+        beside->setToolTip(info->FeedingTip);
+        QObject::connect(beside, &QObject::destroyed, feeding, &QObject::deleteLater);
+        const int column = last->PlacedAt.Column + std::max(last->PlacedAt.ColumnSpan, 1);
+        grid->addWidget(feeding, GridRow(rows, row), column, Qt::AlignLeft | Qt::AlignVCenter);
+        rows.Feeding[row] = feeding;
+    }
+
     // Shows and hides the rows of a panel in sections as its sections and filter say; the rows
     // shown that were not made are made (those in view, for a long panel).
     void ShowSections(Item& container) {
@@ -714,6 +876,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
                     if (Item* item = Find(widget))
                         if (item->Shown)
                             item->Shown->Apply("visibility");
+                auto feeding = rows.Feeding.find(static_cast<int>(row));
+                if (feeding != rows.Feeding.end() && feeding->second)
+                    feeding->second->setVisible(!IsConcealed(rows, static_cast<int>(row)));
             } else {
                 const bool hidden = IsConcealed(rows, static_cast<int>(row));
                 grid->setRowMinimumHeight(GridRow(rows, static_cast<int>(row)),
@@ -1149,6 +1314,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
 VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
     D->Q = this;
+    D->MakeRowEvents();
     D->ResourceFolder = resourceFolder.isEmpty() ? DefaultResourceFolder() : resourceFolder;
     VelDialogEvents::AddObserver(this);
 }
@@ -1285,6 +1451,20 @@ void VelQtView::SetLabelActions(LabelActions actions) {
 
 void VelQtView::SetPanelRows(PanelRows rows) {
     D->PanelRows = std::move(rows);
+}
+
+void VelQtView::SetRowHost(std::unique_ptr<VelQtRowHost> host) {
+    D->RowHost = std::move(host);
+    if (!D->RowHost)
+        return;
+    D->RowHost->Report = [this](VelUserInputResult::Status status, const QString& message) {
+        D->Settle();
+        for (Impl::Item* window : std::vector<Impl::Item*>(D->TopLevels))
+            D->RefreshRows(*window);
+        if (status != VelUserInputResult::Status::Done)
+            std::cerr << "velrma: " << message.toStdString() << "\n";
+        emit InputDelivered(status, message);
+    };
 }
 
 void VelQtView::SetSectionFile(const QString& file) {

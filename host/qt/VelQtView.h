@@ -27,6 +27,7 @@ class QAction;
 class QMenu;
 class QWidget;
 class VelDialog;
+class VelQtRowHost;
 struct VelQtPanelLayout;
 
 class VelQtView : public QObject, public VelDialogObserver {
@@ -91,6 +92,10 @@ public:
     /// The INI file in which the sections' open or closed states are kept between sessions
     /// (read now); empty: kept for as long as the view lives only.
     void SetSectionFile(const QString& file);
+    /// What the host does with the rows of described panels (VelQtRowActions): their context
+    /// menus from every widget of a row (in place of the label actions), Ctrl+C and Ctrl+V of a
+    /// row's value. Null: the label actions only.
+    void SetRowHost(std::unique_ptr<VelQtRowHost> host);
     /// Types `text` in the filter field of the Qt window `window` (one of Windows()); false when
     /// it has none (no panel of it is described).
     bool SetFilter(QWidget* window, const QString& text);
