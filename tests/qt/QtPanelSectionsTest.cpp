@@ -2,9 +2,7 @@
 // in the order the groups first appear, advanced rows in a last section closed (and not made)
 // until a person opens it, the open or closed state kept per shader type, and a filter field
 // (Ctrl+F) over label, name and description that Escape clears.
-#include "app/gui/VelRmaPanelRows.h"
-#include "host/qt/VelQtPanelSections.h"
-#include "tests/qt/QtViewFixture.h"
+#include "tests/qt/QtPanelFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,76 +82,6 @@ Group = "Beta"
         scene << (at ? ", " : "") << R"({"name": ")" << names[at]
               << R"(", "type": "VelRmaScalar", "value": 0.5})";
     scene << "]}]}]}]}\n";
-}
-
-// A session whose shader panels the view shows in sections, as the desktop editor does.
-struct SectionedSession {
-    std::ostringstream Out;
-    std::unique_ptr<VelQtView> View{new VelQtView};
-    std::unique_ptr<VelRmaSession> Session{new VelRmaSession(Out)};
-
-    SectionedSession(const QString& scene, const std::vector<std::string>& libraries = {},
-                     const QString& sectionFile = QString()) {
-        VelRmaSession* session = Session.get();
-        View->SetPanelRows(VelRmaPanelRows([session] { return session; }));
-        View->SetSectionFile(sectionFile);
-        std::string message;
-        EXPECT_TRUE(Session->LoadModule(VEL_MODULE_PATH, message)) << message;
-        Session->AddCatalogFolder(View->GetResourceFolder().toStdString());
-        EXPECT_TRUE(Session->LoadScene(scene.toStdString(), message, libraries)) << message;
-    }
-    ~SectionedSession() {
-        Session.reset();
-        VelDialogEvents::FlushDelayedDestructions();
-        View.reset();
-    }
-
-    QWidget* Open(const std::string& shader) {
-        std::string message;
-        EXPECT_TRUE(Session->OpenEditor(shader, message)) << message;
-        QApplication::processEvents();
-        const std::vector<QWidget*> windows = View->Windows();
-        return windows.empty() ? nullptr : windows.back();
-    }
-
-    // The toolkit label of the row titled `title` in the last window's panel.
-    const VelDialog* Label(const QString& title) const {
-        VelRmaEditorWindow* window = Session->GetWindows().GetLastWindow();
-        const VelDialog* panel = window ? window->GetPanel() : nullptr;
-        for (const VelDialog* child = panel ? panel->GetFirstChild() : nullptr; child;
-             child = child->GetNextSibling())
-            if (child->GetName().Str().rfind("parameterLabel", 0) == 0 &&
-                QString::fromStdString(child->GetTitle().ConvertToUTF8()) == title)
-                return child;
-        return nullptr;
-    }
-    // Whether the row titled `title` is shown: its label is made and visible in `window`.
-    bool Shown(QWidget* window, const QString& title) const {
-        QWidget* label = View->WidgetFor(Label(title));
-        return label && label->isVisibleTo(window);
-    }
-    // Where the label of row `title` is, from the top of the window (-1 when not shown).
-    int Top(QWidget* window, const QString& title) const {
-        QWidget* label = View->WidgetFor(Label(title));
-        return label && label->isVisibleTo(window) ? label->mapTo(window, QPoint(0, 0)).y() : -1;
-    }
-};
-
-QToolButton* Header(QWidget* window, const QString& title) {
-    return window->findChild<QToolButton*>(QStringLiteral("section:") + title);
-}
-
-QStringList ShownHeaders(QWidget* window) {
-    QList<QToolButton*> headers = window->findChildren<QToolButton*>();
-    std::sort(headers.begin(), headers.end(), [window](QToolButton* a, QToolButton* b) {
-        return a->mapTo(window, QPoint(0, 0)).y() < b->mapTo(window, QPoint(0, 0)).y();
-    });
-    QStringList titles;
-    for (QToolButton* header : headers)
-        if (header->objectName().startsWith(QStringLiteral("section:")) &&
-            header->isVisibleTo(window))
-            titles << header->text();
-    return titles;
 }
 
 class QtPanelSectionsTest : public LedgerTest {
