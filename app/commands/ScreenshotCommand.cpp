@@ -36,8 +36,10 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
             return VelRmaFail(parsed.Message);
         script = std::move(parsed.Script);
     }
-    // Pictures never need a display, and are drawn at the asked scale.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures never need a display, and are drawn at the asked scale (an offscreen platform
+    // already asked for, with its options such as a screen of another size, is kept).
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", QByteArray::number(shot.Scale));
     VelQtScreenshots::QuietOffscreenRemarks();
     {
