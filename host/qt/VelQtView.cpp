@@ -885,6 +885,11 @@ struct VelQtView::Impl : VelQtPresenterHost {
                                           hidden || !rows.Lazy ? 0 : rows.Estimate);
             }
         }
+        // The rows now in view are those of the panel laid out again.
+        if (rows.Lazy) {
+            grid->invalidate();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
         MarkDirty(container);
     }
 

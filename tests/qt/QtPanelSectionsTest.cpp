@@ -263,4 +263,57 @@ TEST_F(QtPanelSectionsTest, FilterOpensClosedSectionsWhileItLasts) {
     EXPECT_TRUE(viewed.Shown(window, "Amount"));
 }
 
+// A long panel, whose rows are made as they come into view, in sections: a closed section's rows
+// are not made, the filter reaches a row at the end and makes it, and Escape brings the rows in
+// view back.
+TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
+    const int count = 600;
+    {
+        std::ofstream catalog(Path("catalogs/Long.messages.toml").toStdString());
+        for (int row = 1; row <= count; ++row)
+            catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Part "
+                    << (row - 1) / 100 + 1 << "\"\n"
+                    << (row % 50 == 0 ? "Advanced = \"true\"\n" : "");
+        std::ofstream scene(Path("long.json").toStdString());
+        scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
+  "materials": [{"name": "Mat", "shaders": [{"name": "Long", "catalog": "Long",
+  "parameters": [)";
+        for (int row = 1; row <= count; ++row)
+            scene << (row > 1 ? ", " : "") << R"({"name": "p)" << row
+                  << R"(", "type": "VelRmaScalar", "value": 0.5})";
+        scene << "]}]}]}]}\n";
+    }
+    SectionedSession viewed(Path("long.json"));
+    QWidget* window = viewed.Open("Long");
+    ASSERT_NE(nullptr, window);
+    window->show();
+    QApplication::processEvents();
+    // Of the panel's few thousand widgets, those of the rows in view.
+    const int made = viewed.View->MadeCount();
+    EXPECT_LT(made, 400);
+    EXPECT_EQ((QStringList{"Part 1", "Part 2", "Part 3", "Part 4", "Part 5", "Part 6", "Advanced"}),
+              ShownHeaders(window));
+    // The advanced rows are not made, nor made by asking for them while closed.
+    EXPECT_EQ(nullptr, viewed.View->WidgetFor(viewed.Label("Row 50")));
+
+    auto* filter = window->findChild<QLineEdit*>(QStringLiteral("panelFilter"));
+    ASSERT_NE(nullptr, filter);
+    QTest::keyClicks(filter, QStringLiteral("Row 599"));
+    QApplication::processEvents();
+    EXPECT_TRUE(viewed.Shown(window, "Row 599"));
+    EXPECT_FALSE(viewed.Shown(window, "Row 1"));
+    EXPECT_EQ((QStringList{"Part 6"}), ShownHeaders(window));
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_LT(viewed.View->MadeCount(), made + 150);
+    EXPECT_TRUE(viewed.Shown(window, "Row 1"));
+    EXPECT_FALSE(viewed.Shown(window, "Row 50"));
+    // Closing the first section brings the next rows into view, made as they come.
+    QTest::mouseClick(Header(window, "Part 1"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(viewed.Shown(window, "Row 1"));
+    EXPECT_TRUE(viewed.Shown(window, "Row 101"));
+    EXPECT_LT(viewed.View->MadeCount(), 3 * made);
+}
+
 } // namespace
