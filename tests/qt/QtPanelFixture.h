@@ -38,12 +38,21 @@ struct SectionedSession {
         View.reset();
     }
 
+    /// Opens the editor of `shader`, shows its window and makes it the active one; null when
+    /// none opens.
     QWidget* Open(const std::string& shader) {
         std::string message;
         EXPECT_TRUE(Session->OpenEditor(shader, message)) << message;
         QApplication::processEvents();
         const std::vector<QWidget*> windows = View->Windows();
-        return windows.empty() ? nullptr : windows.back();
+        QWidget* window = windows.empty() ? nullptr : windows.back();
+        if (window) {
+            window->show();
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            QApplication::processEvents();
+        }
+        return window;
     }
 
     /// The widget at `path` under the last window's panel.
@@ -53,12 +62,7 @@ struct SectionedSession {
     }
     /// The Qt counterpart of the widget at `path`, cast to `T` (or a child of that type).
     template <class T> T* Qt(const std::string& path) const {
-        QWidget* outer = View->WidgetFor(Widget(path));
-        if (!outer)
-            return nullptr;
-        if (T* itself = qobject_cast<T*>(outer))
-            return itself;
-        return outer->findChild<T*>();
+        return QtPart<T>(View->WidgetFor(Widget(path)));
     }
     /// The stored value of parameter `parameter` of shader `shader`.
     const VelRmaParameterValue& Value(const std::string& shader,

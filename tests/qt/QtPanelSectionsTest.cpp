@@ -106,8 +106,6 @@ TEST_F(QtPanelSectionsTest, RowsGoUnderTheirGroupsInTheOrderTheyFirstAppear) {
     SectionedSession viewed(Path("grouped.json"));
     QWidget* window = viewed.Open("Grouped");
     ASSERT_NE(nullptr, window);
-    window->show();
-    QApplication::processEvents();
     EXPECT_EQ((QStringList{"Alpha", "Beta", "Advanced"}), ShownHeaders(window));
     const int bias = viewed.Top(window, "Bias"), amount = viewed.Top(window, "Amount"),
               density = viewed.Top(window, "Density"), contrast = viewed.Top(window, "Contrast"),
@@ -147,8 +145,6 @@ TEST_F(QtPanelSectionsTest, SectionStatesAreRememberedPerShaderType) {
         SectionedSession viewed(Path("grouped.json"), {}, settings);
         QWidget* window = viewed.Open("Grouped");
         ASSERT_NE(nullptr, window);
-        window->show();
-        QApplication::processEvents();
         QTest::mouseClick(Header(window, "Advanced"), Qt::LeftButton);
         QTest::mouseClick(Header(window, "Beta"), Qt::LeftButton);
         QApplication::processEvents();
@@ -162,8 +158,6 @@ TEST_F(QtPanelSectionsTest, SectionStatesAreRememberedPerShaderType) {
         viewed.Session->GetWindows().CloseAll();
         QApplication::processEvents();
         window = viewed.Open("Grouped");
-        window->show();
-        QApplication::processEvents();
         EXPECT_TRUE(viewed.Shown(window, "Epsilon"));
         EXPECT_FALSE(viewed.Shown(window, "Contrast"));
         EXPECT_EQ(Qt::RightArrow, Header(window, "Beta")->arrowType());
@@ -171,8 +165,6 @@ TEST_F(QtPanelSectionsTest, SectionStatesAreRememberedPerShaderType) {
     SectionedSession next(Path("grouped.json"), {}, settings);
     QWidget* window = next.Open("Grouped");
     ASSERT_NE(nullptr, window);
-    window->show();
-    QApplication::processEvents();
     EXPECT_TRUE(next.Shown(window, "Epsilon"));
     EXPECT_FALSE(next.Shown(window, "Contrast"));
     EXPECT_TRUE(next.Shown(window, "Amount"));
@@ -183,8 +175,6 @@ TEST_F(QtPanelSectionsTest, SurfaceShaderShowsItsFolders) {
     SectionedSession viewed(Path("gold.mtlx"), Library());
     QWidget* window = viewed.Open("SR_gold");
     ASSERT_NE(nullptr, window);
-    window->show();
-    QApplication::processEvents();
     EXPECT_EQ((QStringList{"Base", "Specular", "Transmission", "Coat", "Thin Film", "Geometry"}),
               ShownHeaders(window));
     EXPECT_TRUE(viewed.Shown(window, "Coat Roughness"));
@@ -196,10 +186,6 @@ TEST_F(QtPanelSectionsTest, FilterFindsRowsAndEscapeClearsIt) {
     SectionedSession viewed(Path("gold.mtlx"), Library());
     QWidget* window = viewed.Open("SR_gold");
     ASSERT_NE(nullptr, window);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QApplication::processEvents();
     auto* filter = window->findChild<QLineEdit*>(QStringLiteral("panelFilter"));
     auto* none = window->findChild<QLabel*>(QStringLiteral("panelFilterNoMatch"));
     ASSERT_NE(nullptr, filter);
@@ -248,8 +234,6 @@ TEST_F(QtPanelSectionsTest, FilterOpensClosedSectionsWhileItLasts) {
     SectionedSession viewed(Path("grouped.json"));
     QWidget* window = viewed.Open("Grouped");
     ASSERT_NE(nullptr, window);
-    window->show();
-    QApplication::processEvents();
     ASSERT_TRUE(viewed.View->SetFilter(window, QStringLiteral("eps")));
     EXPECT_TRUE(viewed.Shown(window, "Epsilon"));
     EXPECT_EQ((QStringList{"Advanced"}), ShownHeaders(window));
@@ -286,8 +270,6 @@ TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
     SectionedSession viewed(Path("long.json"));
     QWidget* window = viewed.Open("Long");
     ASSERT_NE(nullptr, window);
-    window->show();
-    QApplication::processEvents();
     // Of the panel's few thousand widgets, those of the rows in view.
     const int made = viewed.View->MadeCount();
     EXPECT_LT(made, 400);

@@ -73,10 +73,6 @@ protected:
         Viewed = std::make_unique<SectionedSession>(QStringLiteral(VEL_EXAMPLES "/materials.json"));
         Window = Viewed->Open("Surface");
         ASSERT_NE(nullptr, Window);
-        Window->show();
-        Window->activateWindow();
-        QApplication::setActiveWindow(Window);
-        QApplication::processEvents();
     }
     void TearDown() override {
         Viewed.reset();
@@ -276,8 +272,6 @@ TEST_F(LedgerTest, DisplayNameLabelsARowTheCatalogDoesNotName) {
     SectionedSession viewed(scene);
     QWidget* window = viewed.Open("Knot");
     ASSERT_NE(nullptr, window);
-    window->show();
-    QApplication::processEvents();
     auto* named = viewed.Qt<QLabel>("parameterLabel1");
     auto* plain = viewed.Qt<QLabel>("parameterLabel2");
     ASSERT_NE(nullptr, named);
