@@ -118,24 +118,17 @@ bool VelQtRowEvents::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // A drop event is a drag move event that ends the drag.
+        auto* drag = static_cast<QDropEvent*>(event);
         const QString file = DraggedFile(drag->mimeData());
         const VelDialog* toolkit = Calls.ToolkitOf ? Calls.ToolkitOf(widget) : nullptr;
-        if (file.isEmpty() || !toolkit || !Calls.DropFile || !Calls.DropFile(toolkit, file, false))
+        if (file.isEmpty() || !toolkit || !Calls.DropFile ||
+            !Calls.DropFile(toolkit, file, event->type() == QEvent::Drop))
             return false;
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString file = DraggedFile(drop->mimeData());
-        const VelDialog* toolkit = Calls.ToolkitOf ? Calls.ToolkitOf(widget) : nullptr;
-        if (file.isEmpty() || !toolkit || !Calls.DropFile || !Calls.DropFile(toolkit, file, true))
-            return false;
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
         return true;
     }
     default:
