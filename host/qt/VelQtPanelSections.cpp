@@ -129,6 +129,21 @@ int VelQtPanelSections::RowAt(int index) const {
     return index;
 }
 
+int VelQtPanelSections::IndexOf(int row) const {
+    if (row >= 0 && static_cast<std::size_t>(row) < Order.size())
+        for (std::size_t index = 0; index < Order.size(); ++index)
+            if (Order[index] == row)
+                return static_cast<int>(index);
+    return row;
+}
+
+bool VelQtPanelSections::Reordered() const {
+    for (std::size_t index = 0; index < Order.size(); ++index)
+        if (Order[index] != static_cast<int>(index))
+            return true;
+    return false;
+}
+
 bool VelQtPanelSections::Matches(int row) const {
     if (Filter.isEmpty())
         return true;

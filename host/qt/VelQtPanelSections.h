@@ -78,6 +78,10 @@ public:
     int GridRow(int row) const;
     /// The toolkit row shown at place `index` (0-based, top to bottom).
     int RowAt(int index) const;
+    /// The place toolkit row `row` is shown at (RowAt's inverse).
+    int IndexOf(int row) const;
+    /// Whether any row is shown elsewhere than the toolkit's order puts it.
+    bool Reordered() const;
     /// Whether toolkit row `row` is hidden (a collapsed section, or not matched by the filter).
     bool Concealed(int row) const;
 

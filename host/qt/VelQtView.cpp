@@ -739,6 +739,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
     static int RowAt(const Rows& rows, int index) {
         return rows.Sections ? rows.Sections->RowAt(index) : index;
     }
+    static int IndexOf(const Rows& rows, int row) {
+        return rows.Sections ? rows.Sections->IndexOf(row) : row;
+    }
     static bool IsConcealed(const Rows& rows, int row) {
         return rows.Sections && rows.Sections->Concealed(row);
     }
@@ -863,6 +866,23 @@ struct VelQtView::Impl : VelQtPresenterHost {
         rows.Feeding[row] = feeding;
     }
 
+    // Tab goes through the rows of a panel in sections in the order they are shown (a long
+    // panel's rows are stepped through one by one instead: StepFocus).
+    void OrderTabs(Item& container) {
+        Rows& rows = *container.Children;
+        if (!rows.Sections || !rows.Sections->Reordered() || !container.Shown->GetOuter())
+            return;
+        QWidget* window = container.Shown->GetOuter()->window();
+        QWidget* previous = nullptr;
+        for (int index = 0; index < static_cast<int>(rows.ByRow.size()); ++index)
+            for (QWidget* widget :
+                 FocusableIn(rows.ByRow[static_cast<std::size_t>(RowAt(rows, index))], window)) {
+                if (previous)
+                    QWidget::setTabOrder(previous, widget);
+                previous = widget;
+            }
+    }
+
     // Shows and hides the rows of a panel in sections as its sections and filter say; the rows
     // shown that were not made are made (those in view, for a long panel).
     void ShowSections(Item& container) {
@@ -928,6 +948,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (!lazy) {
             for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
                 MakeRow(container, static_cast<int>(row));
+            OrderTabs(container);
             return;
         }
         if (!rows.Lazy) {
@@ -1133,8 +1154,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
                 target = *(at - 1);
         }
         const int count = static_cast<int>(rows.ByRow.size());
-        for (int row = item->FiledRow + (next ? 1 : -1); !target && row >= 0 && row < count;
-             row += next ? 1 : -1) {
+        // In the order the rows are shown (a panel in sections shows them by group).
+        for (int index = IndexOf(rows, item->FiledRow) + (next ? 1 : -1);
+             !target && index >= 0 && index < count; index += next ? 1 : -1) {
+            const int row = RowAt(rows, index);
             MakeRow(*container, row);
             const std::vector<QWidget*> there =
                 FocusableIn(rows.ByRow[static_cast<std::size_t>(row)], window);

@@ -247,6 +247,42 @@ TEST_F(QtPanelSectionsTest, FilterOpensClosedSectionsWhileItLasts) {
     EXPECT_TRUE(viewed.Shown(window, "Amount"));
 }
 
+// Tab goes through the rows in the order they are shown, group by group.
+TEST_F(QtPanelSectionsTest, TabFollowsTheRowsAsShown) {
+    SectionedSession viewed(Path("grouped.json"));
+    QWidget* window = viewed.Open("Grouped");
+    ASSERT_NE(nullptr, window);
+    // The toolkit grid row of the row that has the focus.
+    auto focusedRow = [&viewed]() {
+        for (QWidget* at = QApplication::focusWidget(); at; at = at->parentWidget())
+            if (const VelDialog* widget = viewed.View->ToolkitWidgetOf(at)) {
+                for (; widget && widget->GetParent() &&
+                       widget->GetParent()->GetName() != "shaderFrame";
+                     widget = widget->GetParent()) {
+                }
+                return widget ? widget->GetGridConstraints().Row : -1;
+            }
+        return -1;
+    };
+    auto rowOf = [&viewed](const char* title) {
+        return viewed.Label(QString::fromLatin1(title))->GetGridConstraints().Row;
+    };
+    QWidget* bias = viewed.Qt<QWidget>("frame[2]");
+    ASSERT_NE(nullptr, bias);
+    QWidget* first = bias->focusProxy() ? bias->focusProxy() : bias;
+    for (QWidget* child : bias->findChildren<QWidget*>())
+        if (child->focusPolicy() & Qt::TabFocus) {
+            first = child;
+            break;
+        }
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(rowOf("Bias"), focusedRow());
+    for (const char* title : {"Amount", "Density", "Contrast", "Falloff"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(rowOf(title), focusedRow()) << title;
+    }
+}
+
 // A long panel, whose rows are made as they come into view, in sections: a closed section's rows
 // are not made, the filter reaches a row at the end and makes it, and Escape brings the rows in
 // view back.
