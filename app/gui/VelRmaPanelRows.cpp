@@ -93,7 +93,8 @@ bool VelRmaDescribePanel(VelRmaSession& session, const VelDialog* container,
              child = child->GetNextSibling()) {
             VelRmaParameterObject* parameter =
                 ParameterAt(shader, PositionIn(child, "parameterLabel"));
-            if (!parameter || !child->GetGridConstraints().IsSet)
+            if (!parameter || !child->GetGridConstraints().IsSet ||
+                (layout.OnlyRow >= 0 && child->GetGridConstraints().Row != layout.OnlyRow))
                 continue;
             VelQtPanelRow row;
             row.Row = child->GetGridConstraints().Row;

@@ -49,6 +49,9 @@ struct VelQtPanelLayout {
     /// What section states are remembered under (the shader type).
     QString Kind;
     std::vector<VelQtPanelRow> Rows;
+    /// Set by the view when it asks again for one toolkit row only (-1: all): a host may then
+    /// describe that row alone.
+    int OnlyRow = -1;
 };
 
 /// Which sections are collapsed, by panel kind and section title.

@@ -191,9 +191,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (Item* item = Find(widget))
             if (item->Shown)
                 item->Shown->Apply({});
-        if (Item* item = Find(widget))
-            if (item->Window)
-                RefreshRows(*item->Window);
+        // The marks of the row the person changed.
+        Item* container = nullptr;
+        if (Item* row = RowItemOf(widget, &container))
+            RefreshRows(*container, row->FiledRow);
         if (!result)
             std::cerr << "velrma: " << result.Message << "\n";
         emit Q->InputDelivered(result.Outcome, VelQtText(result.Message));
@@ -280,18 +281,23 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     // What the host says of the rows of the described panels of `window` now: their marks.
     void RefreshRows(Item& window) {
-        if (!PanelRows || !window.State)
+        if (window.State)
+            for (Item* container : std::vector<Item*>(window.State->Sectioned))
+                RefreshRows(*container, -1);
+    }
+
+    // The same for row `only` of a described panel (-1: every row).
+    void RefreshRows(Item& container, int only) {
+        VelQtPanelLayout layout;
+        layout.OnlyRow = only;
+        if (!PanelRows || !container.Shown || container.Dying || !container.Children->Sections ||
+            !PanelRows(container.Widget, layout))
             return;
-        for (Item* container : std::vector<Item*>(window.State->Sectioned)) {
-            VelQtPanelLayout layout;
-            if (!container->Shown || container->Dying || !PanelRows(container->Widget, layout))
-                continue;
-            Rows& rows = *container->Children;
-            rows.Sections->Update(layout);
-            for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
-                if (rows.Made[row])
-                    ShowMarks(*container, static_cast<int>(row));
-        }
+        Rows& rows = *container.Children;
+        rows.Sections->Update(layout);
+        for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+            if (rows.Made[row] && (only < 0 || static_cast<int>(row) == only))
+                ShowMarks(container, static_cast<int>(row));
     }
 
     // A row's label shows the host's text, in bold when the value differs from its default.
