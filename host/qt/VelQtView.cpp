@@ -818,7 +818,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
                 ApplyFilter(*item);
         });
         auto* find = new QShortcut(QKeySequence::Find, qtWindow);
-        find->setContext(Qt::WindowShortcut);
+        // Within the editor only: it may be docked with others in one window.
+        find->setContext(Qt::WidgetWithChildrenShortcut);
         QObject::connect(find, &QShortcut::activated, filter, [filter] {
             filter->setFocus(Qt::ShortcutFocusReason);
             filter->selectAll();

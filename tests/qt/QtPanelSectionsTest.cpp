@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -191,7 +192,11 @@ TEST_F(QtPanelSectionsTest, FilterFindsRowsAndEscapeClearsIt) {
     ASSERT_NE(nullptr, filter);
     ASSERT_NE(nullptr, none);
 
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    // From a row's widget.
+    auto* slider = window->findChild<QSlider*>();
+    ASSERT_NE(nullptr, slider);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(filter->hasFocus());
     QTest::keyClicks(filter, QStringLiteral("coat"));
     QApplication::processEvents();
