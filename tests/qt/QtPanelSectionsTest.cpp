@@ -296,7 +296,7 @@ TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
     {
         std::ofstream catalog(Path("catalogs/Long.messages.toml").toStdString());
         for (int row = 1; row <= count; ++row)
-            catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Part "
+            catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Group "
                     << (row - 1) / 100 + 1 << "\"\n"
                     << (row % 50 == 0 ? "Advanced = \"true\"\n" : "");
         std::ofstream scene(Path("long.json").toStdString());
@@ -314,7 +314,7 @@ TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
     // Of the panel's few thousand widgets, those of the rows in view.
     const int made = viewed.View->MadeCount();
     EXPECT_LT(made, 400);
-    EXPECT_EQ((QStringList{"Part 1", "Part 2", "Part 3", "Part 4", "Part 5", "Part 6", "Advanced"}),
+    EXPECT_EQ((QStringList{"Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6", "Advanced"}),
               ShownHeaders(window));
     // The advanced rows are not made, nor made by asking for them while closed.
     EXPECT_EQ(nullptr, viewed.View->WidgetFor(viewed.Label("Row 50")));
@@ -325,14 +325,14 @@ TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
     QApplication::processEvents();
     EXPECT_TRUE(viewed.Shown(window, "Row 599"));
     EXPECT_FALSE(viewed.Shown(window, "Row 1"));
-    EXPECT_EQ((QStringList{"Part 6"}), ShownHeaders(window));
+    EXPECT_EQ((QStringList{"Group 6"}), ShownHeaders(window));
     QTest::keyClick(filter, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_LT(viewed.View->MadeCount(), made + 150);
     EXPECT_TRUE(viewed.Shown(window, "Row 1"));
     EXPECT_FALSE(viewed.Shown(window, "Row 50"));
     // Closing the first section brings the next rows into view, made as they come.
-    QTest::mouseClick(Header(window, "Part 1"), Qt::LeftButton);
+    QTest::mouseClick(Header(window, "Group 1"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(viewed.Shown(window, "Row 1"));
     EXPECT_TRUE(viewed.Shown(window, "Row 101"));
