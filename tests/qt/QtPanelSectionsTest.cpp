@@ -314,8 +314,9 @@ TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
     // Of the panel's few thousand widgets, those of the rows in view.
     const int made = viewed.View->MadeCount();
     EXPECT_LT(made, 400);
-    EXPECT_EQ((QStringList{"Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6", "Advanced"}),
-              ShownHeaders(window));
+    EXPECT_EQ(
+        (QStringList{"Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6", "Advanced"}),
+        ShownHeaders(window));
     // The advanced rows are not made, nor made by asking for them while closed.
     EXPECT_EQ(nullptr, viewed.View->WidgetFor(viewed.Label("Row 50")));
 
