@@ -10,6 +10,7 @@
 #include "host/model/VelRmaShaderObject.h"
 #include "host/qt/VelQtPanelSections.h"
 #include "host/system/VelMsgCatalog.h"
+#include "host/system/VelRscCatalog.h"
 
 #include <QObject>
 #include <QString>
@@ -53,8 +54,6 @@ VelRmaParameterObject* ParameterAt(VelRmaShaderObject* shader, int position) {
     return shader->GetParameterObjects()[static_cast<std::size_t>(position - 1)];
 }
 
-// Whether the shader's catalog says the parameter is advanced: its ".Advanced" message, read
-// where the module reads the parameter's other texts, is "true" or "1".
 // Whether the shader's catalog gives the parameter a label of its own.
 bool HasCatalogLabel(VelRmaShaderObject& shader, VelRmaParameterObject& parameter) {
     VelString key = parameter.GetObjectName();
@@ -64,12 +63,15 @@ bool HasCatalogLabel(VelRmaShaderObject& shader, VelRmaParameterObject& paramete
                 .IsNull();
 }
 
+// Whether the shader's catalog says the parameter is advanced: its ".Advanced" resource (read
+// where the module reads the parameter's widget and range) is true ("true" or "1").
 bool IsAdvanced(VelRmaShaderObject& shader, VelRmaParameterObject& parameter) {
     VelString key = parameter.GetObjectName();
     key += ".Advanced";
-    const VelUnicodeString text = VelMsgCatalog::BuildMessage(
-        shader.GetCatalog(), key, nullptr, 0, VelUnicodeString(static_cast<const char*>(nullptr)));
-    if (text.IsNull())
+    VelString text;
+    if (!VelRscCatalog::BuildResource(shader.GetCatalog(), key, text, nullptr, 0,
+                                      VelString(static_cast<const char*>(nullptr))) ||
+        text.IsNull())
         return false;
     const QString value = ToQt(text).trimmed().toLower();
     return value == QLatin1String("true") || value == QLatin1String("1");

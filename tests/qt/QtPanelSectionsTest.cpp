@@ -69,11 +69,12 @@ Group = "Alpha"
 [e]
 Label = "Epsilon"
 Group = "Beta"
-Advanced = "true"
 [f]
 Label = "Falloff"
 Group = "Beta"
 )";
+    std::ofstream resources((folder + "/catalogs/Grouped.resources.toml").toStdString());
+    resources << "[e]\nAdvanced = true\n";
     std::ofstream scene((folder + "/grouped.json").toStdString());
     scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
   "materials": [{"name": "Mat", "shaders": [{"name": "Grouped", "catalog": "Grouped",
@@ -297,8 +298,10 @@ TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
         std::ofstream catalog(Path("catalogs/Long.messages.toml").toStdString());
         for (int row = 1; row <= count; ++row)
             catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Group "
-                    << (row - 1) / 100 + 1 << "\"\n"
-                    << (row % 50 == 0 ? "Advanced = \"true\"\n" : "");
+                    << (row - 1) / 100 + 1 << "\"\n";
+        std::ofstream resources(Path("catalogs/Long.resources.toml").toStdString());
+        for (int row = 50; row <= count; row += 50)
+            resources << "p" << row << ".Advanced = true\n";
         std::ofstream scene(Path("long.json").toStdString());
         scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
   "materials": [{"name": "Mat", "shaders": [{"name": "Long", "catalog": "Long",
