@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Regenerates the README's pictures of the editors (docs/images/) from the example scene, on the
-# offscreen platform: the shader panel with every kind of editor, a nested editor and the
-# connection dialog. Run it after changing the panels or the Qt view; nothing is drawn by hand.
+# Regenerates the README's pictures of the editors (docs/images/) from the example scene, drawn
+# offscreen (with the preview panes drawn on the display, or under xvfb-run): the shader panel
+# with every kind of editor, a nested editor and the connection dialog. Run it after changing the
+# panels or the Qt view; nothing is drawn by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -20,18 +21,21 @@ press parameterButton9
 open Legs
 press parameterButton2
 SCRIPT
-# On a screen large enough for whole windows (the offscreen platform's own is 800 x 600).
-echo '{"screens": [{"name": "shots", "x": 0, "y": 0, "width": 1920, "height": 1200}]}' \
-    >"$work/screen.json"
-export QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json"
-"$velrma" screenshot examples/materials.json "$work/pictures.velrma" --out "$work/shots" >/dev/null
+# The editors' preview panes need OpenGL: on a display (or a virtual one) they show the picture.
+on_display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    on_display=(xvfb-run -a)
+fi
+"${on_display[@]}" "$velrma" screenshot examples/materials.json "$work/pictures.velrma" \
+    --out "$work/shots" >/dev/null
 cp "$work/shots/1-Surface.png" docs/images/shader-panel.png
 cp "$work/shots/2-Grain.png" docs/images/nested-editor.png
 cp "$work/shots/4-Connect-roughness.png" docs/images/connection-dialog.png
 echo "screenshots: wrote docs/images/shader-panel.png, nested-editor.png, connection-dialog.png"
 
-# A standard_surface panel in its sections, and the same panel filtered by "coat". It needs the MaterialX libraries (the folder "libraries" of
-# the MaterialX repository), named by VELRMA_MATERIALX_LIBRARIES; without them it says so.
+# A standard_surface panel in its sections, and the same panel filtered by "coat". It needs the
+# MaterialX libraries (the folder "libraries" of the MaterialX repository), named by
+# VELRMA_MATERIALX_LIBRARIES; without them it says so.
 if [ -n "${VELRMA_MATERIALX_LIBRARIES:-}" ]; then
     cat >"$work/gold.mtlx" <<'DOCUMENT'
 <?xml version="1.0"?>
@@ -47,8 +51,17 @@ if [ -n "${VELRMA_MATERIALX_LIBRARIES:-}" ]; then
   </surfacematerial>
 </materialx>
 DOCUMENT
+    # On a screen large enough for the whole panel.
+    large=(env QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json")
+    echo '{"screens": [{"name": "shots", "x": 0, "y": 0, "width": 1920, "height": 1200}]}' \
+        >"$work/screen.json"
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+        large=(xvfb-run -a -s "-screen 0 1920x1200x24")
+    elif [ -n "${DISPLAY:-}" ]; then
+        large=()
+    fi
     for filter in "" coat; do
-        "$velrma" screenshot \
+        "${large[@]}" "$velrma" screenshot \
             "$work/gold.mtlx" --shader SR_gold --library "$VELRMA_MATERIALX_LIBRARIES" \
             ${filter:+--filter "$filter"} --out "$work/gold${filter:+-$filter}" >/dev/null
     done

@@ -1,21 +1,49 @@
-// velrma screenshot: plays a script on the offscreen platform and writes a picture of every open
-// window, so the editors can be seen without a display.
+// velrma screenshot: plays a script and writes a picture of every open window as the desktop
+// editor shows it, a shader editor with its preview pane beside the panel. The windows are drawn
+// offscreen, never shown on a screen; the preview needs OpenGL, which only a display gives
+// (DISPLAY, or Xvfb): without one, each pane says why in one line and so does the command.
 #include "app/commands/VelRmaCommands.h"
 
 #include "app/gui/VelRmaPanelRows.h"
+#include "app/gui/VelRmaPreviews.h"
 #include "app/script/VelRmaScript.h"
 #include "app/session/VelRmaSession.h"
+#include "host/editor/VelRmaEditorWindows.h"
 #include "host/model/VelRmaShaderObject.h"
+#include "host/preview/VelPreviewPane.h"
 #include "host/qt/VelQtScreenshots.h"
 #include "host/qt/VelQtView.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace {
+
+// The preview panes of the pictures: they go before the session whose scene they follow, and the
+// renderer they share before the application.
+struct Panes {
+    std::vector<QPointer<VelPreviewPane>> Shown;
+    Panes() = default;
+    Panes(const Panes&) = delete;
+    Panes& operator=(const Panes&) = delete;
+    ~Panes() {
+        for (QPointer<VelPreviewPane>& pane : Shown)
+            delete pane.data();
+        VelPreviewPane::ReleaseSharedRenderer();
+    }
+};
+
+// Whether a display is there for the preview's OpenGL (and not another platform asked for).
+bool OnDisplay() {
+    return qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           (!qEnvironmentVariableIsEmpty("DISPLAY") ||
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
 
 struct ScreenshotOptions {
     std::string Scene;
@@ -36,9 +64,10 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
             return VelRmaFail(parsed.Message);
         script = std::move(parsed.Script);
     }
-    // Pictures never need a display, and are drawn at the asked scale (an offscreen platform
-    // already asked for, with its options such as a screen of another size, is kept).
-    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
+    // Pictures need no display, and are drawn at the asked scale; with one, the preview panes
+    // are drawn there (the windows are not shown on it).
+    const bool display = OnDisplay();
+    if (!display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", QByteArray::number(shot.Scale));
     VelQtScreenshots::QuietOffscreenRemarks();
@@ -48,16 +77,22 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         static char* argv[] = {name, nullptr};
         QApplication application(argc, argv);
         VelQtView view;
+        if (display)
+            QObject::connect(&view, &VelQtView::WindowMade, [](const VelDialog*, QWidget* window) {
+                window->setAttribute(Qt::WA_DontShowOnScreen);
+            });
         VelRmaSession session(std::cout);
         // Panels as the desktop editor shows them: in sections, with their filter.
         view.SetPanelRows(VelRmaPanelRows([&session] { return &session; }));
+        Panes panes;
         // The view's icons are found on the catalog search path, which the host sets.
         session.AddCatalogFolder(view.GetResourceFolder().toStdString());
         std::string message;
         if (!session.LoadModule(host.ModulePath, message) ||
             !session.LoadScene(shot.Scene, message, host.Libraries))
             return VelRmaFail(message);
-        view.SetImageFolder(QFileInfo(QString::fromStdString(shot.Scene)).absolutePath());
+        const QString imageFolder = QFileInfo(QString::fromStdString(shot.Scene)).absolutePath();
+        view.SetImageFolder(imageFolder);
         if (shot.Script.empty() || !shot.Shader.empty()) {
             std::string shader = shot.Shader;
             if (shader.empty()) {
@@ -72,6 +107,19 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         }
         if (!shot.Script.empty() && !session.Run(script, message))
             return VelRmaFail(message);
+        // Each shader editor with its preview pane, drawn now, as the desktop editor shows it.
+        QString missing;
+        for (VelRmaEditorWindow* editor : session.GetWindows().GetWindows())
+            if (VelPreviewPane* pane =
+                    VelRmaPreviews::AddEditorPane(view, session, editor, imageFolder)) {
+                panes.Shown.emplace_back(pane);
+                pane->Flush();
+                if (pane->Picture().isNull() && missing.isEmpty())
+                    missing = pane->Status();
+            }
+        if (!missing.isEmpty())
+            std::cerr << "velrma: screenshot: the preview panes show no picture, only why: "
+                      << missing.toStdString() << "\n";
         if (!shot.Filter.empty())
             for (QWidget* window : view.Windows())
                 view.SetFilter(window, QString::fromStdString(shot.Filter));
@@ -94,7 +142,9 @@ VelRmaCommand VelRmaAddScreenshotCommand(CLI::App& app, VelRmaHostOptions& optio
     auto shot = std::make_shared<ScreenshotOptions>();
     VelRmaCommand command;
     command.Command = app.add_subcommand(
-        "screenshot", "Play a script offscreen and write a PNG picture of every open window");
+        "screenshot",
+        "Play a script and write a PNG picture of every open window, with its preview pane (drawn "
+        "when a display gives OpenGL)");
     command.Command->add_option("SCENE", shot->Scene, "The scene file (JSON)")->required();
     command.Command->add_option("SCRIPT", shot->Script,
                                 "A script to play first (see docs/script-language.md); without "

@@ -52,6 +52,7 @@ public:
 private:
     struct Input;
     struct Node;
+    class Bindings;
     VelMtlxDocument() = default;
     // Load, of a text already read.
     static std::unique_ptr<VelMtlxDocument> FromText(VelMtlxText text,
@@ -59,6 +60,10 @@ private:
                                                      std::unique_ptr<VelRmaScene>& scene,
                                                      std::string& message);
     bool Build(VelRmaScene& scene, std::string& message);
+    // The shaders of the nodegraphs' interfaces (VelMtlxLibrary::AddGraphInterfaces), each in
+    // the containers of the materials that reach a node of its graph; the inner inputs bound
+    // by interfacename show the interface's value and are read-only.
+    bool BuildInterfaces(std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
@@ -84,4 +89,6 @@ private:
     VelRmaDocument* Document = nullptr;
     std::vector<std::unique_ptr<Node>> Nodes;
     std::map<const VelRmaShaderObject*, Node*> ByShader;
+    // Keeps the inner inputs bound to interface inputs showing their values.
+    std::unique_ptr<Bindings> Bound;
 };
