@@ -1,12 +1,12 @@
 // A person's input on the Qt widgets changes the model exactly as the equivalent script action
 // does: each case plays a real Qt event in one session and the script action in another, and
 // compares the model and the widget trees.
+#include "host/qt/VelQtColorDialog.h"
 #include "host/qt/VelQtParts.h"
 #include "tests/qt/QtViewFixture.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -170,9 +170,9 @@ const InputCase Cases[] = {
      [](ViewedSession& s) {
          QTest::mouseClick(s.Qt<VelQtSwatch>("frame[3]/colorSlider"), Qt::LeftButton);
          auto* picker =
-             s.Qt<VelQtSwatch>("frame[3]/colorSlider")->window()->findChild<QColorDialog*>();
+             s.Qt<VelQtSwatch>("frame[3]/colorSlider")->window()->findChild<VelQtColorDialog*>();
          ASSERT_NE(nullptr, picker);
-         picker->setCurrentColor(QColor(255, 0, 0));
+         picker->SetColor({1, 0, 0});
          picker->accept();
      },
      "pick frame[3]/colorSlider 1 0 0"},
@@ -234,7 +234,7 @@ TEST_F(QtViewTest, InsensitiveWidgetsTakeNoClicks) {
     ASSERT_NE(nullptr, swatch);
     EXPECT_FALSE(swatch->isEnabled());
     QTest::mouseClick(swatch, Qt::LeftButton);
-    EXPECT_EQ(nullptr, swatch->window()->findChild<QColorDialog*>());
+    EXPECT_EQ(nullptr, swatch->window()->findChild<VelQtColorDialog*>());
     EXPECT_EQ(before, session.State("Surface"));
 }
 
