@@ -27,6 +27,7 @@
 #include "host/qt/VelQtSliderExtent.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -199,14 +200,26 @@ public:
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
             // The keys press the buttons, so the toolkit sees the same input as from a click:
             // Return OK (the default button, and nothing while it is insensitive), Escape Cancel.
+            // As in a dialog, a button with the focus is the default one, which Return presses;
+            // once the focus leaves the buttons (also for another window) OK is the default
+            // again (outside a QDialog nothing else makes it so).
             QPushButton* ok = Buttons->button(QDialogButtonBox::Ok);
-            ok->setDefault(true);
-            // A button with the focus takes Return itself, as in a dialog.
             for (QAbstractButton* button : Buttons->buttons())
                 if (auto* push = qobject_cast<QPushButton*>(button))
                     push->setAutoDefault(true);
-            window->OnReturn = [ok] {
-                ok->click();
+            ok->setDefault(true);
+            Link(qApp, &QApplication::focusChanged,
+                 [box = QPointer<QDialogButtonBox>(Buttons)](QWidget* before, QWidget* now) {
+                     auto in = [&box](const QWidget* widget) {
+                         return widget && widget->parentWidget() == box.data() &&
+                                qobject_cast<const QPushButton*>(widget);
+                     };
+                     if (box && in(before) && !in(now))
+                         box->button(QDialogButtonBox::Ok)->setDefault(true);
+                 });
+            window->OnReturn = [window, ok] {
+                auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
+                (focused ? focused : ok)->click();
                 return true;
             };
             QPushButton* cancel = Buttons->button(QDialogButtonBox::Cancel);
