@@ -27,6 +27,7 @@
 #include "host/qt/VelQtSliderExtent.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -174,6 +175,7 @@ public:
         Sides->setContentsMargins(0, 0, 0, 0);
         Sides->setSpacing(0);
         auto* column = new QVBoxLayout;
+        Column = column;
         Sides->addLayout(column, 1);
         column->setSpacing(10);
         const bool dialog = dynamic_cast<const VelDlgDialog*>(Widget) != nullptr;
@@ -198,14 +200,26 @@ public:
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
             // The keys press the buttons, so the toolkit sees the same input as from a click:
             // Return OK (the default button, and nothing while it is insensitive), Escape Cancel.
+            // As in a dialog, a button with the focus is the default one, which Return presses;
+            // once the focus leaves the buttons (also for another window) OK is the default
+            // again (outside a QDialog nothing else makes it so).
             QPushButton* ok = Buttons->button(QDialogButtonBox::Ok);
-            ok->setDefault(true);
-            // A button with the focus takes Return itself, as in a dialog.
             for (QAbstractButton* button : Buttons->buttons())
                 if (auto* push = qobject_cast<QPushButton*>(button))
                     push->setAutoDefault(true);
-            window->OnReturn = [ok] {
-                ok->click();
+            ok->setDefault(true);
+            Link(qApp, &QApplication::focusChanged,
+                 [box = QPointer<QDialogButtonBox>(Buttons)](QWidget* before, QWidget* now) {
+                     auto in = [&box](const QWidget* widget) {
+                         return widget && widget->parentWidget() == box.data() &&
+                                qobject_cast<const QPushButton*>(widget);
+                     };
+                     if (box && in(before) && !in(now))
+                         box->button(QDialogButtonBox::Ok)->setDefault(true);
+                 });
+            window->OnReturn = [window, ok] {
+                auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
+                (focused ? focused : ok)->click();
                 return true;
             };
             QPushButton* cancel = Buttons->button(QDialogButtonBox::Cancel);
@@ -266,10 +280,12 @@ public:
     QWidget* GetWindow() const override { return Outer; }
     VelQtScrollArea* GetScroll() const override { return Scroll; }
     QBoxLayout* GetSides() const override { return Sides; }
+    QBoxLayout* GetBody() const override { return Column; }
 
 private:
     QGridLayout* Grid = nullptr;
     QHBoxLayout* Sides = nullptr;
+    QVBoxLayout* Column = nullptr;
     VelQtScrollArea* Scroll = nullptr;
     QDialogButtonBox* Buttons = nullptr;
     bool Sized = false;
@@ -1121,7 +1137,7 @@ void VelQtPresenter::ApplyCommon(std::string_view property) {
             Outer->setEnabled(enabled);
     }
     if (Is(property, {"visibility"})) {
-        const bool visible = Widget->GetVisibility() != VelDlgHidden;
+        const bool visible = Widget->GetVisibility() != VelDlgHidden && !Host.Concealed(Widget);
         // A new widget is said hidden or shown once, so that its layout does not show it later.
         if (property.empty() || Outer->isHidden() == visible)
             Outer->setVisible(visible);
