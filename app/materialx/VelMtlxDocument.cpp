@@ -10,6 +10,7 @@
 #include "host/model/VelRmaShaderObject.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -74,21 +75,44 @@ std::string Indentation(const pugi::xml_node& node) {
     return newline == std::string::npos ? std::string() : text.substr(newline + 1);
 }
 
+// The line end of the document `node` is in: "\r\n" when its first line break between elements
+// is one, else "\n".
+std::string LineEnd(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> pending{node.root()};
+    while (!pending.empty()) {
+        const pugi::xml_node at = pending.back();
+        pending.pop_back();
+        if (at.type() == pugi::node_pcdata) {
+            const char* text = at.value();
+            if (const char* newline = std::strchr(text, '\n'))
+                return newline > text && newline[-1] == '\r' ? "\r\n" : "\n";
+        }
+        std::vector<pugi::xml_node> children(at.begin(), at.end());
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return "\n";
+}
+
 // Adds an element named `name` as the last element child of `parent`, on a line of its own
-// indented one step below `parent` when the parent's children are laid out that way.
+// indented one step below `parent` when the parent's children are laid out that way, with the
+// document's line end.
 pugi::xml_node AppendElement(pugi::xml_node parent, const char* name, const std::string& step) {
-    const std::string inner = Indentation(parent) + step;
+    const std::string newline = LineEnd(parent);
+    std::string indentation = Indentation(parent);
+    if (!indentation.empty() && indentation.back() == '\r')
+        indentation.pop_back();
+    const std::string inner = indentation + step;
     pugi::xml_node last = parent.last_child();
     if (last.type() == pugi::node_pcdata) {
         // The white space that closes the parent stays last; the new element goes before it.
         pugi::xml_node element = parent.insert_child_before(name, last);
-        parent.insert_child_before(pugi::node_pcdata, element).set_value(("\n" + inner).c_str());
+        parent.insert_child_before(pugi::node_pcdata, element).set_value((newline + inner).c_str());
         return element;
     }
     if (!last && parent.parent()) {
         pugi::xml_node element = parent.append_child(name);
-        parent.insert_child_before(pugi::node_pcdata, element).set_value(("\n" + inner).c_str());
-        parent.append_child(pugi::node_pcdata).set_value(("\n" + Indentation(parent)).c_str());
+        parent.insert_child_before(pugi::node_pcdata, element).set_value((newline + inner).c_str());
+        parent.append_child(pugi::node_pcdata).set_value((newline + indentation).c_str());
         return element;
     }
     return parent.append_child(name);
@@ -300,9 +324,21 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         const std::string type = Attribute(pending.Element, "type");
         const std::string nodedef = Attribute(pending.Element, "nodedef");
         const std::string version = Attribute(pending.Element, "version");
-        node->Def = Own.FindForNode(category, type, nodedef, version, inputs);
+        // In a document of a namespace, its own names come first ("ns:x" for "x").
+        const std::string space =
+            Attribute(pending.Element.root().first_element_by_path("materialx"), "namespace");
+        auto find = [&](const std::string& category, const std::string& nodedef) {
+            const VelMtlxDefinition* found =
+                Own.FindForNode(category, type, nodedef, version, inputs);
+            return found ? found : Library->FindForNode(category, type, nodedef, version, inputs);
+        };
+        if (!space.empty() && category.find(':') == std::string::npos)
+            node->Def = find(space + ":" + category,
+                             nodedef.empty() || nodedef.find(':') != std::string::npos
+                                 ? nodedef
+                                 : space + ":" + nodedef);
         if (!node->Def)
-            node->Def = Library->FindForNode(category, type, nodedef, version, inputs);
+            node->Def = find(category, nodedef);
         if (!node->Def) {
             if (!pending.Graph.empty())
                 continue;
@@ -500,6 +536,29 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     return true;
 }
 
+std::string VelMtlxDocument::ValueStyle() const {
+    // Depth first, without recursion: the first value of two numbers or more.
+    std::vector<pugi::xml_node> pending{Xml.document_element()};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (std::string(node.name()) == "input") {
+            std::vector<std::string> numbers;
+            const std::string value = Attribute(node, "value");
+            float unused = 0;
+            if (VelMtlxSplitNumbers(value, numbers) && numbers.size() > 1 &&
+                VelMtlxParseNumber(numbers.front(), unused))
+                return value;
+        }
+        std::vector<pugi::xml_node> children;
+        for (pugi::xml_node child : node.children())
+            if (child.type() == pugi::node_element)
+                children.push_back(child);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return std::string();
+}
+
 std::string VelMtlxDocument::UniqueName(const std::string& category,
                                         std::set<std::string>& taken) const {
     if (taken.empty()) {
@@ -651,9 +710,17 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 SetAttribute(element, "output", change.Output);
             }
         } else if (!input.Def->Type.Closure) {
+            // Numbers are separated as the document separates them: as this value was, else
+            // as its first value of several numbers, else as the definition's default.
+            std::string style = Attribute(element, "value");
+            if (style.empty())
+                style = ValueStyle();
+            if (style.empty())
+                style = input.Def->Value;
+            const std::string written =
+                input.Def->FromModel(input.Parameter->GetStoredValue(), Attribute(element, "unit"));
             SetAttribute(element, "value",
-                         input.Def->FromModel(input.Parameter->GetStoredValue(),
-                                              Attribute(element, "unit")));
+                         input.Def->Type.Components > 1 ? VelMtlxStyled(written, style) : written);
         }
         input.Loaded = input.Parameter->GetStoredValue();
         input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
@@ -662,6 +729,19 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
     std::ostringstream stream;
     Xml.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);
     text = stream.str();
+    // A tree written as the file read would be: the file's own bytes, with what pugixml's
+    // writing would not keep (single quotes, "<x></x>", a space before "/>", white space after
+    // the root element or the declaration).
+    if (!WrittenAsRead) {
+        pugi::xml_document read;
+        std::string ignored;
+        std::ostringstream written;
+        if (VelMtlxParse(Text, read, ignored))
+            read.save(written, "", VelMtlxSaveFormat, pugi::encoding_utf8);
+        WrittenAsRead = std::make_unique<std::string>(written.str());
+    }
+    if (text == *WrittenAsRead)
+        text = Text.Text;
     return true;
 }
 

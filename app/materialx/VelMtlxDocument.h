@@ -60,6 +60,9 @@ private:
                                                      std::string& message);
     bool Build(VelRmaScene& scene, std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
+    // The first value text of the document that holds several numbers ("" when none): how the
+    // document separates numbers.
+    std::string ValueStyle() const;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
     // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`
@@ -80,6 +83,9 @@ private:
     VelMtlxLibrary Own;
     VelMtlxText Text;
     pugi::xml_document Xml;
+    // The text read, parsed and written again (made by the first Write): a tree written the same
+    // way is unchanged, and its file's own bytes are written.
+    std::unique_ptr<std::string> WrittenAsRead;
     VelRmaScene* Scene = nullptr;
     VelRmaDocument* Document = nullptr;
     std::vector<std::unique_ptr<Node>> Nodes;
