@@ -1,5 +1,6 @@
 #include "app/materialx/VelMtlxDocument.h"
 
+#include "app/materialx/VelMtlxUpgrade.h"
 #include "app/script/VelRmaText.h"
 
 #include "app/scene/VelRmaSceneFile.h"
@@ -65,57 +66,9 @@ void SetAttribute(pugi::xml_node node, const char* name, const std::string& valu
     attribute.set_value(VelMtlxEscaped(value).c_str());
 }
 
-// The white space before `node` on its line ("  "), or "" when it starts no line of its own.
-std::string Indentation(const pugi::xml_node& node) {
-    const pugi::xml_node before = node.previous_sibling();
-    if (before.type() != pugi::node_pcdata)
-        return std::string();
-    const std::string text = before.value();
-    const std::size_t newline = text.rfind('\n');
-    return newline == std::string::npos ? std::string() : text.substr(newline + 1);
-}
-
-// The line end of the document `node` is in: "\r\n" when its first line break between elements
-// is one, else "\n".
-std::string LineEnd(const pugi::xml_node& node) {
-    std::vector<pugi::xml_node> pending{node.root()};
-    while (!pending.empty()) {
-        const pugi::xml_node at = pending.back();
-        pending.pop_back();
-        if (at.type() == pugi::node_pcdata) {
-            const char* text = at.value();
-            if (const char* newline = std::strchr(text, '\n'))
-                return newline > text && newline[-1] == '\r' ? "\r\n" : "\n";
-        }
-        std::vector<pugi::xml_node> children(at.begin(), at.end());
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-    return "\n";
-}
-
-// Adds an element named `name` as the last element child of `parent`, on a line of its own
-// indented one step below `parent` when the parent's children are laid out that way, with the
-// document's line end.
+// Adds an element as the last element child of `parent`, laid out as its siblings are.
 pugi::xml_node AppendElement(pugi::xml_node parent, const char* name, const std::string& step) {
-    const std::string newline = LineEnd(parent);
-    std::string indentation = Indentation(parent);
-    if (!indentation.empty() && indentation.back() == '\r')
-        indentation.pop_back();
-    const std::string inner = indentation + step;
-    pugi::xml_node last = parent.last_child();
-    if (last.type() == pugi::node_pcdata) {
-        // The white space that closes the parent stays last; the new element goes before it.
-        pugi::xml_node element = parent.insert_child_before(name, last);
-        parent.insert_child_before(pugi::node_pcdata, element).set_value((newline + inner).c_str());
-        return element;
-    }
-    if (!last && parent.parent()) {
-        pugi::xml_node element = parent.append_child(name);
-        parent.insert_child_before(pugi::node_pcdata, element).set_value((newline + inner).c_str());
-        parent.append_child(pugi::node_pcdata).set_value((newline + indentation).c_str());
-        return element;
-    }
-    return parent.append_child(name);
+    return VelMtlxAppendElement(parent, name, step);
 }
 
 } // namespace
@@ -172,6 +125,8 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
     std::error_code error;
     seen.insert(std::filesystem::weakly_canonical(path, error).string());
     if (!VelMtlxParse(document->Text, document->Xml, message) ||
+        !VelMtlxUpgrade(document->Xml.document_element(), document->Text, library,
+                        document->UpgradedFrom, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
@@ -219,8 +174,11 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
             continue;
         auto included = std::make_unique<Included>();
         std::string why;
+        std::string upgraded; // an included document is not written: nothing to tell
         if (href.empty() || !VelMtlxReadFile(path.string(), included->Text, why) ||
-            !VelMtlxParse(included->Text, included->Xml, why)) {
+            !VelMtlxParse(included->Text, included->Xml, why) ||
+            !VelMtlxUpgrade(included->Xml.document_element(), included->Text, *Library, upgraded,
+                            why)) {
             message = Where(element) + ": the included document " + Quoted(href) +
                       " cannot be loaded: " + (href.empty() ? std::string("no href") : why);
             return false;
@@ -726,19 +684,15 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
     }
 
-    std::ostringstream stream;
-    Xml.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);
-    text = stream.str();
+    text = VelMtlxWriteText(Xml);
     // A tree written as the file read would be: the file's own bytes, with what pugixml's
     // writing would not keep (single quotes, "<x></x>", a space before "/>", white space after
     // the root element or the declaration).
     if (!WrittenAsRead) {
         pugi::xml_document read;
         std::string ignored;
-        std::ostringstream written;
-        if (VelMtlxParse(Text, read, ignored))
-            read.save(written, "", VelMtlxSaveFormat, pugi::encoding_utf8);
-        WrittenAsRead = std::make_unique<std::string>(written.str());
+        WrittenAsRead = std::make_unique<std::string>(
+            VelMtlxParse(Text, read, ignored) ? VelMtlxWriteText(read) : std::string());
     }
     if (text == *WrittenAsRead)
         text = Text.Text;
@@ -763,5 +717,11 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
     }
     const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
     message = saved ? saved.Notice : saved.Message;
+    // The first save of an upgraded document says so, once.
+    if (saved && !UpgradedFrom.empty()) {
+        message += (message.empty() ? "" : "; ") + path + ": upgraded from MaterialX " +
+                   UpgradedFrom + " to " + VelMtlxVersion;
+        UpgradedFrom.clear();
+    }
     return static_cast<bool>(saved);
 }

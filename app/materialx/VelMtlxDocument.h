@@ -46,7 +46,9 @@ public:
     bool Write(std::string& text, std::string& message);
     /// Writes the text to `path` atomically; false with `message` ("PATH: cannot be saved: why"),
     /// the file left as it was, when it cannot, and when the text would not load back from
-    /// `path` (with the same library, and the documents it includes as found from there).
+    /// `path` (with the same library, and the documents it includes as found from there). The
+    /// first save of a document upgraded from an older version says so in `message` ("PATH:
+    /// upgraded from MaterialX 1.37 to 1.39"), after any notice of the write.
     bool Save(const std::string& path, std::string& message);
 
 private:
@@ -86,6 +88,8 @@ private:
     // The text read, parsed and written again (made by the first Write): a tree written the same
     // way is unchanged, and its file's own bytes are written.
     std::unique_ptr<std::string> WrittenAsRead;
+    // The version the document was upgraded from ("1.37"), until a save has said so.
+    std::string UpgradedFrom;
     VelRmaScene* Scene = nullptr;
     VelRmaDocument* Document = nullptr;
     std::vector<std::unique_ptr<Node>> Nodes;
