@@ -180,6 +180,14 @@ std::string VelMtlxInput::FromModel(const VelRmaParameterValue& value,
     return VelMtlxWriteValue(Type, value);
 }
 
+std::string VelMtlxDefinition::CatalogName() const {
+    std::string name = Name;
+    for (char& character : name)
+        if (character == ':')
+            character = '.';
+    return name;
+}
+
 const VelMtlxInput* VelMtlxDefinition::FindInput(const std::string& name) const {
     for (const VelMtlxInput& input : Inputs)
         if (input.Name == name)
@@ -531,7 +539,7 @@ std::vector<VelRmaShaderType> VelMtlxLibrary::ShaderTypes() const {
         else
             type.Label = definition->Name;
         type.OutputType = definition->OutputFeeding();
-        type.CatalogName = definition->Name;
+        type.CatalogName = definition->CatalogName();
         for (const VelMtlxInput& input : definition->Inputs) {
             if (input.ModelType().empty())
                 continue;
@@ -561,7 +569,7 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
         return Source;
     auto source = std::make_shared<VelCatalogSource>();
     for (const auto& definition : Defs) {
-        VelCatalogSource::Layer& layer = source->Catalog(definition->Name);
+        VelCatalogSource::Layer& layer = source->Catalog(definition->CatalogName());
         for (const VelMtlxInput& input : definition->Inputs) {
             if (input.ModelType().empty())
                 continue;

@@ -82,6 +82,9 @@ struct VelMtlxDefinition {
     std::string Content;
 
     const VelMtlxInput* FindInput(const std::string& name) const;
+    /// The name of its catalog: its name, with a namespace's ':' as '.' ("ns.ND_x"), as catalog
+    /// names hold no ':'.
+    std::string CatalogName() const;
     /// The feeding type of its output named `output` (empty: the only one).
     std::string OutputFeeding(const std::string& output = std::string()) const;
 };

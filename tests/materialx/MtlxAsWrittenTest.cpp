@@ -260,6 +260,11 @@ TEST_F(MtlxAsWritten, NamespacedDefinitionsAndNodesLoad) {
     EXPECT_FLOAT_EQ(0.25f, Parameter("R", "width")->GetScalar());
     EXPECT_FLOAT_EQ(1.0f, Parameter("S", "size")->GetScalar());
     EXPECT_FLOAT_EQ(8.0f, Parameter("B", "size")->GetScalar());
+    // Catalog names hold no ':': a namespace is kept apart by a '.'.
+    EXPECT_EQ("site.ND_spot", Session->GetScene().FindShader(VelString("S"))->GetCatalog().Str());
+    const std::string* shown = VelCatalogStore::Get().FindResource("site.ND_spot", "size.Default");
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ("1", *shown);
     EXPECT_EQ(text, Saved()) << Message;
     ASSERT_TRUE(Parameter("S", "size")->SetScalar(3));
     EXPECT_TRUE(Contains(Saved(), "<site:spot name=\"S\" type=\"float\">\n    <input "
