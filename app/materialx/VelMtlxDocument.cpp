@@ -405,8 +405,13 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             if (!element.attribute("value").empty()) {
                 VelRmaParameterValue value;
                 std::string why;
-                if (!def->ToModel(Attribute(element, "value"), Attribute(element, "unit"), value,
-                                  why)) {
+                // A file name is the file it names: tokens and the file prefix resolved (the
+                // document keeps them).
+                const std::string text =
+                    def->Type.Name == "filename"
+                        ? VelMtlxResolvedFile(element, Attribute(element, "value"))
+                        : Attribute(element, "value");
+                if (!def->ToModel(text, Attribute(element, "unit"), value, why)) {
                     message = Where(element) + ": the value " +
                               Quoted(Attribute(element, "value")) + " of input " + Quoted(name) +
                               " of " + what + " " + why;
@@ -675,8 +680,13 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 style = ValueStyle();
             if (style.empty())
                 style = input.Def->Value;
-            const std::string written =
+            std::string written =
                 input.Def->FromModel(input.Parameter->GetStoredValue(), Attribute(element, "unit"));
+            // A file name under the file prefix in force is written relative to it.
+            const std::string prefix =
+                input.Def->Type.Name == "filename" ? VelMtlxFilePrefix(element) : std::string();
+            if (!prefix.empty() && written.compare(0, prefix.size(), prefix) == 0)
+                written.erase(0, prefix.size());
             SetAttribute(element, "value",
                          input.Def->Type.Components > 1 ? VelMtlxStyled(written, style) : written);
         }

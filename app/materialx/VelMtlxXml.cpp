@@ -284,3 +284,37 @@ std::string VelMtlxWriteText(const pugi::xml_document& document) {
     }
     return text;
 }
+
+std::string VelMtlxFilePrefix(const pugi::xml_node& element) {
+    for (pugi::xml_node at = element; at && at.type() == pugi::node_element; at = at.parent())
+        if (!at.attribute("fileprefix").empty())
+            return VelMtlxValue(at.attribute("fileprefix"));
+    return std::string();
+}
+
+std::string VelMtlxResolvedFile(const pugi::xml_node& input, const std::string& value) {
+    std::string resolved;
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t open = value.find('[', at);
+        const std::size_t close =
+            open == std::string::npos ? std::string::npos : value.find(']', open);
+        if (close == std::string::npos) {
+            resolved += value.substr(at);
+            break;
+        }
+        resolved += value.substr(at, open - at);
+        const std::string name = value.substr(open + 1, close - open - 1);
+        const pugi::xml_attribute* found = nullptr;
+        pugi::xml_attribute token;
+        for (pugi::xml_node scope = input.parent(); !found && scope; scope = scope.parent())
+            for (pugi::xml_node child : scope.children("token"))
+                if (VelMtlxValue(child.attribute("name")) == name) {
+                    token = child.attribute("value");
+                    found = &token;
+                    break;
+                }
+        resolved += found ? VelMtlxValue(*found) : value.substr(open, close - open + 1);
+        at = close + 1;
+    }
+    return VelMtlxFilePrefix(input) + resolved;
+}

@@ -71,3 +71,11 @@ pugi::xml_node VelMtlxAppendElement(pugi::xml_node parent, const char* name,
 /// none), the line ends the writer puts between top-level items being the document's own
 /// (VelMtlxLineEnd).
 std::string VelMtlxWriteText(const pugi::xml_document& document);
+
+/// The file prefix in force at `element`: its own `fileprefix`, else its nearest ancestor's;
+/// empty when none gives one.
+std::string VelMtlxFilePrefix(const pugi::xml_node& element);
+/// The file name a filename input's value stands for: each "[name]" replaced by the value of the
+/// nearest <token name="name"> of the input's node or of the elements around it (others, and
+/// "<UDIM>" or "{frame}", left as they are), then the file prefix in force prepended.
+std::string VelMtlxResolvedFile(const pugi::xml_node& input, const std::string& value);

@@ -192,6 +192,42 @@ TEST_F(MtlxAsWritten, WhatIsAddedToACrlfDocumentGetsCrlf) {
         EXPECT_EQ('\r', saved[at - 1]) << at << ":\n" << saved;
 }
 
+TEST_F(MtlxAsWritten, FileNamesAreResolvedForTheModelAndWrittenBackAsTheyWere) {
+    const std::string text = "<?xml version=\"1.0\"?>\n<materialx version=\"1.39\" "
+                             "fileprefix=\"textures/\">\n" +
+                             std::string(R"(  <vel_image name="plain" type="color3">
+    <input name="file" type="filename" value="wood.png" />
+  </vel_image>
+  <nodegraph name="G" fileprefix="/assets/[set]/">
+    <token name="set" type="string" value="oak" />
+    <vel_image name="tokens" type="color3">
+      <token name="size" type="string" value="2k" />
+      <input name="file" type="filename" value="[size]/wood_[size].&lt;UDIM&gt;.[none].png" />
+    </vel_image>
+    <vel_image name="own" type="color3">
+      <input name="file" type="filename" value="own.png" fileprefix="/own/" />
+    </vel_image>
+    <output name="out" type="color3" nodename="tokens" />
+  </nodegraph>
+</materialx>
+)");
+    const std::string path = Write("files.mtlx", text);
+    ASSERT_TRUE(Open(path)) << Message;
+    EXPECT_EQ("textures/wood.png", Parameter("plain", "file")->GetText().Str());
+    // The prefix is taken as written: its own "[set]" is not a file name's token.
+    EXPECT_EQ("/assets/[set]/2k/wood_2k.<UDIM>.[none].png",
+              Parameter("G/tokens", "file")->GetText().Str());
+    EXPECT_EQ("/own/own.png", Parameter("G/own", "file")->GetText().Str());
+    EXPECT_EQ(text, Saved()) << Message;
+    // An edit under the prefix is written relative to it; another as it is.
+    ASSERT_TRUE(Parameter("plain", "file")->SetText(VelString("textures/maple.png")));
+    ASSERT_TRUE(Parameter("G/own", "file")->SetText(VelString("/elsewhere/own.png")));
+    const std::string saved = Saved();
+    EXPECT_TRUE(Contains(saved, "value=\"maple.png\"")) << saved;
+    EXPECT_TRUE(Contains(saved, "value=\"/elsewhere/own.png\" fileprefix=\"/own/\"")) << saved;
+    EXPECT_TRUE(Contains(saved, "value=\"[size]/wood_[size].&lt;UDIM&gt;.[none].png\"")) << saved;
+}
+
 // --- Libraries and namespaces ---------------------------------------------------------------
 
 TEST_F(MtlxAsWritten, ADefinitionFoundTwiceIsReadOnceUnlessItDiffers) {
