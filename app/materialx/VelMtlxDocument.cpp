@@ -204,7 +204,57 @@ bool VelMtlxDocument::IsIncluded(const pugi::xml_node& node) const {
 }
 
 std::shared_ptr<const VelCatalogSource> VelMtlxDocument::Catalogs() const {
-    return Own.Definitions().empty() ? nullptr : Own.Catalogs();
+    if (Given)
+        return Given;
+    // What the document says of every node of a definition alike: a unit its definition leaves
+    // open, the colour space of a colour or a file. Catalogs are the definitions', so what its
+    // nodes say differently is not shown.
+    struct Said {
+        std::string Unit, Space;
+        bool First = true, SameUnit = true, SameSpace = true;
+    };
+    std::map<std::pair<const VelMtlxDefinition*, const VelMtlxInput*>, Said> said;
+    for (const auto& node : Nodes) {
+        for (const VelMtlxInput& def : node->Def->Inputs) {
+            const Input* input = nullptr;
+            for (const Input& own : node->Inputs)
+                if (own.Def == &def)
+                    input = &own;
+            if (!input)
+                continue;
+            const pugi::xml_node at = input->Element ? input->Element : node->Element;
+            const std::string unit = input->Element ? Attribute(input->Element, "unit") : "";
+            const std::string space = VelMtlxColorSpace(at);
+            Said& entry = said[{node->Def, &def}];
+            entry.SameUnit = entry.First || (entry.SameUnit && entry.Unit == unit);
+            entry.SameSpace = entry.First || (entry.SameSpace && entry.Space == space);
+            entry.Unit = unit;
+            entry.Space = space;
+            entry.First = false;
+        }
+    }
+    auto source = Own.Definitions().empty() ? std::make_shared<VelCatalogSource>()
+                                            : std::make_shared<VelCatalogSource>(*Own.Catalogs());
+    bool any = !Own.Definitions().empty();
+    for (const auto& [key, entry] : said) {
+        const auto& [definition, input] = key;
+        const std::string& type = input->Type.Name;
+        const char* display = VelMtlxUnitOf(entry.Unit).Display;
+        if (entry.SameUnit && input->Unit.empty() && display && type == "float") {
+            source->Catalog(definition->CatalogName()).Resources[input->Name + ".Unit"] = display;
+            any = true;
+        }
+        if (entry.SameSpace && !entry.Space.empty() &&
+            (type == "color3" || type == "color4" || type == "filename")) {
+            source->Catalog(definition->CatalogName()).Messages[input->Name + ".Description"] =
+                input->Doc.empty() ? "Colour space: " + entry.Space
+                                   : input->Doc + " (colour space: " + entry.Space + ")";
+            any = true;
+        }
+    }
+    if (any)
+        Given = source;
+    return Given;
 }
 
 const VelMtlxDefinition* VelMtlxDocument::Definition(const std::string& name) const {

@@ -37,7 +37,10 @@ public:
                                                  std::string& message);
     ~VelMtlxDocument();
 
-    /// The catalogs of the document's own nodedefs (null when it has none).
+    /// The catalogs of the document's own nodedefs, and what the document gives every node of a
+    /// definition alike: the unit of a float whose definition names none (".Unit"), the colour
+    /// space of a colour or file input (in its ".Description"); null when it has none. Meant to
+    /// be searched before the libraries' catalogs, which it completes key by key.
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 
     /// The document's text with the model's changes (see above); false with `message` when a
@@ -88,6 +91,8 @@ private:
     // The text read, parsed and written again (made by the first Write): a tree written the same
     // way is unchanged, and its file's own bytes are written.
     std::unique_ptr<std::string> WrittenAsRead;
+    // Catalogs(), made on first call.
+    mutable std::shared_ptr<const VelCatalogSource> Given;
     // The version the document was upgraded from ("1.37"), until a save has said so.
     std::string UpgradedFrom;
     VelRmaScene* Scene = nullptr;

@@ -285,11 +285,24 @@ std::string VelMtlxWriteText(const pugi::xml_document& document) {
     return text;
 }
 
-std::string VelMtlxFilePrefix(const pugi::xml_node& element) {
+namespace {
+
+// The attribute `name` of `element` or of its nearest ancestor that has it.
+std::string Inherited(const pugi::xml_node& element, const char* name) {
     for (pugi::xml_node at = element; at && at.type() == pugi::node_element; at = at.parent())
-        if (!at.attribute("fileprefix").empty())
-            return VelMtlxValue(at.attribute("fileprefix"));
+        if (!at.attribute(name).empty())
+            return VelMtlxValue(at.attribute(name));
     return std::string();
+}
+
+} // namespace
+
+std::string VelMtlxFilePrefix(const pugi::xml_node& element) {
+    return Inherited(element, "fileprefix");
+}
+
+std::string VelMtlxColorSpace(const pugi::xml_node& element) {
+    return Inherited(element, "colorspace");
 }
 
 std::string VelMtlxResolvedFile(const pugi::xml_node& input, const std::string& value) {

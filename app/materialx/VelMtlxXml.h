@@ -79,3 +79,6 @@ std::string VelMtlxFilePrefix(const pugi::xml_node& element);
 /// nearest <token name="name"> of the input's node or of the elements around it (others, and
 /// "<UDIM>" or "{frame}", left as they are), then the file prefix in force prepended.
 std::string VelMtlxResolvedFile(const pugi::xml_node& input, const std::string& value);
+/// The colour space in force at `element`: its own `colorspace`, else its nearest ancestor's;
+/// empty when none gives one.
+std::string VelMtlxColorSpace(const pugi::xml_node& element);

@@ -228,6 +228,54 @@ TEST_F(MtlxAsWritten, FileNamesAreResolvedForTheModelAndWrittenBackAsTheyWere) {
     EXPECT_TRUE(Contains(saved, "value=\"[size]/wood_[size].&lt;UDIM&gt;.[none].png\"")) << saved;
 }
 
+TEST_F(MtlxAsWritten, UnitsAndColourSpacesTheDocumentGivesAreShown) {
+    const std::string path =
+        Write("given.mtlx", "<?xml version=\"1.0\"?>\n<materialx version=\"1.39\" "
+                            "colorspace=\"lin_rec709\">\n" +
+                                std::string(R"(  <vel_noise name="N" type="float">
+    <input name="size" type="float" value="3" unit="centimeter" />
+  </vel_noise>
+  <vel_noise name="M" type="float">
+    <input name="size" type="float" value="0.5" unit="centimeter" />
+  </vel_noise>
+  <vel_image name="I" type="color3">
+    <input name="file" type="filename" value="a.png" colorspace="srgb_texture" />
+  </vel_image>
+  <vel_diffuse name="d" type="BSDF" />
+  <vel_diffuse name="e" type="BSDF" colorspace="acescg" />
+  <vel_plastic name="P" type="surfaceshader">
+    <input name="coat_thickness" type="float" value="1" unit="meter" />
+  </vel_plastic>
+</materialx>
+)"));
+    ASSERT_TRUE(Open(path)) << Message;
+    EXPECT_FLOAT_EQ(30.0f, Parameter("N", "size")->GetScalar()); // converted to millimetres
+    // P is of the default version's definition.
+    const std::string plastic = Session->GetScene().FindShader(VelString("P"))->GetCatalog().Str();
+    ASSERT_EQ("ND_vel_plastic_2", plastic);
+    const auto resource = [](const std::string& catalog, const std::string& key) {
+        const std::string* text = VelCatalogStore::Get().FindResource(catalog, key);
+        return text ? *text : "(none)";
+    };
+    const auto message = [](const std::string& catalog, const std::string& key) {
+        const std::string* text = VelCatalogStore::Get().FindMessage(catalog, key);
+        return text ? *text : "(none)";
+    };
+    // Both noises give centimetres: shown. The plastic's definition names its own unit (mm),
+    // which shows whatever the node's.
+    EXPECT_EQ("cm", resource("ND_vel_noise_float", "size.Unit"));
+    EXPECT_EQ("mm", resource(plastic, "coat_thickness.Unit"));
+    EXPECT_EQ("(none)", message(plastic, "roughness.Description")); // no doc in version 2
+    EXPECT_EQ("Colour space: srgb_texture", message("ND_vel_image_color3", "file.Description"));
+    // The two diffuse nodes are in different colour spaces: neither is shown.
+    EXPECT_EQ("(none)", message("ND_vel_diffuse_bsdf", "color.Description"));
+    // The document's colour space, where all its plastics are.
+    EXPECT_EQ("The colour of the surface (colour space: lin_rec709)",
+              message(plastic, "base_color.Description"));
+    Session.reset();
+    EXPECT_EQ("(none)", resource("ND_vel_noise_float", "size.Unit"));
+}
+
 // --- Libraries and namespaces ---------------------------------------------------------------
 
 TEST_F(MtlxAsWritten, ADefinitionFoundTwiceIsReadOnceUnlessItDiffers) {
