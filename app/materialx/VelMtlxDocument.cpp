@@ -550,6 +550,9 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
 }
 
 std::string VelMtlxDocument::ValueStyle() const {
+    if (Style)
+        return *Style;
+    Style = std::make_unique<std::string>();
     // Depth first, without recursion: the first value of two numbers or more.
     std::vector<pugi::xml_node> pending{Xml.document_element()};
     while (!pending.empty()) {
@@ -560,8 +563,10 @@ std::string VelMtlxDocument::ValueStyle() const {
             const std::string value = Attribute(node, "value");
             float unused = 0;
             if (VelMtlxSplitNumbers(value, numbers) && numbers.size() > 1 &&
-                VelMtlxParseNumber(numbers.front(), unused))
-                return value;
+                VelMtlxParseNumber(numbers.front(), unused)) {
+                *Style = value;
+                break;
+            }
         }
         std::vector<pugi::xml_node> children;
         for (pugi::xml_node child : node.children())
@@ -569,7 +574,7 @@ std::string VelMtlxDocument::ValueStyle() const {
                 children.push_back(child);
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
-    return std::string();
+    return *Style;
 }
 
 std::string VelMtlxDocument::UniqueName(const std::string& category,

@@ -66,8 +66,9 @@ private:
     bool Build(VelRmaScene& scene, std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
     // The first value text of the document that holds several numbers ("" when none): how the
-    // document separates numbers.
+    // document separates numbers. Found on first use.
     std::string ValueStyle() const;
+    mutable std::unique_ptr<std::string> Style;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
     // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`
