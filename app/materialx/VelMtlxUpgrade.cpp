@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -105,11 +107,12 @@ pugi::xml_node Add(pugi::xml_node parent, const char* kind, const std::string& n
     return element;
 }
 
-// `base` or, when a child of `scope` is named so, `base` with the first number that is free.
+// `base` or, when a child of `scope` is named so, `base` with the first number from 2 that is
+// free.
 std::string FreeName(const pugi::xml_node& scope, const std::string& base) {
     if (!Child(scope, base))
         return base;
-    for (int number = 1;; ++number) {
+    for (int number = 2;; ++number) { // as MaterialX numbers them: "base", "base2", ...
         const std::string name = base + std::to_string(number);
         if (!Child(scope, name))
             return name;
@@ -449,7 +452,181 @@ void From137(pugi::xml_node root, const VelMtlxLibrary& library) {
 
 // --- 1.38 to 1.39 ---------------------------------------------------------------------------
 
+int Channels(const std::string& type) {
+    static const std::map<std::string, int> counts = {
+        {"float", 1}, {"color3", 3}, {"color4", 4}, {"vector2", 2}, {"vector3", 3}, {"vector4", 4}};
+    auto found = counts.find(type);
+    return found == counts.end() ? 0 : found->second;
+}
+
+// The index of a channel letter ("r", "x": 0 ... "a", "w": 3), or -1.
+int ChannelIndex(char channel) {
+    const char* const letters = "rgbaxyzw";
+    const char* at = std::strchr(letters, channel);
+    return channel && at ? static_cast<int>(at - letters) % 4 : -1;
+}
+
+bool IsConstantChannel(char channel) {
+    return channel == '0' || channel == '1';
+}
+
+// An element `kind` named `name` of type `type` put before `before`, laid out as it is.
+pugi::xml_node InsertBefore(pugi::xml_node before, const char* kind, const std::string& name,
+                            const std::string& type) {
+    pugi::xml_node parent = before.parent();
+    pugi::xml_node element = parent.insert_child_before(kind, before);
+    if (before.previous_sibling().previous_sibling().type() == pugi::node_pcdata)
+        parent.insert_child_before(pugi::node_pcdata, before)
+            .set_value((VelMtlxLineEnd(before) + VelMtlxIndentation(element)).c_str());
+    Set(element, "name", name);
+    Set(element, "type", type);
+    return element;
+}
+
+// What binds `from` (value, connection, interface name), copied to `to`.
+void CopyBinding(const pugi::xml_node& from, pugi::xml_node to) {
+    for (pugi::xml_attribute attribute : from.attributes()) {
+        const std::string name = attribute.name();
+        if (name != "name" && name != "type" && name != "channels")
+            to.append_attribute(attribute.name()).set_value(attribute.value());
+    }
+}
+
+// A port with channels reads them through a swizzle node put before its node.
+void ChannelsToSwizzles(pugi::xml_node root) {
+    static const struct {
+        std::set<std::string> Channels;
+        const char* Type;
+    } guesses[] = {{{"xx", "xxx", "xxxx"}, "float"},
+                   {{"xyz", "x", "y", "z"}, "vector3"},
+                   {{"rgba", "a"}, "color4"}};
+    for (pugi::xml_node port : Elements(root)) {
+        if (!(Is(port, "input") || Is(port, "output")) || !Has(port, "channels"))
+            continue;
+        const bool ofGraph = port.parent() == root || Is(port.parent(), "nodegraph");
+        pugi::xml_node graph = ofGraph ? port.parent() : port.parent().parent();
+        if (!(graph == root || Is(graph, "nodegraph")))
+            continue;
+        const std::string channels = Get(port, "channels"), type = Get(port, "type");
+        const pugi::xml_node upstream =
+            Has(port, "nodename") ? Child(graph, Get(port, "nodename")) : pugi::xml_node();
+        std::string from = upstream ? Get(upstream, "type") : std::string();
+        if (from.empty() || from == "multioutput") {
+            from.clear();
+            for (const auto& guess : guesses)
+                if (from.empty() && guess.Channels.count(channels))
+                    from = guess.Type;
+            if (from.empty())
+                from = type == "color3" ? "color4" : "color3";
+        }
+        if (from == "float" && type == "float") {
+            port.remove_attribute("channels");
+            continue;
+        }
+        const std::string name = FreeName(graph, "swizzle");
+        pugi::xml_node swizzle =
+            InsertBefore(ofGraph ? port : port.parent(), "swizzle", name, type);
+        CopyBinding(port, Add(swizzle, "input", "in", from));
+        Set(Add(swizzle, "input", "channels", "string"), "value", channels);
+        for (const char* attribute : {"channels", "output", "interfacename", "nodegraph", "value"})
+            port.remove_attribute(attribute);
+        Set(port, "nodename", name);
+    }
+}
+
+// A swizzle node becomes what 1.39 has for it: a constant, an extract, a convert, a combine, or
+// a separate feeding a combine.
+void ReplaceSwizzle(pugi::xml_node node) {
+    pugi::xml_node in = Child(node, "in");
+    const std::string from = in ? Get(in, "type") : "float", to = Get(node, "type");
+    const int fromCount = Channels(from), toCount = Channels(to);
+    if (!fromCount || !toCount)
+        return;
+    pugi::xml_node channelsInput = Child(node, "channels");
+    const std::string channels = channelsInput ? Get(channelsInput, "value") : std::string();
+    auto channel = [&](int i) {
+        return i < static_cast<int>(channels.size()) ? channels[static_cast<std::size_t>(i)] : '\0';
+    };
+    if (in && Has(in, "value") &&
+        (Has(in, "nodename") || Has(in, "nodegraph") || Has(in, "interfacename")))
+        in.remove_attribute("value");
+    bool constant = !in || Has(in, "value");
+    if (!constant) {
+        constant = true;
+        for (int i = 0; i < toCount; ++i)
+            constant = constant && IsConstantChannel(channel(i));
+    }
+    auto renamed = [&](const std::string& category, const std::string& nodedef) {
+        node.set_name(category.c_str());
+        if (Has(node, "nodedef"))
+            Set(node, "nodedef", nodedef);
+    };
+    pugi::xml_node graph = node.parent();
+    if (constant) {
+        renamed("constant", "ND_constant_" + to);
+        std::vector<std::string> tokens, picked;
+        VelMtlxSplitNumbers(in ? Get(in, "value") : "0", tokens);
+        if (tokens.empty())
+            tokens.push_back("0");
+        for (int i = 0; i < toCount; ++i) {
+            const int index = ChannelIndex(channel(i));
+            if (index >= 0 && index < static_cast<int>(tokens.size()))
+                picked.push_back(tokens[static_cast<std::size_t>(index)]);
+            else if (IsConstantChannel(channel(i)))
+                picked.push_back(std::string(1, channel(i)));
+            else
+                picked.push_back(tokens.front());
+        }
+        std::string value;
+        for (const std::string& token : picked)
+            value += (value.empty() ? "" : ", ") + token;
+        Set(Add(node, "input", "value", to), "value", value);
+        if (in)
+            Remove(in);
+    } else if (toCount == 1) {
+        renamed("extract", "ND_extract_" + from);
+        if (ChannelIndex(channel(0)) >= 0)
+            Set(Add(node, "input", "index", "integer"), "value",
+                std::to_string(ChannelIndex(channel(0))));
+    } else if (from != to &&
+               ((channels == "rgb" && (fromCount == 3 || fromCount == 4)) ||
+                (channels == "rgba" && fromCount == 4) ||
+                (channels == "xyz" && (fromCount == 3 || fromCount == 4)) ||
+                (channels == "xyzw" && fromCount == 4) ||
+                ((channels == "rr" || channels == "rrr" || channels == "xx" || channels == "xxx") &&
+                 fromCount == 1))) {
+        renamed("convert", "ND_convert_" + from + "_" + to);
+    } else {
+        const std::string combine = "combine" + std::to_string(toCount);
+        pugi::xml_node separate;
+        if (fromCount > 1) {
+            separate = InsertBefore(node, ("separate" + std::to_string(fromCount)).c_str(),
+                                    FreeName(graph, "separate"), "multioutput");
+            CopyBinding(in, Add(separate, "input", "in", from));
+        }
+        renamed(combine, "ND_" + combine + "_" + to);
+        for (int i = 0; i < toCount; ++i) {
+            pugi::xml_node input = Add(node, "input", "in" + std::to_string(i + 1), "float");
+            if (IsConstantChannel(channel(i))) {
+                Set(input, "value", std::string(1, channel(i)));
+            } else if (!separate) {
+                CopyBinding(in, input);
+            } else {
+                Set(input, "nodename", Get(separate, "name"));
+                Set(input, "output",
+                    ChannelIndex(channel(i)) >= 0
+                        ? std::string("out") + channel(i)
+                        : (from.rfind("color", 0) == 0 ? "outr" : "outx"));
+            }
+        }
+        Remove(in);
+    }
+    if (channelsInput)
+        Remove(channelsInput);
+}
+
 void From138(pugi::xml_node root) {
+    ChannelsToSwizzles(root);
     std::vector<pugi::xml_node> nodes = Nodes(root);
     std::set<pugi::xml_node> isNode(nodes.begin(), nodes.end());
     // One binding per input: a connected input's value goes.
@@ -460,7 +637,9 @@ void From138(pugi::xml_node root) {
             element.remove_attribute("value");
     for (pugi::xml_node node : nodes) {
         const std::string category = node.name();
-        if (category == "atan2") {
+        if (category == "swizzle") {
+            ReplaceSwizzle(node);
+        } else if (category == "atan2") {
             RenameInput(node, "in1", "iny");
             RenameInput(node, "in2", "inx");
         } else if (category == "switch") {

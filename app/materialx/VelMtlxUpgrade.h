@@ -26,11 +26,13 @@
 //   1.38 to 1.39  a connected input loses its value; atan2's in1, in2 become iny, inx; a switch's
 //                 constant which of 5 or more becomes 0; normalmap loses its tangent-space input
 //                 (ND_normalmap becomes ND_normalmap_float), an object-space one becomes the
-//                 normalize of 2 * in - 1 (multiply and subtract nodes).
-// Not upgraded (kept as read): channels attributes (1.39 made them swizzle-free nodes), swizzle
-// nodes, thin-film layering, a subsurface radius of vector3, connections of vector3 to
-// artistic_ior's outputs, and the bitangent 1.39 derives for a normalmap given a normal or
-// tangent. Versions older than 1.36 are refused.
+//                 normalize of 2 * in - 1 (multiply and subtract nodes); a port's channels
+//                 become a swizzle node before its node, and every swizzle node the node 1.39
+//                 has for it (constant, extract, convert, combine2-4, or a separate2-4 feeding
+//                 a combine).
+// Not upgraded (kept as read): thin-film layering, a subsurface radius of vector3, connections
+// of vector3 to artistic_ior's outputs, and the bitangent 1.39 derives for a normalmap given a
+// normal or tangent. Versions older than 1.36 are refused.
 #pragma once
 
 #include <pugixml.hpp>

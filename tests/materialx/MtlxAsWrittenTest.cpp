@@ -458,6 +458,39 @@ TEST_F(MtlxAsWritten, OlderVersionsAreUpgradedStepByStep) {
           "<layer name=\"shine\" type=\"BSDF\">\n    <input name=\"top\" type=\"BSDF\" "
           "nodename=\"shine__layer_top\" />\n    <input name=\"base\" type=\"BSDF\" "
           "nodename=\"under\" />\n  </layer>"}},
+        // Channels become nodes, as do swizzle nodes (kept in a graph: no library here has them).
+        {"channels",
+         "1.38",
+         R"(  <nodegraph name="G">
+    <vel_noise name="n" type="float" />
+    <vel_checker name="c" type="color3" />
+    <mix name="spread" type="color3">
+      <input name="fg" type="color3" nodename="n" channels="rrr" />
+      <input name="amount" type="float" nodename="c" channels="g" />
+    </mix>
+    <swizzle name="back" type="color3">
+      <input name="in" type="color3" nodename="c" />
+      <input name="channels" type="string" value="bgr" />
+    </swizzle>
+    <swizzle name="mask" type="color3">
+      <input name="in" type="float" nodename="n" />
+      <input name="channels" type="string" value="r0r" />
+    </swizzle>
+    <output name="out" type="color3" nodename="spread" />
+  </nodegraph>
+)",
+         {"<convert name=\"swizzle\" type=\"color3\">\n      <input name=\"in\" type=\"float\" "
+          "nodename=\"n\" />\n    </convert>\n    <extract name=\"swizzle2\" type=\"float\">\n"
+          "      <input name=\"in\" type=\"color3\" nodename=\"c\" />\n      <input "
+          "name=\"index\" type=\"integer\" value=\"1\" />\n    </extract>\n    <mix",
+          "<input name=\"fg\" type=\"color3\" nodename=\"swizzle\" />",
+          "<input name=\"amount\" type=\"float\" nodename=\"swizzle2\" />",
+          "<separate3 name=\"separate\" type=\"multioutput\">\n      <input name=\"in\" "
+          "type=\"color3\" nodename=\"c\" />\n    </separate3>\n    <combine3 name=\"back\" "
+          "type=\"color3\">\n      <input name=\"in1\" type=\"float\" nodename=\"separate\" "
+          "output=\"outb\" />",
+          "<combine3 name=\"mask\" type=\"color3\">\n      <input name=\"in1\" type=\"float\" "
+          "nodename=\"n\" />\n      <input name=\"in2\" type=\"float\" value=\"0\" />"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
