@@ -169,6 +169,15 @@ std::string ShaderType(const pugi::xml_node& root, const pugi::xml_node& shaderR
     return found && found->OutputType != "multioutput" ? found->OutputType : "surfaceshader";
 }
 
+// What binds `from` (value, connection, interface name), copied to `to`.
+void CopyBinding(const pugi::xml_node& from, pugi::xml_node to) {
+    for (pugi::xml_attribute attribute : from.attributes()) {
+        const std::string name = attribute.name();
+        if (name != "name" && name != "type" && name != "channels")
+            to.append_attribute(attribute.name()).set_value(attribute.value());
+    }
+}
+
 // --- 1.36 to 1.37 ---------------------------------------------------------------------------
 
 void From136(pugi::xml_node root) {
@@ -262,16 +271,17 @@ void LayerOverBase(pugi::xml_node node) {
 // Moves the input `from` of `source` to `target` as `to` (value, connection and the rest).
 void MoveInput(pugi::xml_node source, const std::string& from, pugi::xml_node target,
                const std::string& to) {
-    pugi::xml_node input = Child(source, from);
-    if (!input)
-        return;
-    pugi::xml_node moved = Add(target, "input", to, Get(input, "type"));
-    for (pugi::xml_attribute attribute : input.attributes()) {
-        const std::string name = attribute.name();
-        if (name != "name" && name != "type")
-            moved.append_attribute(attribute.name()).set_value(attribute.value());
+    if (pugi::xml_node input = Child(source, from)) {
+        CopyBinding(input, Add(target, "input", to, Get(input, "type")));
+        Remove(input);
     }
-    Remove(input);
+}
+
+// Copies the input `from` of `source` to `target` as `to` (when `source` has it).
+void CopyInput(const pugi::xml_node& source, const std::string& from, pugi::xml_node target,
+               const std::string& to) {
+    if (pugi::xml_node input = Child(source, from))
+        CopyBinding(input, Add(target, "input", to, Get(input, "type")));
 }
 
 void Materials(pugi::xml_node root, const VelMtlxLibrary& library) {
@@ -416,6 +426,22 @@ void From137(pugi::xml_node root, const VelMtlxLibrary& library) {
                     Set(found, "type", "color3");
         }
     }
+    // What read artistic_ior's outputs as vector3 reads them through a convert node.
+    for (pugi::xml_node node : Nodes(root))
+        for (pugi::xml_node input : node.children("input")) {
+            const std::string output = Get(input, "output");
+            const pugi::xml_node fed = Child(node.parent(), Get(input, "nodename"));
+            if ((output != "ior" && output != "extinction") || Get(input, "type") != "vector3" ||
+                !Has(input, "nodename") || !fed || !Is(fed, "artistic_ior"))
+                continue;
+            const std::string name = Get(node, "name") + "__convert_" + output;
+            pugi::xml_node convert = Add(node.parent(), "convert", name, "vector3");
+            pugi::xml_node in = Add(convert, "input", "in", "color3");
+            Set(in, "nodename", Get(fed, "name"));
+            Set(in, "output", output);
+            Set(input, "nodename", name);
+            input.remove_attribute("output");
+        }
 
     for (pugi::xml_node graph : root.children("nodegraph")) {
         graph.remove_attribute("version");
@@ -481,15 +507,6 @@ pugi::xml_node InsertBefore(pugi::xml_node before, const char* kind, const std::
     Set(element, "name", name);
     Set(element, "type", type);
     return element;
-}
-
-// What binds `from` (value, connection, interface name), copied to `to`.
-void CopyBinding(const pugi::xml_node& from, pugi::xml_node to) {
-    for (pugi::xml_attribute attribute : from.attributes()) {
-        const std::string name = attribute.name();
-        if (name != "name" && name != "type" && name != "channels")
-            to.append_attribute(attribute.name()).set_value(attribute.value());
-    }
 }
 
 // A port with channels reads them through a swizzle node put before its node.
@@ -625,9 +642,58 @@ void ReplaceSwizzle(pugi::xml_node node) {
         Remove(channelsInput);
 }
 
+// The nodes upstream of `node` in its graph, through nodename connections (each once).
+std::vector<pugi::xml_node> Upstream(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> found, pending{node};
+    std::set<pugi::xml_node> seen{node};
+    while (!pending.empty()) {
+        const pugi::xml_node at = pending.back();
+        pending.pop_back();
+        for (pugi::xml_node input : at.children("input"))
+            if (pugi::xml_node fed = Has(input, "nodename")
+                                         ? Child(node.parent(), Get(input, "nodename"))
+                                         : pugi::xml_node())
+                if (seen.insert(fed).second) {
+                    found.push_back(fed);
+                    pending.push_back(fed);
+                }
+    }
+    return found;
+}
+
+// A layer of a thin film over a BSDF becomes thin-film inputs of the BSDFs below that take them
+// (reflecting ones); what the layer fed is fed by its base, and the layer and film go.
+void ThinFilmLayer(pugi::xml_node layer, std::vector<pugi::xml_node>& unused) {
+    pugi::xml_node graph = layer.parent();
+    pugi::xml_node topInput = Child(layer, "top"), baseInput = Child(layer, "base");
+    const pugi::xml_node top = topInput && Has(topInput, "nodename")
+                                   ? Child(graph, Get(topInput, "nodename"))
+                                   : pugi::xml_node();
+    const pugi::xml_node base = baseInput && Has(baseInput, "nodename")
+                                    ? Child(graph, Get(baseInput, "nodename"))
+                                    : pugi::xml_node();
+    if (!top || !base || !Is(top, "thin_film_bsdf"))
+        return;
+    for (pugi::xml_node upstream : Upstream(layer)) {
+        const std::string category = upstream.name();
+        if (category != "dielectric_bsdf" && category != "conductor_bsdf" &&
+            category != "generalized_schlick_bsdf")
+            continue;
+        const pugi::xml_node mode = Child(upstream, "scatter_mode");
+        if (mode && Get(mode, "value") == "T")
+            continue;
+        CopyInput(top, "thickness", upstream, "thinfilm_thickness");
+        CopyInput(top, "ior", upstream, "thinfilm_ior");
+    }
+    for (pugi::xml_node port : Downstream(graph, Get(layer, "name")))
+        Set(port, "nodename", Get(base, "name"));
+    unused.push_back(layer);
+    unused.push_back(top);
+}
+
 void From138(pugi::xml_node root) {
     ChannelsToSwizzles(root);
-    std::vector<pugi::xml_node> nodes = Nodes(root);
+    std::vector<pugi::xml_node> nodes = Nodes(root), unused;
     std::set<pugi::xml_node> isNode(nodes.begin(), nodes.end());
     // One binding per input: a connected input's value goes.
     for (pugi::xml_node element : Elements(root))
@@ -639,6 +705,20 @@ void From138(pugi::xml_node root) {
         const std::string category = node.name();
         if (category == "swizzle") {
             ReplaceSwizzle(node);
+        } else if (category == "layer") {
+            ThinFilmLayer(node, unused);
+        } else if (category == "subsurface_bsdf") {
+            pugi::xml_node radius = Child(node, "radius");
+            if (radius && Get(radius, "type") == "vector3") {
+                const std::string name = FreeName(node.parent(), "convert");
+                pugi::xml_node convert = Add(node.parent(), "convert", name, "color3");
+                CopyInput(node, "radius", convert, "in");
+                for (const char* attribute :
+                     {"value", "nodename", "nodegraph", "output", "interfacename"})
+                    radius.remove_attribute(attribute);
+                Set(radius, "nodename", name);
+                Set(radius, "type", "color3");
+            }
         } else if (category == "atan2") {
             RenameInput(node, "in1", "iny");
             RenameInput(node, "in2", "inx");
@@ -671,10 +751,24 @@ void From138(pugi::xml_node root) {
             }
             if (space)
                 Remove(space);
+            // Given a normal or a tangent, the bitangent is normalize(cross(N, T)).
+            if ((Child(node, "normal") || Child(node, "tangent")) && !Child(node, "bitangent")) {
+                pugi::xml_node graph = node.parent();
+                const std::string cross = FreeName(graph, "normalmap_cross");
+                pugi::xml_node product = Add(graph, "crossproduct", cross, "vector3");
+                CopyInput(node, "normal", product, "in1");
+                CopyInput(node, "tangent", product, "in2");
+                const std::string normal = FreeName(graph, "normalmap_cross_norm");
+                Set(Add(Add(graph, "normalize", normal, "vector3"), "input", "in", "vector3"),
+                    "nodename", cross);
+                Set(Add(node, "input", "bitangent", "vector3"), "nodename", normal);
+            }
             if (Get(node, "nodedef") == "ND_normalmap")
                 Set(node, "nodedef", "ND_normalmap_float");
         }
     }
+    for (pugi::xml_node node : unused)
+        Remove(node);
 }
 
 } // namespace

@@ -29,10 +29,12 @@
 //                 normalize of 2 * in - 1 (multiply and subtract nodes); a port's channels
 //                 become a swizzle node before its node, and every swizzle node the node 1.39
 //                 has for it (constant, extract, convert, combine2-4, or a separate2-4 feeding
-//                 a combine).
-// Not upgraded (kept as read): thin-film layering, a subsurface radius of vector3, connections
-// of vector3 to artistic_ior's outputs, and the bitangent 1.39 derives for a normalmap given a
-// normal or tangent. Versions older than 1.36 are refused.
+//                 a combine); a layer of a thin_film_bsdf becomes thinfilm inputs of the
+//                 reflecting BSDFs below it; a subsurface radius of vector3 is read through a
+//                 convert node; a normalmap given a normal or tangent gets the bitangent
+//                 normalize(crossproduct(normal, tangent)).
+// Also from 1.37, what reads artistic_ior's outputs as vector3 reads them through a convert node.
+// Versions older than 1.36 are refused.
 #pragma once
 
 #include <pugixml.hpp>

@@ -458,6 +458,28 @@ TEST_F(MtlxAsWritten, OlderVersionsAreUpgradedStepByStep) {
           "<layer name=\"shine\" type=\"BSDF\">\n    <input name=\"top\" type=\"BSDF\" "
           "nodename=\"shine__layer_top\" />\n    <input name=\"base\" type=\"BSDF\" "
           "nodename=\"under\" />\n  </layer>"}},
+        // A thin-film layer becomes inputs of the BSDF below; a normal map gets its bitangent.
+        {"film",
+         "1.38",
+         R"(  <nodegraph name="G">
+    <thin_film_bsdf name="film" type="BSDF">
+      <input name="thickness" type="float" value="550" />
+    </thin_film_bsdf>
+    <dielectric_bsdf name="shine" type="BSDF" />
+    <layer name="filmed" type="BSDF">
+      <input name="top" type="BSDF" nodename="film" />
+      <input name="base" type="BSDF" nodename="shine" />
+    </layer>
+    <normalmap name="nm" type="vector3">
+      <input name="normal" type="vector3" nodename="shine" />
+    </normalmap>
+    <output name="out" type="BSDF" nodename="filmed" />
+  </nodegraph>
+)",
+         {"<dielectric_bsdf name=\"shine\" type=\"BSDF\">\n      <input "
+          "name=\"thinfilm_thickness\" type=\"float\" value=\"550\" />\n    </dielectric_bsdf>",
+          "<output name=\"out\" type=\"BSDF\" nodename=\"shine\" />",
+          "<input name=\"bitangent\" type=\"vector3\" nodename=\"normalmap_cross_norm\" />"}},
         // Channels become nodes, as do swizzle nodes (kept in a graph: no library here has them).
         {"channels",
          "1.38",
