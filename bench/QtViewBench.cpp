@@ -11,6 +11,10 @@
 //   Qt<Panel|Bare>Memory/<rows>              the bytes the view (or the bare window) holds once
 //                                            shown (counter bytes), and per row with every row
 //                                            made (bytes_per_made_row), once each
+//   QtPanelScrollPage/<rows>                 the panel scrolled down by one page and drawn (back
+//                                            to the top at its end); counters: the rows made at
+//                                            open (made_at_open) and the most made at once while
+//                                            paging through (most_made)
 // The panel is opened by the session the way velrma does; its memory is what the view adds to
 // the headless panel. scripts/bench.sh reads the ratios and prints the goals.
 #include "app/session/VelRmaSession.h"
@@ -32,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
@@ -355,15 +360,23 @@ void QtBareClose(benchmark::State& state) {
     }
 }
 
-// The first row's spinner turned by one step, as a script does, and the window drawn again.
-void QtPanelValueChange(benchmark::State& state) {
-    Panel panel(static_cast<int>(state.range(0)));
+// The panel's window opened and drawn once; null (the benchmark skipped) when it did not open.
+QWidget* OpenDrawn(Panel& panel, benchmark::State& state) {
     QWidget* window = panel.Ok ? panel.Open() : nullptr;
     if (!window) {
         state.SkipWithError("the editor did not open");
-        return;
+        return nullptr;
     }
     Paint(window);
+    return window;
+}
+
+// The first row's spinner turned by one step, as a script does, and the window drawn again.
+void QtPanelValueChange(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    QWidget* window = OpenDrawn(panel, state);
+    if (!window)
+        return;
     VelDialog* spinner = VelDialogPath::Find(panel.Session.GetWindows().GetLastWindow()->GetPanel(),
                                              "frame[1]/scalarSpinner");
     if (!spinner) {
@@ -398,6 +411,32 @@ int MadeRows(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>())
         rows += label->objectName().startsWith(QStringLiteral("parameterLabel")) ? 1 : 0;
     return rows;
+}
+
+void QtPanelScrollPage(benchmark::State& state) {
+    Panel panel(static_cast<int>(state.range(0)));
+    QWidget* window = OpenDrawn(panel, state);
+    if (!window)
+        return;
+    auto* scroll = window->findChild<QScrollArea*>();
+    if (!scroll) {
+        state.SkipWithError("the editor has no scrolled area");
+        return;
+    }
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int atOpen = MadeRows(window);
+    int most = atOpen;
+    for (auto _ : state) {
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        Paint(window);
+        // Released rows go once the handler is done, as in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.PauseTiming();
+        most = std::max(most, MadeRows(window));
+        state.ResumeTiming();
+    }
+    state.counters["made_at_open"] = atOpen;
+    state.counters["most_made"] = most;
 }
 
 void QtPanelMemory(benchmark::State& state) {
@@ -473,6 +512,7 @@ BENCHMARK(QtPanelClose)->Apply(Sizes);
 BENCHMARK(QtBareClose)->Apply(Sizes);
 BENCHMARK(QtPanelValueChange)->Apply(Sizes);
 BENCHMARK(QtBareValueChange)->Apply(Sizes);
+BENCHMARK(QtPanelScrollPage)->Apply(Sizes);
 BENCHMARK(QtPanelMemory)->Apply(Sizes)->Iterations(1);
 BENCHMARK(QtBareMemory)->Apply(Sizes)->Iterations(1);
 

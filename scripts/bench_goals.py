@@ -169,6 +169,16 @@ if len(sys.argv) > 7:
     goal("one value change to repaint, slowest / fastest size (<= 1.5)", r, 1.5, f"{r:.2f}")
     change = q("PanelValueChange", 2000)
     goal("one value change to repaint, N=2000 (< 1 ms)", change, 1e-3, f"{change * 1e3:.2f} ms")
+    # Rows scrolled far away are released: paging through a long panel holds about as many
+    # rows as its first paint made, and a page costs the same at any length.
+    for n in (2000, 8000):
+        run = counters[f"QtPanelScrollPage/{n}"]
+        r = run["most_made"] / max(run["made_at_open"], 1)
+        goal(f"rows made at once paging through N={n} / rows made at open (<= 8)", r, 8.0,
+             f"{r:.1f}x")
+    rows.append(("  one page scrolled and drawn, N=500 / 2000 / 8000",
+                 " / ".join(f"{q('PanelScrollPage', n) * 1e3:.1f}" for n in (500, 2000, 8000)) +
+                 " ms", "-"))
     for n in sizes:
         rows.append((f"  first paint N={n}: panel / bare / virtual",
                      f"{q('PanelFirstPaint', n) * 1e3:.1f} / {q('BareFirstPaint', n) * 1e3:.1f}"

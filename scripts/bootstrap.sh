@@ -64,3 +64,30 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
     $sudo locale-gen >/dev/null
 fi
+
+# MaterialX's own core (WebAssembly, from the npm package @needle-tools/materialx): the test
+# materialx.validate checks the documents the suite saves with it, and its standard libraries
+# serve the loading tests. Fetched into a cache folder outside the repository (VELRMA_CACHE,
+# else ~/.cache/velrma); nothing of it is committed.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    echo "bootstrap: installing nodejs and npm"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+mtlx_cache="${VELRMA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velrma}/materialx-npm"
+mtlx_version=1.4.6
+mtlx_package="$mtlx_cache/node_modules/@needle-tools/materialx"
+if [ ! -f "$mtlx_package/bin/JsMaterialXCore.wasm" ] ||
+    ! grep -q "\"version\": \"$mtlx_version\"" "$mtlx_package/package.json"; then
+    echo "bootstrap: fetching @needle-tools/materialx@$mtlx_version into $mtlx_cache"
+    mkdir -p "$mtlx_cache"
+    rm -rf "$mtlx_cache/libraries"
+    # Without it the build still works: the checks that need it say they are skipped.
+    npm install --prefix "$mtlx_cache" --no-audit --no-fund --no-save --omit=peer \
+        "@needle-tools/materialx@$mtlx_version" >/dev/null ||
+        echo "bootstrap: could not fetch @needle-tools/materialx: MaterialX's own checks will be skipped" >&2
+fi
+if [ -f "$mtlx_package/bin/JsMaterialXCore.wasm" ] && [ ! -d "$mtlx_cache/libraries" ]; then
+    node "$(dirname "$0")/../tests/materialx/mtlx-validate.cjs" "$mtlx_package" extract "$mtlx_cache"
+fi

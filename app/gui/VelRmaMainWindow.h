@@ -1,14 +1,34 @@
 // VelRmaMainWindow: the main window of the interactive host (`velrma gui`): a browser of the
-// scene's documents, materials and shaders, the File menu (Open, Save, Save As, Quit), the Edit
-// menu (Undo, Ctrl+Z; Redo, Ctrl+Shift+Z; both also from every editor window) and the Window menu
-// (the open editors). A right click on a row's label in an editor offers "Reset to default": the
-// default the module's parameter dialog gives, as one undoable step. Editors are opened the way a
-// host opens them (the shader manager's EditShader) and shown by a VelQtView, one Qt window per
-// toolkit window.
+// scene's documents, materials and shaders, the File menu (Open, Open Recent, Save, Save As,
+// Quit), the Edit menu (Undo, Redo) and the Window menu (the open editors). A right click on a
+// row's label in an editor offers "Reset to default": the default the module's parameter dialog
+// gives, as one undoable step. Editors are opened the way a host opens them (the shader
+// manager's EditShader) and shown by a VelQtView, one Qt window per toolkit window.
 //
-// Unsaved changes. Every action a person delivers to an editor marks the scene as changed; Open
-// and Quit then ask whether to save, discard or cancel. Save writes the scene file atomically
-// (VelRmaSession::Save): a failed save leaves the file as it was and the scene marked changed.
+// Unsaved changes. The `*` in the title comes from the change history: the model has left the
+// clean point that loading and saving set, which undo and redo move across. Opening, looking
+// and cancelling change nothing; undoing back to the saved model clears the mark. Open, Open
+// Recent and Quit then ask whether to save, discard or cancel. Save writes the scene file
+// atomically (VelRmaSession::Save): a failed save leaves the file as it was and the mark set.
+//
+// Keyboard. Ctrl+S (Save), Ctrl+Shift+S (Save As), Ctrl+Z (Undo), Ctrl+Shift+Z (Redo) and
+// Ctrl+Q (Quit) work from every window of the application, each once: they are application-wide
+// shortcuts of the menus' actions. Escape and Ctrl+W close an editor window as its close box
+// does; in a dialog Return presses OK and Escape Cancel (VelQtWindow).
+//
+// Startup (Start). With no scene the window opens empty, with File > Open. Every problem of the
+// start (a scene that does not load, a MaterialX document without the node libraries it needs,
+// with a hint naming --library, a shader that is not there) is shown in a message box and
+// printed on stderr. File > Open Recent lists the last ten scenes opened or saved (kept in the
+// user's settings), with an entry that clears the list; a file gone since is reported when
+// picked and leaves the list.
+//
+// The browser keeps what a person expanded, folded and selected across edits: it is built again
+// only when the scene's structure changes (a shader added or removed, a connection changed),
+// and otherwise only the rows' texts are updated.
+//
+// Typed text. Text typed in a field and not yet delivered goes in first, before Save, Save As,
+// Open and Quit and when its editor closes; text that is not taken asks (VelRmaPendingTyping).
 //
 // Errors (a scene that does not load, a failed save, an action whose callback failed) are shown
 // in a message box and printed on stderr as "velrma: ..."; a refused action (a click on a widget
@@ -18,8 +38,11 @@
 #include "host/dialog/VelUserInputResult.h"
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +54,7 @@ class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
 class VelRmaEditorWindow;
+class VelRmaPendingTyping;
 class VelRmaPreviews;
 class VelRmaSession;
 class VelRmaShaderObject;
@@ -49,6 +73,10 @@ public:
     /// Loads the scene at `path` in a new session, replacing the current one (without asking);
     /// false, with `message`, and the current session kept, when it cannot be loaded.
     bool LoadScene(const QString& path, std::string& message);
+    /// Starts the window as `velrma gui` does: loads `scene` (empty: none, the window stays
+    /// empty) and opens the editor of `shader` (if given). False when either fails; the problem
+    /// has been shown (ShowError).
+    bool Start(const QString& scene, const std::string& shader);
     /// Opens the editor of the shader named `name` (display name, else name); false with
     /// `message` otherwise.
     bool OpenShader(const std::string& name, std::string& message);
@@ -67,12 +95,32 @@ public:
     VelRmaPreviews* GetPreviews() const { return Previews; }
     /// Message boxes are not shown when false (tests); errors still go to stderr.
     void SetInteractive(bool interactive) { Interactive = interactive; }
+    bool IsInteractive() const { return Interactive; }
+    /// Shows `message` in a message box (when interactive) and prints it on stderr.
+    void ShowError(const QString& message);
 
-    /// Rebuilds the browser from the scene.
+    /// Where the window's message boxes go instead of the screen (a test's record): errors are
+    /// handed to `shown` (and still printed on stderr), and the question whether to save changes
+    /// is answered by `ask` (Save, Discard or Cancel). Null: message boxes, when interactive.
+    using ErrorShown = std::function<void(const QString& message)>;
+    using SaveAsked = std::function<QMessageBox::StandardButton(const QString& question)>;
+    void SetMessageHooks(ErrorShown shown, SaveAsked ask);
+
+    /// Brings the browser up to date with the scene: built again when the structure changed,
+    /// keeping what was expanded and selected; otherwise only the rows' texts change.
     void RefreshBrowser();
+
+    /// The scenes of File > Open Recent, the last one opened or saved first.
+    QStringList RecentFiles() const;
+    QMenu* GetRecentMenu() const { return RecentMenu; }
 
 public slots:
     void Open();
+    /// Opens the scene at `path` as File > Open does (asking about unsaved changes first); a
+    /// file that is gone is reported and taken off the recent list.
+    bool OpenRecent(const QString& path);
+    /// Empties the list of File > Open Recent.
+    void ClearRecent();
     bool Save();
     bool SaveAs();
     /// Takes back the last step of the scene's history (Edit > Undo); false, with the reason in
@@ -87,6 +135,15 @@ public:
     /// The actions of the Edit menu.
     QAction* GetUndoAction() const { return UndoAction; }
     QAction* GetRedoAction() const { return RedoAction; }
+    /// The application-wide actions of the File menu.
+    QAction* GetSaveAction() const { return SaveAction; }
+    QAction* GetSaveAsAction() const { return SaveAsAction; }
+    QAction* GetQuitAction() const { return QuitAction; }
+
+signals:
+    /// The window accepted to close (Quit, its close box): the application should end now, also
+    /// with editor windows open.
+    void Quitting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,8 +151,9 @@ protected:
 private:
     // Asks whether to save the changes; false when the person cancels.
     bool ConfirmDiscard();
-    void ShowError(const QString& message);
     void FillWindowMenu();
+    void FillRecentMenu();
+    void AddRecent(const QString& path);
     void Delivered(VelUserInputResult::Status status, const QString& message);
     void UpdateTitle();
     void UpdateEditMenu();
@@ -113,8 +171,15 @@ private:
     QString ScenePath;
     QTreeWidget* Browser = nullptr;
     VelRmaPreviews* Previews = nullptr;
+    VelRmaPendingTyping* Typing = nullptr;
     QMenu* WindowMenu = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
+    QAction* SaveAction = nullptr;
+    QAction* SaveAsAction = nullptr;
+    QAction* QuitAction = nullptr;
+    QMenu* RecentMenu = nullptr;
+    ErrorShown ShownHook;
+    SaveAsked AskHook;
     bool Interactive = true;
 };

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -28,7 +29,16 @@ QSettings Settings() {
     return QSettings(QSettings::UserScope, organization, QCoreApplication::applicationName());
 }
 
+// The last folding chosen anywhere: a pane whose own folding is not known yet starts so.
 const char* const FoldedKey = "preview/folded";
+// The folding of each editor's pane, by its shader's name, and of the main window's dock.
+const char* const EditorFoldedGroup = "preview/editorFolded";
+const char* const MainFoldedKey = "preview/mainFolded";
+
+// A shader's name as one settings key: '/' and '\\' would open groups, so they are escaped.
+QString FoldKey(const QString& shader) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(shader));
+}
 
 } // namespace
 
@@ -48,15 +58,14 @@ VelRmaPreviews::~VelRmaPreviews() {
     SetSession(nullptr, QString());
 }
 
-VelPreviewPane* VelRmaPreviews::MakePane(const VelRmaShaderObject* shader, QWidget* parent) {
-    auto* pane = new VelPreviewPane(Session->GetScene(), shader, parent);
-    pane->SetImageFolder(ImageFolder);
-    pane->SetCollapsed(Folded);
-    connect(pane, &VelPreviewPane::CollapsedChanged, this, [this](bool folded) {
+void VelRmaPreviews::KeepFolding(VelPreviewPane* pane, const QString& foldKey) {
+    pane->SetCollapsed(Settings().value(foldKey, Folded).toBool());
+    connect(pane, &VelPreviewPane::CollapsedChanged, this, [this, foldKey](bool folded) {
         Folded = folded;
-        Settings().setValue(FoldedKey, folded);
+        QSettings settings = Settings();
+        settings.setValue(FoldedKey, folded);
+        settings.setValue(foldKey, folded);
     });
-    return pane;
 }
 
 void VelRmaPreviews::SetSession(VelRmaSession* session, const QString& imageFolder) {
@@ -70,7 +79,9 @@ void VelRmaPreviews::SetSession(VelRmaSession* session, const QString& imageFold
     ImageFolder = imageFolder;
     if (!Session)
         return;
-    Main = MakePane(Session->DefaultShader(), Dock);
+    Main = new VelPreviewPane(Session->GetScene(), Session->DefaultShader(), Dock);
+    Main->SetImageFolder(ImageFolder);
+    KeepFolding(Main, QString::fromLatin1(MainFoldedKey));
     Main->SetPictureSize(200);
     Dock->setWidget(Main);
     AttachEditorPanes();
@@ -86,20 +97,38 @@ VelPreviewPane* VelRmaPreviews::PaneOf(const QWidget* window) const {
     return found == EditorPanes.end() ? nullptr : found->second.data();
 }
 
+VelPreviewPane* VelRmaPreviews::AddEditorPane(VelQtView& view, VelRmaSession& session,
+                                              const VelRmaEditorWindow* editor,
+                                              const QString& imageFolder) {
+    QWidget* window = editor ? view.WidgetFor(editor) : nullptr;
+    auto* shader =
+        editor ? dynamic_cast<const VelRmaShaderObject*>(editor->GetEditedObject()) : nullptr;
+    if (!window || !shader)
+        return nullptr;
+    auto* pane = new VelPreviewPane(session.GetScene(), shader, window);
+    pane->SetImageFolder(imageFolder);
+    // Beside the panel; the view sizes the window to both once it is placed.
+    if (!view.AddPane(window, pane)) {
+        delete pane;
+        return nullptr;
+    }
+    return pane;
+}
+
 void VelRmaPreviews::AttachEditorPanes() {
     if (!Session)
         return;
     for (VelRmaEditorWindow* editor : Session->GetWindows().GetWindows()) {
         QWidget* window = View.WidgetFor(editor);
-        auto* shader = dynamic_cast<const VelRmaShaderObject*>(editor->GetEditedObject());
-        if (!window || !shader || PaneOf(window))
+        if (!window || PaneOf(window))
             continue;
-        // Beside the panel; the view sizes the window to both once it is placed.
-        VelPreviewPane* pane = MakePane(shader, window);
-        if (!View.AddPane(window, pane)) {
-            delete pane;
+        VelPreviewPane* pane = AddEditorPane(View, *Session, editor, ImageFolder);
+        if (!pane)
             continue;
-        }
+        // Each editor keeps the folding of its own pane, by the shader it edits.
+        KeepFolding(pane,
+                    QString::fromLatin1(EditorFoldedGroup) + QLatin1Char('/') +
+                        FoldKey(QString::fromStdString(pane->Shader()->GetObjectName().Str())));
         EditorPanes[window] = pane;
     }
     // Windows that went took their panes with them.

@@ -1,8 +1,10 @@
 // VelRmaPreviews: the rendered previews of the desktop host: a dock of the main window showing
 // the material selected in the scene browser, a pane beside the panel of each shader editor
 // window (VelQtView::AddPane), and small swatches as the browser's icons of shaders. Each pane
-// follows the model live (VelPreviewPane); folding one folds those opened later too, and the
-// next run's (the user's settings of the application keep it). Where no renderer can run (no
+// follows the model live (VelPreviewPane). Each editor's pane keeps its own folding, by the
+// shader it edits, and so does the dock, in this run and the next (the user's settings of the
+// application); a pane of a shader never folded or unfolded before starts as the last pane was
+// left. Where no renderer can run (no
 // OpenGL, as on the offscreen platform), the panes say why and the browser has no swatches.
 #pragma once
 
@@ -20,6 +22,7 @@ class QMainWindow;
 class QTreeWidget;
 class VelPreviewPane;
 class VelQtView;
+class VelRmaEditorWindow;
 class VelRmaSession;
 class VelRmaShaderObject;
 
@@ -41,13 +44,22 @@ public:
     /// The swatches drawn so far (for tests: a refresh without changes draws none).
     int SwatchesDrawn() const { return SwatchCount; }
 
+    /// Puts a preview pane beside the panel of `editor` when it edits a shader and `view` shows
+    /// it (unfolded, following `session`'s scene; map files found in `imageFolder`), and answers
+    /// it; null otherwise. The pane belongs to the window and must go before the session does.
+    static VelPreviewPane* AddEditorPane(VelQtView& view, VelRmaSession& session,
+                                         const VelRmaEditorWindow* editor,
+                                         const QString& imageFolder);
+
     VelPreviewPane* MainPane() const { return Main; }
     /// The pane of the editor window shown as `window`, or null.
     VelPreviewPane* PaneOf(const QWidget* window) const;
 
 private:
     void AttachEditorPanes();
-    VelPreviewPane* MakePane(const VelRmaShaderObject* shader, QWidget* parent);
+    /// Folds `pane` as the settings' `foldKey` say (or as the last folding chosen), and keeps
+    /// its folding there.
+    void KeepFolding(VelPreviewPane* pane, const QString& foldKey);
 
     QMainWindow& MainWindow;
     VelQtView& View;

@@ -71,6 +71,25 @@ pugi::xml_node AppendElement(pugi::xml_node parent, const char* name, const std:
     return VelMtlxAppendElement(parent, name, step);
 }
 
+// Removes `element` (with the white space that starts its line) when it holds nothing but its
+// name and type; true when it did.
+bool RemoveIfBare(pugi::xml_node element) {
+    for (pugi::xml_attribute attribute : element.attributes()) {
+        const std::string name = attribute.name();
+        if (name != "name" && name != "type")
+            return false;
+    }
+    if (element.first_child())
+        return false;
+    pugi::xml_node parent = element.parent();
+    const pugi::xml_node before = element.previous_sibling();
+    if (before.type() == pugi::node_pcdata &&
+        std::string(before.value()).find_first_not_of(" \t\r\n") == std::string::npos)
+        parent.remove_child(before);
+    parent.remove_child(element);
+    return true;
+}
+
 } // namespace
 
 struct VelMtlxDocument::Input {
@@ -79,6 +98,8 @@ struct VelMtlxDocument::Input {
     pugi::xml_node Element;
     VelRmaParameterValue Loaded;
     VelRmaShaderObject* LoadedConnection = nullptr;
+    // Bound to an input of its nodegraph's interface (interfacename): the document keeps it.
+    bool Bound = false;
 };
 
 struct VelMtlxDocument::Node {
@@ -86,6 +107,9 @@ struct VelMtlxDocument::Node {
     std::string Name;
     // The nodegraph the node is in; empty at the top level.
     std::string Graph;
+    // The output its connections name, for a node made as one output of a definition of
+    // several (VelMtlxLibrary::OutputShaderTypes); empty: the node's only output.
+    std::string Output;
     const VelMtlxDefinition* Def = nullptr;
     VelRmaShaderObject* Shader = nullptr;
     std::vector<Input> Inputs;
@@ -97,6 +121,32 @@ struct VelMtlxDocument::Node {
                 return &input;
         return nullptr;
     }
+};
+
+// The inner inputs bound to each interface input (interfacename) take its value whenever it
+// changes: an edit, an undo, a redo. Either the document or the scene may go first.
+class VelMtlxDocument::Bindings final : public VelRmaChangeListener {
+public:
+    explicit Bindings(VelRmaChangeHistory& history) : History(&history) {
+        history.AddListener(this);
+    }
+    ~Bindings() override {
+        if (History)
+            History->RemoveListener(this);
+    }
+    void OnModelChanged(const VelRmaChange& change, ChangeCause) override {
+        if (change.Kind != VelRmaChange::Value)
+            return;
+        const auto bound = Inner.equal_range(change.Parameter);
+        for (auto it = bound.first; it != bound.second; ++it)
+            it->second->SetStoredValue(change.Parameter->GetStoredValue());
+    }
+    void OnHistoryDestroyed() override { History = nullptr; }
+
+    std::multimap<const VelRmaParameterObject*, VelRmaParameterObject*> Inner;
+
+private:
+    VelRmaChangeHistory* History;
 };
 
 VelMtlxDocument::~VelMtlxDocument() = default;
@@ -129,7 +179,10 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
                         document->UpgradedFrom, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
-        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message)) {
+        !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message) ||
+        // After every nodedef, so that no interface takes a definition's name.
+        !document->Own.AddGraphInterfaces(document->Xml.document_element(), document->Text, message,
+                                          &library)) {
         // Messages quote the document's names and values: one line, whatever they hold.
         message = VelRmaShownText(message);
         return nullptr;
@@ -189,6 +242,10 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
             return false;
         stack.push_back({kept->Xml.document_element().child("xi:include"), &kept->Text});
     }
+    for (const auto& included : Includes)
+        if (!Own.AddGraphInterfaces(included->Xml.document_element(), included->Text, message,
+                                    Library))
+            return false;
     return true;
 }
 
@@ -277,6 +334,16 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
     std::vector<pugi::xml_node> materials;
     // Nodegraph outputs, "graph/output", and what they give: the path of a node and its output.
     std::map<std::string, std::pair<std::string, std::string>> graphOutputs;
+    // The outputs of each nodegraph, by name; "nodegraph=" alone names its only output.
+    std::map<std::string, std::vector<std::string>> graphOutputNames;
+    auto graphOutput = [&](const std::string& graph, const std::string& output) {
+        if (!output.empty())
+            return graph + "/" + output;
+        auto names = graphOutputNames.find(graph);
+        return graph + "/" +
+               (names != graphOutputNames.end() && names->second.size() == 1 ? names->second[0]
+                                                                             : "out");
+    };
     // The document, then what it includes, as one.
     std::vector<pugi::xml_node> roots{Xml.document_element()};
     for (const auto& included : Includes)
@@ -292,6 +359,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                     if (child.type() != pugi::node_element)
                         continue;
                     const std::string childKind = child.name();
+                    if (childKind == "output")
+                        graphOutputNames[graph].push_back(Attribute(child, "name"));
                     // An output fed otherwise (interfacename, a nested graph) gives no node.
                     if (childKind == "output")
                         graphOutputs[graph + "/" + Attribute(child, "name")] = {
@@ -386,8 +455,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             std::string target = Attribute(input, "nodename");
             if (target.empty() && !input.attribute("nodegraph").empty()) {
                 const std::string output = Attribute(input, "output");
-                auto found = graphOutputs.find(Attribute(input, "nodegraph") + "/" +
-                                               (output.empty() ? std::string("out") : output));
+                auto found = graphOutputs.find(graphOutput(Attribute(input, "nodegraph"), output));
                 if (found != graphOutputs.end())
                     target = found->second.first;
             }
@@ -474,8 +542,7 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
                 target = node->Graph.empty() ? Attribute(element, "nodename")
                                              : node->Graph + "/" + Attribute(element, "nodename");
             } else if (!element.attribute("nodegraph").empty()) {
-                const std::string key = Attribute(element, "nodegraph") + "/" +
-                                        (output.empty() ? std::string("out") : output);
+                const std::string key = graphOutput(Attribute(element, "nodegraph"), output);
                 auto found = graphOutputs.find(key);
                 if (found == graphOutputs.end()) {
                     message = Where(element) + ": input " + Quoted(name) + " of " + what +
@@ -514,7 +581,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         }
         Node* target = found->second;
         const std::string output = target->Def->OutputFeeding(link.Output);
-        const std::string& feeds = input.Parameter->GetFeedingType().Str();
+        // A uniform input is offered nothing; one the document connects is loaded as it is.
+        const std::string feeds = input.Def->FedType();
         if (output.empty() || !VelRmaShaderTypeLibrary::CanFeed(output, feeds)) {
             message =
                 Where(link.Element) + ": node " + Quoted(target->Path()) + " yields " +
@@ -541,6 +609,8 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         Scene->Connect(input.Parameter, target->Shader);
     }
 
+    if (!BuildInterfaces(message))
+        return false;
     for (const auto& node : Nodes)
         for (Input& input : node->Inputs) {
             input.Loaded = input.Parameter->GetStoredValue();
@@ -603,11 +673,17 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         // A shader made for a connection that failed or was taken back is no part of it.
         if (ByShader.count(shader) || Scene->IsDiscarded(shader))
             continue;
-        const VelMtlxDefinition* def = Definition(shader->GetLibraryType().Str());
-        if (!def)
+        // A type of one output of a definition of several gives that output to what it feeds.
+        std::string output;
+        const VelMtlxDefinition* def =
+            Own.FindForShaderType(shader->GetLibraryType().Str(), output);
+        if (!def || def->Graph) // a graph's interface is made by no dialog
+            def = Library->FindForShaderType(shader->GetLibraryType().Str(), output);
+        if (!def || def->Graph)
             continue; // not made from a definition: nothing to write it as
         auto node = std::make_unique<Node>();
         node->Def = def;
+        node->Output = output;
         node->Shader = shader;
         node->Name = UniqueName(def->Node, taken);
         for (const VelMtlxInput& input : def->Inputs) {
@@ -637,6 +713,8 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
     const pugi::xml_node root = Xml.document_element();
     auto check = [&](Node& node) {
         for (Input& input : node.Inputs) {
+            if (input.Bound)
+                continue;
             VelRmaShaderObject* connected = input.Parameter->GetConnectedShaderObject();
             const VelMtlxInput& def = *input.Def;
             const VelRmaParameterValue& value = input.Parameter->GetStoredValue();
@@ -669,6 +747,7 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 }
                 if (fed->Graph == node.Graph) {
                     change.Name = fed->Name;
+                    change.Output = fed->Output;
                 } else if (node.Graph.empty()) {
                     pugi::xml_node graph;
                     for (pugi::xml_node element : root.children("nodegraph"))
@@ -723,6 +802,8 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
             element.remove_attribute("value");
             if (!change.Name.empty()) {
                 SetAttribute(element, "nodename", change.Name);
+                if (!change.Output.empty())
+                    SetAttribute(element, "output", change.Output);
             } else {
                 SetAttribute(element, "nodegraph", change.Graph);
                 SetAttribute(element, "output", change.Output);
@@ -744,6 +825,10 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 written.erase(0, prefix.size());
             SetAttribute(element, "value",
                          input.Def->Type.Components > 1 ? VelMtlxStyled(written, style) : written);
+        } else if (RemoveIfBare(element)) {
+            // A closure input holds no value: unconnected, it says nothing, and an input that
+            // binds neither a value nor a connection is no valid MaterialX.
+            input.Element = pugi::xml_node();
         }
         input.Loaded = input.Parameter->GetStoredValue();
         input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
@@ -789,4 +874,110 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
         UpgradedFrom.clear();
     }
     return static_cast<bool>(saved);
+}
+
+// --- Nodegraph interfaces ------------------------------------------------------------------
+
+bool VelMtlxDocument::BuildInterfaces(std::string& message) {
+    std::vector<pugi::xml_node> graphs;
+    for (pugi::xml_node graph : Xml.document_element().children("nodegraph"))
+        graphs.push_back(graph);
+    for (const auto& included : Includes)
+        for (pugi::xml_node graph : included->Xml.document_element().children("nodegraph"))
+            graphs.push_back(graph);
+    // The materials that reach a node of each graph, through the shaders of their containers.
+    std::map<std::string, std::vector<VelRmaMaterial*>> feeding;
+    for (VelRmaMaterial* material : Scene->GetMaterials(Document)) {
+        std::vector<VelRmaShaderObject*> pending =
+            material->GetContainerObject()->GetShaderObjects();
+        std::set<VelRmaShaderObject*> visited;
+        std::set<std::string> reached;
+        while (!pending.empty()) {
+            VelRmaShaderObject* shader = pending.back();
+            pending.pop_back();
+            if (!shader || !visited.insert(shader).second)
+                continue;
+            auto node = ByShader.find(shader);
+            if (node != ByShader.end() && !node->second->Graph.empty() &&
+                reached.insert(node->second->Graph).second)
+                feeding[node->second->Graph].push_back(material);
+            for (VelRmaParameterObject* parameter : shader->GetParameterObjects())
+                pending.push_back(parameter->GetConnectedShaderObject());
+        }
+    }
+    for (const pugi::xml_node& element : graphs) {
+        const std::string name = Attribute(element, "name");
+        const VelMtlxDefinition* def = Own.Find(name);
+        // A graph named like a library's definition has no shader type of its own to be made of.
+        if (!def || !def->Graph || def->Place != Where(element) || Library->Find(name))
+            continue;
+        auto node = std::make_unique<Node>();
+        node->Element = element;
+        node->Name = name;
+        node->Def = def;
+        const std::vector<VelRmaMaterial*>& materials = feeding[name];
+        VelRmaModelObject* father =
+            materials.empty() ? nullptr : materials.front()->GetContainerObject();
+        const VelString shown(name);
+        node->Shader = Scene->AddShaderOfType(VelString(def->Name), Document, father, &shown);
+        if (!node->Shader)
+            continue; // its interface is no shader type: the graph is only kept
+        for (std::size_t i = 1; i < materials.size(); ++i)
+            materials[i]->GetContainerObject()->AddShader(node->Shader);
+        if (IsIncluded(element))
+            Scene->SetReadOnly(node->Shader, true);
+        const std::string what = "nodegraph " + Quoted(name);
+        for (pugi::xml_node child : element.children("input")) {
+            const VelMtlxInput* input = def->FindInput(Attribute(child, "name"));
+            if (!input || input->ModelType().empty())
+                continue;
+            Input made;
+            made.Def = input;
+            made.Parameter = node->Shader->FindParameter(VelString(input->Name));
+            made.Element = child;
+            if (!made.Parameter || node->FindInput(input->Name))
+                continue; // an input named twice: the first one is the parameter
+            if (!child.attribute("value").empty()) {
+                VelRmaParameterValue value;
+                std::string why;
+                if (!input->ToModel(Attribute(child, "value"), Attribute(child, "unit"), value,
+                                    why)) {
+                    message = Where(child) + ": the value " + Quoted(Attribute(child, "value")) +
+                              " of input " + Quoted(input->Name) + " of " + what + " " + why;
+                    return false;
+                }
+                made.Parameter->SetStoredValue(value);
+            }
+            // An interface input may be fed from outside the graph, by a top-level node.
+            const std::string feeder = Attribute(child, "nodename");
+            for (const auto& other : Nodes)
+                if (!feeder.empty() && other->Graph.empty() && other->Name == feeder &&
+                    VelRmaShaderTypeLibrary::CanFeed(
+                        other->Def->OutputFeeding(Attribute(child, "output")), input->FedType()))
+                    Scene->Connect(made.Parameter, other->Shader);
+            node->Inputs.push_back(made);
+        }
+        // The inner inputs bound to the interface show its value, and the document keeps them.
+        for (const auto& inner : Nodes) {
+            if (inner->Graph != name)
+                continue;
+            for (Input& input : inner->Inputs) {
+                if (!input.Element || input.Element.attribute("interfacename").empty())
+                    continue;
+                Input* bound = node->FindInput(Attribute(input.Element, "interfacename"));
+                input.Bound = true;
+                if (bound && bound->Def->Type.Name == input.Def->Type.Name &&
+                    bound->Def->IsEnum() == input.Def->IsEnum()) {
+                    input.Parameter->SetStoredValue(bound->Parameter->GetStoredValue());
+                    if (!Bound)
+                        Bound = std::make_unique<Bindings>(Scene->GetHistory());
+                    Bound->Inner.emplace(bound->Parameter, input.Parameter);
+                }
+                Scene->SetReadOnly(input.Parameter, true);
+            }
+        }
+        ByShader[node->Shader] = node.get();
+        Nodes.push_back(std::move(node));
+    }
+    return true;
 }

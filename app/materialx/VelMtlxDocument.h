@@ -57,6 +57,7 @@ public:
 private:
     struct Input;
     struct Node;
+    class Bindings;
     VelMtlxDocument() = default;
     // Load, of a text already read.
     static std::unique_ptr<VelMtlxDocument> FromText(VelMtlxText text,
@@ -64,6 +65,10 @@ private:
                                                      std::unique_ptr<VelRmaScene>& scene,
                                                      std::string& message);
     bool Build(VelRmaScene& scene, std::string& message);
+    // The shaders of the nodegraphs' interfaces (VelMtlxLibrary::AddGraphInterfaces), each in
+    // the containers of the materials that reach a node of its graph; the inner inputs bound
+    // by interfacename show the interface's value and are read-only.
+    bool BuildInterfaces(std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
     // The first value text of the document that holds several numbers ("" when none): how the
     // document separates numbers. Found on first use.
@@ -100,4 +105,6 @@ private:
     VelRmaDocument* Document = nullptr;
     std::vector<std::unique_ptr<Node>> Nodes;
     std::map<const VelRmaShaderObject*, Node*> ByShader;
+    // Keeps the inner inputs bound to interface inputs showing their values.
+    std::unique_ptr<Bindings> Bound;
 };

@@ -56,7 +56,10 @@ VelMtlxInput ReadInput(const pugi::xml_node& node, const VelMtlxText& text) {
     input.Max =
         node.attribute("uimax").empty() ? Attribute(node, "uisoftmax") : Attribute(node, "uimax");
     input.Step = Attribute(node, "uistep");
-    input.Hidden = Attribute(node, "uihidden") == "true";
+    input.Hidden = Attribute(node, "uihidden") == "true" || Attribute(node, "uivisible") == "false";
+    input.Advanced = Attribute(node, "uiadvanced") == "true";
+    input.Uniform = Attribute(node, "uniform") == "true";
+    input.DefaultGeomProp = Attribute(node, "defaultgeomprop");
     input.Place = text.Place(node);
     return input;
 }
@@ -92,6 +95,26 @@ std::string Content(const pugi::xml_node& element) {
             pending.push_back({*child, false});
     }
     return content;
+}
+
+// The description of an input, saying what stands for its value when a geometric property
+// does: "The surface normal (by default: geometric normal, world space)".
+std::string GeomPropDescription(const VelMtlxInput& input) {
+    if (input.DefaultGeomProp.empty())
+        return input.Doc;
+    static const char* const Known[][2] = {
+        {"Pobject", "position, object space"},         {"Pworld", "position, world space"},
+        {"Nobject", "geometric normal, object space"}, {"Nworld", "geometric normal, world space"},
+        {"Tobject", "tangent, object space"},          {"Tworld", "tangent, world space"},
+        {"Bobject", "bitangent, object space"},        {"Bworld", "bitangent, world space"},
+        {"UV0", "texture coordinates, set 0"},
+    };
+    std::string shown = input.DefaultGeomProp;
+    for (const auto& known : Known)
+        if (shown == known[0])
+            shown = known[1];
+    const std::string said = "by default: " + shown;
+    return input.Doc.empty() ? said : input.Doc + " (" + said + ")";
 }
 
 // The default as the panels read it: numbers separated by spaces, vectors with three.
@@ -373,12 +396,48 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
     }
     if (!Resolve(fresh, message, bases))
         return false;
+    Keep(fresh);
+    return true;
+}
+
+void VelMtlxLibrary::Keep(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh) {
     for (auto& definition : fresh) {
         ByName[definition->Name] = definition.get();
         ByNode.emplace(definition->Node, definition.get());
         Defs.push_back(std::move(definition));
     }
     Source.reset();
+}
+
+bool VelMtlxLibrary::AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
+                                        std::string& message, const VelMtlxLibrary* bases) {
+    std::vector<std::unique_ptr<VelMtlxDefinition>> fresh;
+    std::set<std::string> names;
+    for (const pugi::xml_node& graph : root.children("nodegraph")) {
+        const std::string name = Attribute(graph, "name");
+        if (name.empty() || !graph.attribute("nodedef").empty() || !graph.child("input") ||
+            ByName.count(name) || (bases && bases->Find(name)) || !names.insert(name).second)
+            continue;
+        auto definition = std::make_unique<VelMtlxDefinition>();
+        definition->Name = name;
+        definition->Node = name;
+        definition->OutputType = "nodegraph";
+        definition->Doc = Attribute(graph, "doc");
+        definition->Place = text.Place(graph);
+        definition->File = text.Path;
+        definition->Graph = true;
+        for (const pugi::xml_node& child : graph.children("input")) {
+            VelMtlxInput input = ReadInput(child, text);
+            if (input.Name.empty()) {
+                message = input.Place + ": an input of nodegraph " + Quoted(name) + " needs 'name'";
+                return false;
+            }
+            if (!definition->FindInput(input.Name)) // named twice: the first one counts
+                definition->Inputs.push_back(std::move(input));
+        }
+        fresh.push_back(std::move(definition));
+    }
+    Keep(fresh);
     return true;
 }
 
@@ -482,7 +541,7 @@ VelMtlxLibrary::FindForNode(const std::string& category, const std::string& type
                             const std::vector<std::pair<std::string, std::string>>& inputs) const {
     if (!nodedef.empty()) {
         const VelMtlxDefinition* named = Find(nodedef);
-        return named && named->Node == category ? named : nullptr;
+        return named && named->Node == category && !named->Graph ? named : nullptr;
     }
     const VelMtlxDefinition* best = nullptr;
     int bestScore = -1;
@@ -490,7 +549,7 @@ VelMtlxLibrary::FindForNode(const std::string& category, const std::string& type
     // The multimap keeps the reading order among equal keys.
     for (auto it = range.first; it != range.second; ++it) {
         const VelMtlxDefinition* definition = it->second;
-        if (!type.empty() && definition->OutputType != type)
+        if (definition->Graph || (!type.empty() && definition->OutputType != type))
             continue;
         bool fits = true;
         for (const auto& input : inputs) {
@@ -562,6 +621,51 @@ void VelMtlxLibrary::AddShaderTypes(VelRmaShaderTypeLibrary& library) const {
     for (std::size_t i = 0; i < types.size(); ++i)
         if (!library.Find(types[i].Name))
             library.Add(types[i], Defs[i]->File);
+    for (const VelRmaShaderType& type : OutputShaderTypes()) {
+        std::string output;
+        if (!library.Find(type.Name))
+            library.Add(type, FindForShaderType(type.Name, output)->File);
+    }
+}
+
+std::vector<VelRmaShaderType> VelMtlxLibrary::OutputShaderTypes() const {
+    std::vector<VelRmaShaderType> types;
+    const std::vector<VelRmaShaderType> whole = ShaderTypes();
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const VelMtlxDefinition& definition = *Defs[i];
+        if (definition.Graph || definition.Outputs.size() < 2)
+            continue;
+        for (const auto& output : definition.Outputs) {
+            const std::string feeding = definition.OutputFeeding(output.first);
+            if (feeding.empty() || output.first.empty())
+                continue;
+            VelRmaShaderType type = whole[i];
+            type.Name = definition.Name + "." + output.first;
+            type.Label = whole[i].Label + " (" + output.first + ")";
+            type.OutputType = feeding;
+            types.push_back(std::move(type));
+        }
+    }
+    return types;
+}
+
+const VelMtlxDefinition* VelMtlxLibrary::FindForShaderType(const std::string& name,
+                                                           std::string& output) const {
+    output.clear();
+    if (const VelMtlxDefinition* whole = Find(name))
+        return whole;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return nullptr;
+    const VelMtlxDefinition* definition = Find(name.substr(0, dot));
+    if (!definition || definition->Graph || definition->Outputs.size() < 2)
+        return nullptr;
+    for (const auto& entry : definition->Outputs)
+        if (entry.first == name.substr(dot + 1)) {
+            output = entry.first;
+            return definition;
+        }
+    return nullptr;
 }
 
 std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
@@ -583,7 +687,7 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
                     layer.Resources[key + suffix] = text;
             };
             message(".Label", input.UiName);
-            message(".Description", input.Doc);
+            message(".Description", GeomPropDescription(input));
             message(".Group", input.Folder);
             if (input.HasValue) {
                 VelRmaParameterValue value;
@@ -613,6 +717,10 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
             if (const char* unit = VelMtlxUnitOf(input.Unit).Display)
                 if (input.Type.Name == "float")
                     resource(".Unit", unit);
+            if (input.Advanced)
+                resource(".Advanced", "true");
+            if (!input.DefaultGeomProp.empty())
+                resource(".DefaultGeomProp", input.DefaultGeomProp);
             if (input.Hidden)
                 resource(".Widget", "none");
             else if (input.Type.Name == "float" && ranged)

@@ -38,15 +38,32 @@ struct VelMtlxInput {
     std::vector<std::string> EnumValues;
     std::string Unit;
     std::string UiName, Doc, Folder, Min, Max, Step;
+    /// uihidden="true" or uivisible="false".
     bool Hidden = false;
+    /// uiadvanced="true".
+    bool Advanced = false;
+    /// uniform="true": a value only, never fed by a connection.
+    bool Uniform = false;
+    /// The geometric property standing for an absent value (defaultgeomprop: "Nworld").
+    std::string DefaultGeomProp;
     /// "FILE:LINE:COLUMN" of the input element.
     std::string Place;
 
     bool IsEnum() const {
         return !EnumLabels.empty() && (Type.Name == "string" || Type.Name == "integer");
     }
-    /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none.
+    /// The model type of its parameter ("VelRmaInteger" for an enumeration); empty: none. A
+    /// uniform input's type is qualified "uniform" ("VelRmaScalar:uniform",
+    /// "VelRmaColor:color4_uniform"), which no shader type yields: nothing is offered to it.
     std::string ModelType() const {
+        std::string type = FedType();
+        if (Uniform && !type.empty() && !Type.Closure)
+            type += type.find(':') == std::string::npos ? ":uniform" : "_uniform";
+        return type;
+    }
+    /// The type a connection to it is checked against when a document makes one: the model
+    /// type without the uniform mark.
+    std::string FedType() const {
         return IsEnum() ? VelRmaParameterType::NameOf(VelRmaParameterKind::Integer) : Type.Feeding;
     }
 
@@ -80,6 +97,9 @@ struct VelMtlxDefinition {
     /// The nodedef element's content (attributes and children, layout aside): a definition found
     /// again with the same content is read once.
     std::string Content;
+    /// Made from a nodegraph's interface inputs (AddGraphInterfaces), not from a nodedef: its
+    /// shaders stand for the graph, which yields "nodegraph" (feeding nothing the model holds).
+    bool Graph = false;
 
     const VelMtlxInput* FindInput(const std::string& name) const;
     /// The name of its catalog: its name, with a namespace's ':' as '.' ("ns.ND_x"), as catalog
@@ -105,6 +125,14 @@ public:
     bool AddDefinitions(const pugi::xml_node& root, const VelMtlxText& text, std::string& message,
                         const VelMtlxLibrary* bases = nullptr);
 
+    /// Adds, for each nodegraph child of `root` that is no nodedef's implementation and has
+    /// <input> children, a definition named after the graph whose inputs are those (Graph set),
+    /// so that its interface gets a shader type and a catalog like a nodedef's. A name some
+    /// definition of this library (or of `bases`) has already is skipped. False, with
+    /// `message`, for an input without a name; nothing is added then.
+    bool AddGraphInterfaces(const pugi::xml_node& root, const VelMtlxText& text,
+                            std::string& message, const VelMtlxLibrary* bases = nullptr);
+
     const VelMtlxDefinition* Find(const std::string& name) const;
     /// The definition a node of `category` yielding `type` uses: the one named by `nodedef` when
     /// given; else among the definitions of the category with that output type, those having
@@ -125,12 +153,23 @@ public:
     /// definition's name.
     std::vector<VelRmaShaderType> ShaderTypes() const;
     /// Adds the shader types to `library`, each with its file as origin, except those whose name
-    /// the library has already.
+    /// the library has already; then, for each definition of several outputs, one type per
+    /// output the model can hold (OutputShaderTypes).
     void AddShaderTypes(VelRmaShaderTypeLibrary& library) const;
+    /// The types that offer one output of a definition of several: named "ND_name.output",
+    /// labelled "<label> (output)" ("vel_split (outg)"), yielding that output's type, with the
+    /// definition's parameters and catalog. A shader of one is a node of the definition whose
+    /// connections name that output.
+    std::vector<VelRmaShaderType> OutputShaderTypes() const;
+    /// The definition of a shader type (`name`: a definition's, or one of OutputShaderTypes,
+    /// whose output is then given in `output`, else cleared). Null when none.
+    const VelMtlxDefinition* FindForShaderType(const std::string& name, std::string& output) const;
     /// The catalogs of the definitions, made on first call and rebuilt after new definitions.
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 
 private:
+    // Takes the definitions of `fresh` in, in order.
+    void Keep(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh);
     bool Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fresh, std::string& message,
                  const VelMtlxLibrary* bases) const;
 

@@ -6,12 +6,30 @@
 
 VEL_DLG_DEFINE_CLASS(VelDlgDialog, VelDlgWindow, VEL_DLG_FRAMEWORK)
 
+namespace {
+
+// The dialogs that exist (few: each is a window of its own).
+std::vector<VelDlgDialog*>& ExistingDialogs() {
+    static std::vector<VelDlgDialog*> dialogs;
+    return dialogs;
+}
+
+} // namespace
+
 VelDlgDialog::VelDlgDialog(VelDialog* parent, const VelString& name, std::uint64_t style)
     : VelDlgWindow(parent, name, style) {
     SetToolkitClass(MetaObject());
+    ExistingDialogs().push_back(this);
 }
 
-VelDlgDialog::~VelDlgDialog() = default;
+VelDlgDialog::~VelDlgDialog() {
+    std::vector<VelDlgDialog*>& dialogs = ExistingDialogs();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
+}
+
+const std::vector<VelDlgDialog*>& VelDlgDialog::Existing() {
+    return ExistingDialogs();
+}
 
 void VelDlgDialog::SetOKSensitivity(unsigned long state) {
     OKSensitivity = state;

@@ -40,6 +40,10 @@ public:
 
     void DescribeProperties(VelDlgProperties& properties) const override;
 
+    /// Every dialog that exists now, in the order they were made: a host finds the shown ones
+    /// without walking every widget of its panels.
+    static const std::vector<VelDlgDialog*>& Existing();
+
 protected:
     void ChildRemoved(VelDialog* child) override;
 

@@ -151,6 +151,7 @@ void VelRmaEditorWindows::Forget(VelRmaEditorWindow* window) {
     else
         Windows.erase(std::remove(Windows.begin(), Windows.end(), window), Windows.end());
     Open.erase(window);
+    Closing.erase(window);
 }
 
 void VelRmaEditorWindows::OnModelChanged(const VelRmaChange& change, ChangeCause cause) {
@@ -195,17 +196,31 @@ void VelRmaEditorWindows::OnActionEnded() {
 
 namespace {
 
+// The shown dialogs under `widget` that no other shown dialog holds (those hold a person's
+// choice; what is inside them is theirs), in the order they were made. Found from the dialogs
+// that exist, not by walking the panel: a panel of many rows costs nothing here.
+std::vector<VelDlgDialog*> OpenDialogsUnder(const VelDialog* widget) {
+    std::vector<VelDlgDialog*> open;
+    if (!widget)
+        return open;
+    for (VelDlgDialog* dialog : VelDlgDialog::Existing()) {
+        if (dialog->GetVisibility() == VelDlgHidden)
+            continue;
+        for (const VelDialog* at = dialog->GetParent(); at; at = at->GetParent()) {
+            if (at == widget) {
+                open.push_back(dialog);
+                break;
+            }
+            if (dynamic_cast<const VelDlgDialog*>(at) && at->GetVisibility() != VelDlgHidden)
+                break;
+        }
+    }
+    return open;
+}
+
 // Whether a dialog under `widget` is shown (a person may be choosing in it).
 bool HasOpenDialog(const VelDialog* widget) {
-    if (!widget)
-        return false;
-    for (const VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (dynamic_cast<const VelDlgDialog*>(child) && child->GetVisibility() != VelDlgHidden)
-            return true;
-        if (HasOpenDialog(child))
-            return true;
-    }
-    return false;
+    return !OpenDialogsUnder(widget).empty();
 }
 
 } // namespace
@@ -227,8 +242,12 @@ void VelRmaEditorWindows::CloseUnplaced() {
     for (VelRmaEditorWindow* window : std::vector<VelRmaEditorWindow*>(Windows)) {
         auto* shader = dynamic_cast<const VelRmaShaderObject*>(
             VelRmaModelObject::FromObject(window->GetEditedObject()));
-        if (shader && !IsPlaced(shader))
+        if (!shader || IsPlaced(shader) || Closing.count(window))
+            continue;
+        if (!Unplaced || Unplaced(window))
             CloseWindow(window);
+        else if (Open.count(window))
+            Closing.insert(window);
     }
 }
 
@@ -241,8 +260,9 @@ void VelRmaEditorWindows::RebuildStale() {
     for (VelRmaEditorWindow* window : Windows)
         if (window->Stale)
             stale.push_back(window);
+    // A window closing keeps its panel as the person last saw it.
     for (VelRmaEditorWindow* window : stale)
-        if (Open.count(window) && !HasOpenDialog(window->GetPanel()))
+        if (Open.count(window) && !Closing.count(window) && !HasOpenDialog(window->GetPanel()))
             RebuildPanel(window);
     if (!std::exchange(DialogsStale, false))
         return;
@@ -252,14 +272,13 @@ void VelRmaEditorWindows::RebuildStale() {
 }
 
 void VelRmaEditorWindows::RefreshOpenDialogs(VelDialog* widget) {
-    if (!widget)
-        return;
-    for (VelDialog* child = widget->GetFirstChild(); child; child = child->GetNextSibling()) {
-        auto* dialog = dynamic_cast<VelDlgDialog*>(child);
-        if (dialog && dialog->GetVisibility() != VelDlgHidden)
-            dialog->SendNotification(dialog, dialog->GetDiaREFRESHNotification());
-        else
-            RefreshOpenDialogs(child);
+    for (VelDlgDialog* dialog : OpenDialogsUnder(widget)) {
+        // A dialog refreshed before may have closed this one.
+        const std::vector<VelDlgDialog*>& existing = VelDlgDialog::Existing();
+        if (std::find(existing.begin(), existing.end(), dialog) == existing.end() ||
+            dialog->GetVisibility() == VelDlgHidden)
+            continue;
+        dialog->SendNotification(dialog, dialog->GetDiaREFRESHNotification());
     }
 }
 

@@ -22,9 +22,11 @@
 #include "host/model/VelRmaChangeHistory.h"
 #include "host/model/VelRmaShaderManager.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class VelRmaEditorWindows;
@@ -104,6 +106,14 @@ public:
     /// Closes every open window, the last opened first.
     void CloseAll();
 
+    /// Asked about each window whose shader is no longer placed before it closes (a shader
+    /// disconnected, or its creation undone): true closes it at once; false leaves it open for
+    /// the host, which closes it (CloseWindow) once the person has been told, for instance of
+    /// typing there that cannot be kept. Such a window is not asked about again. Null (the
+    /// default): closed at once.
+    using UnplacedCheck = std::function<bool(VelRmaEditorWindow* window)>;
+    void SetUnplacedCheck(UnplacedCheck check) { Unplaced = std::move(check); }
+
     /// Builds the panel of `window` again now (see the top of this file); false, and the old
     /// panel kept, when the window is not open here or no new panel could be built.
     bool RebuildPanel(VelRmaEditorWindow* window);
@@ -129,6 +139,9 @@ private:
     static void RefreshOpenDialogs(VelDialog* widget);
 
     VelRmaShaderManager* Manager;
+    UnplacedCheck Unplaced;
+    // The windows left open for the host by Unplaced.
+    std::unordered_set<const VelRmaEditorWindow*> Closing;
     // Each user action one step of the scene's history; told of the actions before the service.
     std::unique_ptr<VelRmaActionSteps> Steps;
     std::vector<VelRmaEditorWindow*> Windows;

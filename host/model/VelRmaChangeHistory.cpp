@@ -5,6 +5,7 @@
 #include "host/model/VelRmaShaderObject.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -66,7 +67,11 @@ VelRmaChangeHistory::StepScope::~StepScope() {
 
 VelRmaChangeHistory::VelRmaChangeHistory() = default;
 
-VelRmaChangeHistory::~VelRmaChangeHistory() = default;
+VelRmaChangeHistory::~VelRmaChangeHistory() {
+    const std::vector<VelRmaChangeListener*> listeners = std::move(Listeners);
+    for (VelRmaChangeListener* listener : listeners)
+        listener->OnHistoryDestroyed();
+}
 
 void VelRmaChangeHistory::BeginStep(const std::string& name) {
     if (Depth++ == 0) {

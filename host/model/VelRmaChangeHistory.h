@@ -60,6 +60,9 @@ public:
     /// A complete operation has ended: a change outside any step, a step that recorded
     /// something, an undo or a redo.
     virtual void OnChangesEnded() {}
+    /// The history is being destroyed (with its scene) while the listener is still added: it
+    /// is told once, and must not call the history again.
+    virtual void OnHistoryDestroyed() {}
 };
 
 /// One undo step: what it is called and its changes, in the order they were made.

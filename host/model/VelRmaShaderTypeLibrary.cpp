@@ -27,8 +27,9 @@ bool VelRmaShaderTypeLibrary::CanFeed(const std::string& outputType,
                                       const std::string& parameterType) {
     if (outputType.empty() || outputType == parameterType)
         return true;
-    const VelRmaParameterType output = VelRmaParameterType::Read(outputType);
-    const VelRmaParameterType parameter = VelRmaParameterType::Read(parameterType);
-    return parameter == VelRmaParameterType(VelRmaParameterKind::Void) &&
-           output == VelRmaParameterType(VelRmaParameterKind::Vector);
+    // A vector output also feeds a parameter of no type. Each kind has one name, and a type read
+    // with a qualifier is never the bare kind, so the texts say it without reading them: this
+    // runs for every row of a panel and every shader type.
+    return parameterType == VelRmaParameterType::NameOf(VelRmaParameterKind::Void) &&
+           outputType == VelRmaParameterType::NameOf(VelRmaParameterKind::Vector);
 }

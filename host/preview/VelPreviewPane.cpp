@@ -172,7 +172,9 @@ void VelPreviewPane::Flush() {
 }
 
 QString VelPreviewPane::Status() const {
-    return StatusLabel->isVisible() ? StatusLabel->text() : QString();
+    // As shown once the pane is (a pane just added to a shown window is shown a turn later).
+    return StatusLabel->isVisibleTo(const_cast<VelPreviewPane*>(this)) ? StatusLabel->text()
+                                                                       : QString();
 }
 
 void VelPreviewPane::OnModelChanged(const VelRmaChange&, ChangeCause) {

@@ -3,10 +3,14 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -19,6 +23,37 @@
 
 #include <algorithm>
 #include <cmath>
+
+VelQtWindow::VelQtWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    // Ctrl+W closes the window as its close box does, also from a widget that would take the
+    // key press itself.
+    auto* close = new QAction(tr("Close window"), this);
+    close->setObjectName(QStringLiteral("closeWindow"));
+    close->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+}
+
+void VelQtWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            if (!OnEscape || !OnEscape())
+                close();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (OnReturn && OnReturn())
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void VelQtWindow::closeEvent(QCloseEvent* event) {
     // The toolkit decides whether the window goes: it is destroyed through its own events.
@@ -41,6 +76,11 @@ void VelQtSpinBox::SetShown(const QString& text, bool canStepUp, bool canStepDow
         Characters = characters;
         updateGeometry();
     }
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+void VelQtSpinBox::SetTyped(const QString& text) {
     if (lineEdit()->text() != text)
         lineEdit()->setText(text);
 }
@@ -114,6 +154,56 @@ void VelQtGradientSlider::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+
+bool MovesASlider(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void VelQtGradientSlider::keyPressEvent(QKeyEvent* event) {
+    // Held by the key from its first press (not while the pointer holds it).
+    if (MovesASlider(*event) && !KeyHeld && !isSliderDown()) {
+        KeyHeld = true;
+        setSliderDown(true);
+    }
+    QSlider::keyPressEvent(event);
+}
+
+void VelQtGradientSlider::keyReleaseEvent(QKeyEvent* event) {
+    // A held key's repeats come as releases and presses marked as repeats.
+    if (MovesASlider(*event) && !event->isAutoRepeat())
+        EndKeyDrag();
+    QSlider::keyReleaseEvent(event);
+}
+
+void VelQtGradientSlider::focusOutEvent(QFocusEvent* event) {
+    EndKeyDrag();
+    QSlider::focusOutEvent(event);
+}
+
+void VelQtGradientSlider::EndKeyDrag() {
+    if (!KeyHeld)
+        return;
+    KeyHeld = false;
+    setSliderDown(false);
+}
+
 VelQtWheel::VelQtWheel(QWidget* parent) : QWidget(parent) {
     setFixedHeight(20);
     setMinimumWidth(120);
@@ -144,6 +234,11 @@ void VelQtWheel::paintEvent(QPaintEvent*) {
         if (x <= body.left() + 2 || x >= body.right() - 2)
             continue;
         painter.drawLine(QPointF(x, body.top() + 3), QPointF(x, body.bottom() - 3));
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(body.adjusted(1, 1, -1, -1), 3, 3);
     }
 }
 
@@ -189,6 +284,74 @@ void VelQtWheel::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+namespace {
+
+// The steps a key turns the wheel by; 0 for a key that does not turn it.
+int KeyStep(const QKeyEvent& event) {
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_PageUp:
+        return VelQtWheel::BigStep;
+    case Qt::Key_PageDown:
+        return -VelQtWheel::BigStep;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void VelQtWheel::keyPressEvent(QKeyEvent* event) {
+    const int steps = KeyStep(*event);
+    if (steps == 0 || Dragging) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A first press starts a turn; its repeats (and another key pressed meanwhile) go on with it.
+    if (HeldKey == 0)
+        KeySteps = 0;
+    HeldKey = event->key();
+    KeySteps += steps;
+    Offset += steps > 0 ? PixelsPerStep : -PixelsPerStep;
+    update();
+    if (OnTurn)
+        OnTurn(KeySteps);
+}
+
+void VelQtWheel::keyReleaseEvent(QKeyEvent* event) {
+    if (KeyStep(*event) == 0) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key's repeats come as releases and presses marked as repeats: the turn goes on.
+    if (!event->isAutoRepeat())
+        EndKeyTurn();
+}
+
+void VelQtWheel::focusOutEvent(QFocusEvent* event) {
+    EndKeyTurn();
+    // Draws the wheel again, without its focus frame.
+    QWidget::focusOutEvent(event);
+}
+
+void VelQtWheel::EndKeyTurn() {
+    if (HeldKey == 0)
+        return;
+    HeldKey = 0;
+    KeySteps = 0;
+    if (OnRelease)
+        OnRelease();
+}
+
 VelQtSwatch::VelQtSwatch(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -222,6 +385,9 @@ VelQtScrollArea::VelQtScrollArea(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes from widget to widget of the panel, which scrolls to show the one with the
+    // focus; the area itself would take the focus without showing it.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 QSize VelQtScrollArea::sizeHint() const {

@@ -13,12 +13,19 @@
 
 #include <functional>
 
-/// A top-level window whose close box only asks: `OnClose` decides what happens.
+/// A top-level window whose close box only asks: `OnClose` decides what happens. Escape and
+/// Ctrl+W ask the same way (close()), unless `OnEscape` takes Escape; Return and Enter call
+/// `OnReturn` when set. These keys reach the window when the widget with the focus leaves them
+/// (a line edit's Return, say), as in a dialog.
 class VelQtWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit VelQtWindow(QWidget* parent = nullptr) : QWidget(parent, Qt::Window) {}
+    explicit VelQtWindow(QWidget* parent = nullptr);
     std::function<void()> OnClose;
+    /// Escape; true when it was taken (a dialog's Cancel). Unset or false: the window closes.
+    std::function<bool()> OnEscape;
+    /// Return or Enter; true when it was taken (a dialog's OK).
+    std::function<bool()> OnReturn;
     /// Asked first by Tab and Shift+Tab (true: next); true when it moved the focus itself.
     std::function<bool(bool)> OnFocusStep;
     /// Makes every part of the window that is made only when it comes into view (a picture).
@@ -26,6 +33,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 };
 
@@ -39,6 +47,8 @@ public:
 
     void SetShown(const QString& text, bool canStepUp, bool canStepDown, int characters);
     QString GetShown() const { return Shown; }
+    /// Puts `text` in the field (typed text given back), leaving the shown text as it is.
+    void SetTyped(const QString& text);
     void stepBy(int steps) override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -53,7 +63,9 @@ private:
     int Characters = 6;
 };
 
-/// A horizontal slider whose groove shows a colour gradient.
+/// A horizontal slider whose groove shows a colour gradient; its handle is framed while it has
+/// the focus. A key that moves it (arrows, Page Up and Down, Home, End) holds it down until the
+/// key goes up, as the pointer does, so that a key held down is one drag.
 class VelQtGradientSlider : public QSlider {
     Q_OBJECT
 public:
@@ -62,14 +74,23 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void EndKeyDrag();
+    bool KeyHeld = false;
     QColor Start{Qt::white};
     QColor End{Qt::black};
 };
 
 /// A thumb wheel turned by dragging sideways: `OnTurn(steps)` while dragging (steps from the
 /// press), `OnRelease()` when the button goes up; a wheel notch calls `OnNotch(+1 or -1)`.
+/// With the keyboard focus (Tab or a click; a frame shows it) the keys turn it as a drag does:
+/// Up and Right one step on, Down and Left one back, Page Up and Page Down BigStep steps; a key
+/// held down is one turn (`OnTurn` at each repeat, steps from the first press) released with
+/// the key, so that it is one change like a drag.
 class VelQtWheel : public QWidget {
     Q_OBJECT
 public:
@@ -79,6 +100,8 @@ public:
     std::function<void(int)> OnNotch;
     /// Pixels of drag per step.
     static constexpr int PixelsPerStep = 4;
+    /// Steps of Page Up and Page Down.
+    static constexpr int BigStep = 10;
     QSize sizeHint() const override { return {120, 20}; }
 
 protected:
@@ -87,9 +110,18 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Ends a turn by the keyboard (the key went up, or the focus went elsewhere).
+    void EndKeyTurn();
+
     bool Dragging = false;
+    // The key turning the wheel while it is held, and the steps since its first press.
+    int HeldKey = 0;
+    int KeySteps = 0;
     int PressX = 0;
     int Offset = 0;
     int LastSteps = 0;

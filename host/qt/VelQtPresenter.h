@@ -36,6 +36,10 @@ public:
     virtual QString ImageFolder() const = 0;
     /// Adds the host's actions for `label` to `menu` (nothing when the host offers none).
     virtual void AddLabelActions(const VelDialog* label, QMenu& menu) = 0;
+    /// Delivers the text typed and not yet delivered in toolkit window `window`, asking the
+    /// person about text that is not taken; false when the window must stay open
+    /// (VelQtView::FinishTyping).
+    virtual bool FinishTyping(const VelDialog* window) = 0;
 
 protected:
     ~VelQtPresenterHost() = default;
@@ -79,6 +83,20 @@ public:
     virtual Qt::Alignment FreeRowAlignment() const { return {}; }
     /// Takes the contextual menu made for this widget.
     virtual void AttachMenu(QMenu& menu);
+
+    /// Typed text: a field in which a person typed text not yet delivered (no Return, the focus
+    /// still in it) has it pending. Presenters without a text field have none.
+    virtual bool HasPendingText() const { return false; }
+    /// The pending text (null when none).
+    virtual QString GetPendingText() const { return QString(); }
+    /// Delivers the pending text as Return would (one input) and answers how it went: Done when
+    /// nothing was pending. A text refused stays in the field, marked, for the person to fix or
+    /// discard. The presenter may be gone when this returns (the input rebuilt its panel).
+    virtual VelUserInputResult CommitPendingText() { return VelUserInputResult::Done(); }
+    /// Drops the pending text: the field shows what the toolkit holds, unmarked.
+    virtual void DiscardPendingText() {}
+    /// The Qt field a person types in, or null.
+    virtual QWidget* GetTextField() const { return nullptr; }
 
 protected:
     /// The tooltip shown for the widget's short help `help`.

@@ -21,6 +21,7 @@
 #include "host/dialog/VelRmaScalarSlider.h"
 #include "host/dialog/VelRmaScalarWheel.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 QString VelQtText(const std::string& text) {
@@ -135,8 +137,11 @@ class WindowPresenter : public VelQtPresenter, public VelQtWindowPresenter {
 public:
     using VelQtPresenter::VelQtPresenter;
     ~WindowPresenter() override {
-        if (auto* window = static_cast<VelQtWindow*>(Outer))
+        if (auto* window = static_cast<VelQtWindow*>(Outer)) {
             window->OnClose = nullptr;
+            window->OnEscape = nullptr;
+            window->OnReturn = nullptr;
+        }
     }
 
     void Make(QWidget* parent) override {
@@ -145,7 +150,13 @@ public:
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setObjectName(VelQtText(Widget->GetName().Str()));
         window->OnClose = [this] {
-            Deliver([](VelDialog& w) { return VelUserInput::CloseWindow(w); });
+            // What the person typed goes in first (or they are asked about it); that may take
+            // this presenter along, so only the host and the widget are used afterwards.
+            VelQtPresenterHost& host = Host;
+            const VelDialog* widget = Widget;
+            if (!host.FinishTyping(widget))
+                return;
+            host.Deliver(widget, [](VelDialog& w) { return VelUserInput::CloseWindow(w); });
         };
         // The window's row: its body, and beside it whatever panes a host adds (AddPane).
         Sides = new QHBoxLayout(window);
@@ -174,7 +185,26 @@ public:
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressOK(w); }); });
             Link(Buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked,
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
+            // The keys press the buttons, so the toolkit sees the same input as from a click:
+            // Return OK (the default button, and nothing while it is insensitive), Escape Cancel.
+            QPushButton* ok = Buttons->button(QDialogButtonBox::Ok);
+            ok->setDefault(true);
+            // A button with the focus takes Return itself, as in a dialog.
+            for (QAbstractButton* button : Buttons->buttons())
+                if (auto* push = qobject_cast<QPushButton*>(button))
+                    push->setAutoDefault(true);
+            window->OnReturn = [ok] {
+                ok->click();
+                return true;
+            };
+            QPushButton* cancel = Buttons->button(QDialogButtonBox::Cancel);
+            window->OnEscape = [cancel] {
+                cancel->click();
+                return true;
+            };
         }
+        // An editor window leaves Escape and Ctrl+W to VelQtWindow: they close it as its close
+        // box does (through OnClose), with whatever that does first.
     }
 
     void Apply(std::string_view property) override {
@@ -359,9 +389,77 @@ private:
     QComboBox* Combo = nullptr;
 };
 
-class SpinnerPresenter : public VelQtPresenter {
+// ---- text fields ------------------------------------------------------------------------------
+//
+// What a person types reaches the toolkit on Return, when the field loses the focus, and when
+// its window closes or the scene is saved (CommitPendingText). What did not go in as typed (not
+// a number, kept within the range, refused, an error) is marked at the field, which shows what
+// the toolkit kept; the next input taken as typed clears the mark.
+
+class TypedPresenter : public VelQtPresenter {
 public:
     using VelQtPresenter::VelQtPresenter;
+
+    bool HasPendingText() const override { return GetTextField() && Typed() != Kept(); }
+    QString GetPendingText() const override { return HasPendingText() ? Typed() : QString(); }
+    VelUserInputResult CommitPendingText() override { return Commit(true); }
+    void DiscardPendingText() override {
+        VelQtFieldFeedback::Clear(GetTextField());
+        ShowText(Kept());
+    }
+
+protected:
+    /// The text in the field now.
+    virtual QString Typed() const = 0;
+    /// What the toolkit holds, as the field shows it.
+    virtual QString Kept() const = 0;
+    virtual void ShowText(const QString& text) = 0;
+    /// Delivers `typed` to the toolkit's widget.
+    virtual VelUserInputResult Send(VelDialog& widget, const std::string& typed) const = 0;
+    /// What became of `typed`, in plain words; empty when it went in as typed.
+    virtual QString Outcome(const std::string& typed, const VelUserInputResult& result) const = 0;
+
+    /// Expires when this presenter goes.
+    std::weak_ptr<char> Token() const { return Alive; }
+
+    /// Delivers `action`, its result in `result`; false when it was not delivered (the window
+    /// takes no input now) or this presenter went with the input (the input rebuilt the panel):
+    /// then nothing of it may be touched.
+    bool DeliverHere(const VelQtPresenterHost::Action& action, VelUserInputResult& result) {
+        const std::weak_ptr<char> alive = Token();
+        bool delivered = false;
+        result = VelUserInputResult::Refused("the window takes no input now");
+        Deliver([&action, &result, &delivered](VelDialog& w) {
+            delivered = true;
+            return result = action(w);
+        });
+        return delivered && !alive.expired();
+    }
+
+    /// Delivers the field's text unless the toolkit holds it already, then marks the field with
+    /// what became of it, or clears the mark. `keepRefused`: a refused text stays in the field
+    /// (to be fixed) instead of the value kept.
+    VelUserInputResult Commit(bool keepRefused) {
+        const QString text = Typed();
+        if (text == Kept())
+            return VelUserInputResult::Done();
+        const std::string typed = text.toStdString();
+        VelUserInputResult result;
+        if (!DeliverHere([this, &typed](VelDialog& w) { return Send(w, typed); }, result))
+            return result;
+        VelQtFieldFeedback::Show(GetTextField(), Outcome(typed, result));
+        if (keepRefused && result.IsRefused())
+            ShowText(text);
+        return result;
+    }
+
+private:
+    std::shared_ptr<char> Alive = std::make_shared<char>();
+};
+
+class SpinnerPresenter : public TypedPresenter {
+public:
+    using TypedPresenter::TypedPresenter;
     ~SpinnerPresenter() override {
         if (Spin)
             Spin->OnStep = nullptr;
@@ -371,15 +469,17 @@ public:
         Outer = Spin;
         Spin->setKeyboardTracking(false);
         Spin->OnStep = [this](int steps) {
-            Deliver([steps](VelDialog& w) { return VelUserInput::SpinSpinner(w, steps); });
-        };
-        Link(Spin, &QAbstractSpinBox::editingFinished, [this] {
-            const QString text = Spin->text().trimmed();
-            if (text == Spin->GetShown())
+            // An arrow steps from what was typed, as in any spin box.
+            const std::weak_ptr<char> alive = Token();
+            VelUserInputResult result = Commit(false);
+            if (alive.expired() || !result.IsDone())
                 return;
-            const std::string typed = text.toStdString();
-            Deliver([&typed](VelDialog& w) { return VelUserInput::TypeSpinnerText(w, typed); });
-        });
+            if (DeliverHere([steps](VelDialog& w) { return VelUserInput::SpinSpinner(w, steps); },
+                            result) &&
+                result.IsDone())
+                VelQtFieldFeedback::Clear(Spin);
+        };
+        Link(Spin, &QAbstractSpinBox::editingFinished, [this] { Commit(false); });
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
@@ -393,45 +493,71 @@ public:
                        value<std::max(min, max), value> std::min(min, max),
                        spinner->GetVisibleTextWidth());
     }
+    QWidget* GetTextField() const override { return Spin; }
 
 protected:
     QString ToolTip(const QString& help) const override {
         const auto* spinner = static_cast<const VelDlgSpinner*>(Widget);
         return NumberToolTip(Widget, spinner->GetNumberField(), spinner->GetUnit(), help);
     }
+    QString Typed() const override { return Spin->text().trimmed(); }
+    QString Kept() const override { return Spin->GetShown(); }
+    void ShowText(const QString& text) override { Spin->SetTyped(text); }
+    VelUserInputResult Send(VelDialog& widget, const std::string& typed) const override {
+        return VelUserInput::TypeSpinnerText(widget, typed);
+    }
+    QString Outcome(const std::string& typed, const VelUserInputResult& result) const override {
+        const auto* spinner = static_cast<const VelDlgSpinner*>(Widget);
+        return VelQtFieldFeedback::AfterNumber(typed, result, spinner->GetNumberField(),
+                                               spinner->GetUnit());
+    }
 
 private:
     VelQtSpinBox* Spin = nullptr;
 };
 
-class EditorPresenter : public VelQtPresenter {
+// A text field of one line: a string, an image name.
+class LinePresenter : public TypedPresenter {
 public:
-    using VelQtPresenter::VelQtPresenter;
+    using TypedPresenter::TypedPresenter;
+    QWidget* GetTextField() const override { return Line; }
+
+protected:
+    QString Typed() const override { return Line->text(); }
+    void ShowText(const QString& text) override {
+        if (Line->text() != text)
+            Line->setText(text);
+    }
+    QString Outcome(const std::string& typed, const VelUserInputResult& result) const override {
+        return VelQtFieldFeedback::AfterText(typed, result, Kept().toStdString());
+    }
+
+    QLineEdit* Line = nullptr;
+};
+
+class EditorPresenter : public LinePresenter {
+public:
+    using LinePresenter::LinePresenter;
     void Make(QWidget* parent) override {
         Line = new QLineEdit(parent);
         Outer = Line;
-        Link(Line, &QLineEdit::editingFinished, [this] {
-            const auto* editor = static_cast<const VelDlgEditor*>(Widget);
-            const std::string typed = Line->text().toStdString();
-            if (typed == editor->GetText().ConvertToUTF8())
-                return;
-            Deliver([&typed](VelDialog& w) { return VelUserInput::TypeText(w, typed); });
-        });
+        Link(Line, &QLineEdit::editingFinished, [this] { Commit(false); });
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
-        const auto* editor = static_cast<const VelDlgEditor*>(Widget);
-        if (Is(property, {"text"})) {
-            const QString text = ToQt(editor->GetText());
-            if (Line->text() != text)
-                Line->setText(text);
-        }
+        if (Is(property, {"text"}))
+            ShowText(Kept());
         if (Is(property, {"visibleTextWidth"}))
-            SetTextWidth(Line, editor->GetVisibleTextWidth(), 12);
+            SetTextWidth(Line, static_cast<const VelDlgEditor*>(Widget)->GetVisibleTextWidth(), 12);
     }
 
-private:
-    QLineEdit* Line = nullptr;
+protected:
+    QString Kept() const override {
+        return ToQt(static_cast<const VelDlgEditor*>(Widget)->GetText());
+    }
+    VelUserInputResult Send(VelDialog& widget, const std::string& typed) const override {
+        return VelUserInput::TypeText(widget, typed);
+    }
 };
 
 // ---- sliders and wheels: a drag reaches the toolkit at every position ------------------------
@@ -665,9 +791,9 @@ private:
     bool Held = false;
 };
 
-class ImagePresenter : public VelQtPresenter {
+class ImagePresenter : public LinePresenter {
 public:
-    using VelQtPresenter::VelQtPresenter;
+    using LinePresenter::LinePresenter;
     void Make(QWidget* parent) override {
         auto* box = new QWidget(parent);
         Outer = box;
@@ -683,12 +809,7 @@ public:
         row->addWidget(Thumbnail);
         row->addWidget(Line, 1);
         row->addWidget(Browse);
-        Link(Line, &QLineEdit::editingFinished, [this] {
-            const std::string typed = Line->text().toStdString();
-            if (typed == Selector()->GetImageName().ConvertToUTF8())
-                return;
-            Deliver([&typed](VelDialog& w) { return VelUserInput::ChooseImage(w, typed); });
-        });
+        Link(Line, &QLineEdit::editingFinished, [this] { Commit(false); });
         VelQtPresenterHost* host = &Host;
         const VelDialog* widget = Widget;
         QToolButton* browse = Browse;
@@ -717,9 +838,8 @@ public:
             SetTextWidth(Line, Selector()->GetVisibleTextWidth(), 12);
         if (!Is(property, {"imageName"}))
             return;
-        const QString name = ToQt(Selector()->GetImageName());
-        if (Line->text() != name)
-            Line->setText(name);
+        const QString name = Kept();
+        ShowText(name);
         if (name == ThumbnailName && !property.empty())
             return;
         ThumbnailName = name;
@@ -736,13 +856,18 @@ public:
         }
     }
 
+protected:
+    QString Kept() const override { return ToQt(Selector()->GetImageName()); }
+    VelUserInputResult Send(VelDialog& widget, const std::string& typed) const override {
+        return VelUserInput::ChooseImage(widget, typed);
+    }
+
 private:
     const VelRmaImageSelector* Selector() const {
         return static_cast<const VelRmaImageSelector*>(Widget);
     }
 
     QLabel* Thumbnail = nullptr;
-    QLineEdit* Line = nullptr;
     QToolButton* Browse = nullptr;
     QString ThumbnailName;
 };
@@ -938,9 +1063,8 @@ void VelQtPresenter::ApplyCommon(std::string_view property) {
     if (Is(property, {"shortHelp", "range", "format", "unit"})) {
         const QString help =
             Widget->GetShortHelp().IsNull() ? QString() : ToQt(Widget->GetShortHelp());
-        const QString tip = ToolTip(help);
-        if (Outer->toolTip() != tip)
-            Outer->setToolTip(tip);
+        // A field marked with a problem keeps its message before the tooltip.
+        VelQtFieldFeedback::SetToolTip(Outer, ToolTip(help));
     }
     if (Is(property, {"sensitivity"})) {
         const bool enabled = Widget->GetSensitivity() != VelDlgInsensitive;

@@ -59,8 +59,12 @@ QImage VelQtScreenshots::Grab(QWidget* window) {
         area->updateGeometry();
     if (window->layout())
         window->layout()->activate();
-    window->adjustSize();
-    QCoreApplication::processEvents();
+    // At its natural size: adjustSize would hold a window to two thirds of the screen, and cut
+    // off a panel with a pane beside it. Twice: the window's own first sizing may still be due.
+    for (int round = 0; round < 2; ++round) {
+        window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+        QCoreApplication::processEvents();
+    }
     return window->grab().toImage();
 }
 

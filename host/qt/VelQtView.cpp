@@ -3,14 +3,18 @@
 #include "host/dialog/VelDialog.h"
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
+#include "host/dialog/VelDlgLabel.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtPresenter.h"
 #include "host/qt/VelQtPresenters.h"
 #include "host/system/VelCatalogStore.h"
 #include "host/system/VelRscCatalog.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -20,10 +24,12 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringList>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -43,6 +49,9 @@ constexpr unsigned int FillWidth = 0x04;
 // A container of more rows than this makes only the rows in view, and the others as they come
 // into it.
 constexpr std::size_t LazyRows = 32;
+// Made rows further than this many viewport heights above or below the viewport are released
+// again (made anew when they come back into view).
+constexpr int KeptViewports = 3;
 
 // Whether Tab stops at `widget`, as Qt decides it (some platforms stop at text fields and lists
 // only).
@@ -57,7 +66,7 @@ bool TakesTab(const QWidget* widget, const QWidget* window) {
 
 } // namespace
 
-struct VelQtView::Impl : VelQtPresenterHost {
+struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     struct Item;
 
     // The children of a container: by the grid row they are placed in, and those placed without
@@ -66,6 +75,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
         // Toolkit widgets, not records: a row not made yet costs its widgets' pointers only.
         std::vector<std::vector<const VelDialog*>> ByRow;
         std::vector<char> Made;
+        // The rows made, by number: what a scroll looks at to release far rows.
+        std::set<int> MadeRows;
         std::vector<const VelDialog*> Free;
         int NextFreeRow = 0;
         int LastColumn = 0;
@@ -95,8 +106,12 @@ struct VelQtView::Impl : VelQtPresenterHost {
             // its panel has been rebuilt.
             std::vector<Item*> LazyContainers;
             bool Watching = false;
+            // An accessibility client asked for the window: every row is made and stays.
+            bool Read = false;
             int RestoreScroll = -1;
             std::string RestoreFocus;
+            // Input from it does not reach the toolkit (BlockInput).
+            bool Blocked = false;
         };
         // For a window only.
         std::unique_ptr<WindowState> State;
@@ -104,6 +119,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
+    VelQtView::PendingQuestion PendingQuestion;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
@@ -123,6 +139,63 @@ struct VelQtView::Impl : VelQtPresenterHost {
     QHash<QString, QIcon> Icons;
     QHash<QString, QIcon> ButtonIcons;
 
+    // An accessibility client that starts reading finds every row of every panel made, as it
+    // would if they all existed; while it reads, no row is released.
+    void accessibilityActiveChanged(bool active) override {
+        if (active && Q)
+            Q->MakeEveryRow();
+    }
+
+    // The views alive, for the accessibility factory (a plain function).
+    static std::vector<Impl*>& Views() {
+        static std::vector<Impl*> views;
+        return views;
+    }
+
+    // The accessible interface of a view's window, as Qt's own for a widget, except that
+    // whoever goes through its children (a screen reader through the platform, or a host's own
+    // walk of the tree) finds every row of its panels made, and kept from then on.
+    class WindowAccess : public QAccessibleWidget {
+    public:
+        using QAccessibleWidget::QAccessibleWidget;
+        int childCount() const override {
+            Made();
+            return QAccessibleWidget::childCount();
+        }
+        QAccessibleInterface* child(int index) const override {
+            Made();
+            return QAccessibleWidget::child(index);
+        }
+        int indexOfChild(const QAccessibleInterface* child) const override {
+            Made();
+            return QAccessibleWidget::indexOfChild(child);
+        }
+
+    private:
+        void Made() const {
+            for (Impl* view : Views())
+                view->Read(widget());
+        }
+    };
+
+    static QAccessibleInterface* AccessFor(const QString&, QObject* object) {
+        auto* window = qobject_cast<VelQtWindow*>(object);
+        return window ? new WindowAccess(window) : nullptr;
+    }
+
+    void Read(QObject* object) {
+        auto found = ByQt.find(object);
+        if (found == ByQt.end() || !found->second->Kind->Window || !found->second->State ||
+            found->second->State->Read)
+            return;
+        Item& window = *found->second;
+        Settle();
+        window.State->Read = true;
+        for (Item* container : std::vector<Item*>(window.State->LazyContainers))
+            if (container->Shown && !container->Dying)
+                MakeEveryRow(*container);
+    }
+
     Item* Find(const VelDialog* widget) const {
         auto found = Items.find(widget);
         return found == Items.end() ? nullptr : found->second.get();
@@ -133,7 +206,8 @@ struct VelQtView::Impl : VelQtPresenterHost {
     // Hands one action of a person to the toolkit, then shows what the toolkit holds: the Qt
     // widget may have moved on its own (a check box toggles itself) even when nothing changed.
     void Deliver(const VelDialog* widget, const Action& action) override {
-        if (!Find(widget))
+        const Item* target = Find(widget);
+        if (!target || (target->Window && target->Window->State->Blocked))
             return;
         ++InputDepth;
         const VelUserInputResult result = action(const_cast<VelDialog&>(*widget));
@@ -150,6 +224,144 @@ struct VelQtView::Impl : VelQtPresenterHost {
     }
 
     QString ImageFolder() const override { return ImageFolderPath; }
+
+    bool FinishTyping(const VelDialog* window) override {
+        const Item* item = Find(window);
+        return !item || !item->Shown || FinishTypingIn(item->Shown->GetOuter());
+    }
+
+    // ---- typed text ---------------------------------------------------------------------
+
+    // The windows `window` names: itself when it is the Qt window of one, every window for
+    // null, none otherwise.
+    std::vector<Item*> WindowsNamed(const QWidget* window) const {
+        std::vector<Item*> windows;
+        for (Item* item : TopLevels)
+            if (item->Shown && (!window || item->Shown->GetOuter() == window))
+                windows.push_back(item);
+        return windows;
+    }
+
+    // The widgets under `widget` (itself included) whose fields hold pending text, in the order
+    // of the widget tree.
+    void FindPending(const VelDialog* widget, std::vector<const VelDialog*>& found) const {
+        const Item* item = Find(widget);
+        if (item && item->Shown && item->Shown->HasPendingText())
+            found.push_back(widget);
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            FindPending(child, found);
+    }
+
+    // The labels on the left of `widget` in the rows it sits in, the outer row's first
+    // ("Tiling Y"): at each level, the nearest label shown before it in its row.
+    static QString RowLabel(const VelDialog* widget) {
+        QStringList labels;
+        for (const VelDialog* at = widget; at && at->GetParent(); at = at->GetParent()) {
+            const VelDlgGridConstraints& cell = at->GetGridConstraints();
+            if (!cell.IsSet)
+                continue;
+            const VelDialog* nearest = nullptr;
+            for (const VelDialog* other = at->GetParent()->GetFirstChild(); other;
+                 other = other->GetNextSibling()) {
+                const VelDlgGridConstraints& there = other->GetGridConstraints();
+                if (other != at && dynamic_cast<const VelDlgLabel*>(other) &&
+                    other->GetVisibility() != VelDlgHidden && there.IsSet &&
+                    there.Row == cell.Row && there.Column < cell.Column &&
+                    !other->GetTitle().IsNull() && !other->GetTitle().IsEmpty() &&
+                    (!nearest || there.Column > nearest->GetGridConstraints().Column))
+                    nearest = other;
+            }
+            if (nearest)
+                labels.prepend(VelQtText(nearest->GetTitle().ConvertToUTF8()).trimmed());
+        }
+        return labels.join(QLatin1Char(' '));
+    }
+
+    // The pending text of `widget`, which has some.
+    VelQtView::PendingText Describe(const VelDialog* widget) const {
+        const Item* item = Find(widget);
+        VelQtView::PendingText text;
+        text.Widget = widget;
+        text.Field = item->Shown->GetTextField();
+        text.Typed = item->Shown->GetPendingText();
+        text.Label = RowLabel(widget);
+        return text;
+    }
+
+    std::vector<VelQtView::PendingText> CommitPendingIn(const QWidget* window) {
+        Settle();
+        std::vector<const VelDialog*> pending;
+        for (Item* item : WindowsNamed(window))
+            if (!item->State->Blocked)
+                FindPending(item->Widget, pending);
+        std::vector<VelQtView::PendingText> refused;
+        for (const VelDialog* widget : pending) {
+            // An input before may have taken it along.
+            Item* item = Find(widget);
+            if (!item || !item->Shown || !item->Shown->HasPendingText())
+                continue;
+            VelQtView::PendingText text = Describe(widget);
+            const VelUserInputResult result = item->Shown->CommitPendingText();
+            if (result.IsDone())
+                continue;
+            text.Message = VelQtFieldFeedback::MessageOf(text.Field);
+            if (text.Message.isEmpty())
+                text.Message = VelQtFieldFeedback::AfterInput(result);
+            refused.push_back(text);
+        }
+        return refused;
+    }
+
+    bool FinishTypingIn(QWidget* window) {
+        const std::vector<VelQtView::PendingText> refused = CommitPendingIn(window);
+        if (refused.empty())
+            return true;
+        VelQtView::PendingAnswer answer = VelQtView::PendingAnswer::Cancel;
+        if (PendingQuestion) {
+            // While the person is asked, the fields keep what they typed: leaving them (the
+            // question takes the focus) delivers nothing.
+            std::vector<std::pair<const VelDialog*, bool>> blocked;
+            for (Item* item : WindowsNamed(window)) {
+                blocked.emplace_back(item->Widget, item->State->Blocked);
+                item->State->Blocked = true;
+            }
+            answer = PendingQuestion(window, refused);
+            for (const auto& [widget, was] : blocked)
+                if (Item* item = Find(widget))
+                    item->State->Blocked = was;
+        } else {
+            for (const VelQtView::PendingText& text : refused)
+                std::cerr << "velrma: typed text not taken: " << text.Describe().toStdString()
+                          << "\n";
+        }
+        switch (answer) {
+        case VelQtView::PendingAnswer::Discard:
+            for (const VelQtView::PendingText& text : refused)
+                if (Item* item = Find(text.Widget))
+                    if (item->Shown)
+                        item->Shown->DiscardPendingText();
+            return true;
+        case VelQtView::PendingAnswer::Fix:
+            for (const VelQtView::PendingText& text : refused) {
+                QWidget* field = text.Field;
+                if (!field || !Find(text.Widget))
+                    continue;
+                field->window()->raise();
+                field->window()->activateWindow();
+                field->setFocus(Qt::OtherFocusReason);
+                if (auto* line = qobject_cast<QLineEdit*>(field))
+                    line->selectAll();
+                else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+                    spin->selectAll();
+                break;
+            }
+            return false;
+        case VelQtView::PendingAnswer::Cancel:
+            break;
+        }
+        return false;
+    }
 
     void AddLabelActions(const VelDialog* label, QMenu& menu) override {
         if (LabelActions)
@@ -456,6 +668,7 @@ struct VelQtView::Impl : VelQtPresenterHost {
         if (at >= rows.ByRow.size() || rows.Made[at])
             return;
         rows.Made[at] = 1;
+        rows.MadeRows.insert(row);
         // Copied: making a widget may file others.
         const std::vector<const VelDialog*> widgets = rows.ByRow[at];
         for (const VelDialog* widget : widgets)
@@ -584,8 +797,9 @@ struct VelQtView::Impl : VelQtPresenterHost {
             window->GetScroll()->updateGeometry();
         const bool lazy =
             rows.Lazy || (rows.ByRow.size() > LazyRows && window && window->GetScroll() &&
-                          !EveryRow && !QAccessible::isActive());
+                          !EveryRow && !QAccessible::isActive() && !container.Window->State->Read);
         if (!lazy) {
+            const Quiet quiet(container);
             for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
                 MakeRow(container, static_cast<int>(row));
             return;
@@ -639,15 +853,33 @@ struct VelQtView::Impl : VelQtPresenterHost {
         MakeRowsInView(container);
     }
 
+    // What a container's rows are scrolled in: its grid, the widget the grid lays out, and the
+    // viewport of its window's scrolled body.
+    struct Scrolled {
+        QGridLayout* Grid = nullptr;
+        QWidget* Content = nullptr;
+        QWidget* Viewport = nullptr;
+    };
+    // False when the container is not in a scrolled window.
+    static bool ScrolledOf(const Item& container, Scrolled& scrolled) {
+        scrolled.Grid = container.Shown->GetGrid();
+        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
+        if (!scrolled.Grid || !window || !window->GetScroll())
+            return false;
+        scrolled.Content = scrolled.Grid->parentWidget();
+        scrolled.Viewport = window->GetScroll()->viewport();
+        return true;
+    }
+
     // Whether a row of the container in view is not made yet.
     bool AnyRowToMake(Item& container) const {
         Rows& rows = *container.Children;
-        QGridLayout* grid = container.Shown->GetGrid();
-        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
-        if (!grid || !window || !window->GetScroll())
+        Scrolled scrolled;
+        if (!ScrolledOf(container, scrolled))
             return false;
-        QWidget* content = grid->parentWidget();
-        QWidget* viewport = window->GetScroll()->viewport();
+        QGridLayout* grid = scrolled.Grid;
+        QWidget* content = scrolled.Content;
+        QWidget* viewport = scrolled.Viewport;
         if (content->height() <= 1 || !viewport->isVisible())
             return false;
         const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
@@ -677,12 +909,12 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
     void MakeRowsInView(Item& container) {
         Rows& rows = *container.Children;
-        QGridLayout* grid = container.Shown->GetGrid();
-        VelQtWindowPresenter* window = WindowPresenterOf(container.Window);
-        if (!grid || !window || !window->GetScroll())
+        Scrolled scrolled;
+        if (!ScrolledOf(container, scrolled))
             return;
-        QWidget* content = grid->parentWidget();
-        QWidget* viewport = window->GetScroll()->viewport();
+        QGridLayout* grid = scrolled.Grid;
+        QWidget* content = scrolled.Content;
+        QWidget* viewport = scrolled.Viewport;
         const int count = static_cast<int>(rows.ByRow.size());
         const int spacing = std::max(grid->verticalSpacing(), 0);
         if (rows.Estimate == 0) {
@@ -730,6 +962,129 @@ struct VelQtView::Impl : VelQtPresenterHost {
             MakeRow(container, static_cast<int>(row));
     }
 
+    // Releases the made rows of `container` far from its window's viewport: their records and Qt
+    // widgets go, their toolkit widgets wait again as if never made, and each keeps the height it
+    // had, so that nothing in view moves. A row holding the keyboard focus or a drag stays, and
+    // nothing is released while an action is delivered, while every row is wanted (a picture)
+    // or while an accessibility client reads the window.
+    void ReleaseFarRows(Item& container) {
+        Rows& rows = *container.Children;
+        if (InputDepth > 0 || Settling || EveryRow || QAccessible::isActive() || !rows.Lazy ||
+            rows.Estimate == 0 || container.Window->State->Read)
+            return;
+        Scrolled scrolled;
+        if (!ScrolledOf(container, scrolled))
+            return;
+        QGridLayout* grid = scrolled.Grid;
+        QWidget* content = scrolled.Content;
+        QWidget* viewport = scrolled.Viewport;
+        if (content->height() <= 1 || !viewport->isVisible() || viewport->height() <= 1)
+            return;
+        const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
+        const int low = top - KeptViewports * viewport->height();
+        const int high = top + (KeptViewports + 1) * viewport->height();
+        std::vector<int> far;
+        for (int row : rows.MadeRows) {
+            const QRect cell = grid->cellRect(row, 0);
+            if (cell.isValid() && (cell.bottom() < low || cell.top() > high))
+                far.push_back(row);
+        }
+        for (int row : far)
+            ReleaseRow(container, row);
+    }
+
+    // Whether a window (a dialog opened from the row) is shown from under `widget`.
+    bool HoldsWindow(const VelDialog* widget) const {
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling()) {
+            const Item* kid = Find(child);
+            if (kid && (kid->Kind->Window || HoldsWindow(child)))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the Qt widgets of `item` hold the focus, or its toolkit widget holds a drag or a
+    // window opened from it.
+    bool IsBusy(const Item& item) const {
+        if (HoldsWindow(item.Widget))
+            return true;
+        QWidget* outer = item.Shown ? item.Shown->GetOuter() : nullptr;
+        QWidget* focused = QApplication::focusWidget();
+        if (outer && focused && (focused == outer || outer->isAncestorOf(focused)))
+            return true;
+        for (const VelDialog* at = VelDialogEvents::GetHeldWidget(); at; at = at->GetParent())
+            if (at == item.Widget)
+                return true;
+        return false;
+    }
+
+    void ReleaseRow(Item& container, int row) {
+        Rows& rows = *container.Children;
+        const auto at = static_cast<std::size_t>(row);
+        std::vector<Item*> items;
+        for (const VelDialog* widget : rows.ByRow[at])
+            if (Item* item = Find(widget)) {
+                if (item->Dying || IsBusy(*item))
+                    return;
+                items.push_back(item);
+            }
+        QGridLayout* grid = container.Shown->GetGrid();
+        const int height = grid->cellRect(row, 0).height();
+        std::vector<QPointer<QObject>> roots;
+        for (Item* item : items) {
+            if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr) {
+                grid->removeWidget(outer);
+                outer->hide();
+            }
+            if (item->Shown && item->Shown->GetRoot())
+                roots.emplace_back(item->Shown->GetRoot());
+            Unrecord(*item);
+        }
+        // Later: the row may be released while a Qt handler of one of its widgets runs (a wheel
+        // turn handed on to the scrolled area).
+        for (QPointer<QObject>& root : roots)
+            if (root)
+                root->deleteLater();
+        rows.Made[at] = 0;
+        rows.MadeRows.erase(row);
+        grid->setRowMinimumHeight(row, std::max(height, rows.Estimate));
+    }
+
+    // Forgets the record of `item` and of the widgets under it, which wait again to be made;
+    // their Qt widgets go with the outermost one.
+    void Unrecord(Item& item) {
+        for (const VelDialog* child = item.Widget->GetFirstChild(); child;
+             child = child->GetNextSibling()) {
+            if (Item* kid = Find(child))
+                Unrecord(*kid);
+            else
+                Wait(child);
+        }
+        if (item.Shown) {
+            --MadeCount;
+            QWidget* outer = item.Shown->GetOuter();
+            ByQt.erase(outer ? static_cast<QObject*>(outer) : item.Shown->GetRoot());
+        }
+        Dirty.erase(&item);
+        if (item.Children && item.Window && !item.Window->Dying) {
+            auto& lazy = item.Window->State->LazyContainers;
+            lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
+        }
+        item.Shown.reset();
+        const VelDialog* widget = item.Widget;
+        Items.erase(widget);
+        Waiting.insert(widget);
+    }
+
+    // `widget` and those under it wait to be made.
+    void Wait(const VelDialog* widget) {
+        Waiting.insert(widget);
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            Wait(child);
+    }
+
     // Rows come into view as the window scrolls or grows.
     void Watch(Item& window) {
         VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
@@ -741,8 +1096,10 @@ struct VelQtView::Impl : VelQtPresenterHost {
         auto check = [this, widget] {
             if (Item* item = Find(widget))
                 for (Item* container : std::vector<Item*>(item->State->LazyContainers))
-                    if (container->Shown && !container->Dying)
+                    if (container->Shown && !container->Dying) {
                         MakeVisibleRows(*container);
+                        ReleaseFarRows(*container);
+                    }
         };
         QObject::connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, scroll, check);
         QObject::connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, check);
@@ -969,6 +1326,13 @@ struct VelQtView::Impl : VelQtPresenterHost {
 
 VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
     D->Q = this;
+    QAccessible::installActivationObserver(D.get());
+    static const bool reading = [] {
+        QAccessible::installFactory(&Impl::AccessFor);
+        return true;
+    }();
+    (void)reading;
+    Impl::Views().push_back(D.get());
     D->ResourceFolder = resourceFolder.isEmpty() ? DefaultResourceFolder() : resourceFolder;
     VelDialogEvents::AddObserver(this);
 }
@@ -984,6 +1348,9 @@ QString VelQtView::DefaultResourceFolder() {
 }
 
 VelQtView::~VelQtView() {
+    QAccessible::removeActivationObserver(D.get());
+    auto& views = Impl::Views();
+    views.erase(std::remove(views.begin(), views.end(), D.get()), views.end());
     VelDialogEvents::RemoveObserver(this);
     D->DeleteGraves();
     std::vector<QPointer<QWidget>> windows;
@@ -1101,4 +1468,49 @@ QString VelQtView::GetResourceFolder() const {
 
 void VelQtView::SetLabelActions(LabelActions actions) {
     D->LabelActions = std::move(actions);
+}
+
+QString VelQtView::PendingText::Describe() const {
+    const QString typed = tr("\u201c%1\u201d").arg(Typed);
+    return Label.isEmpty() ? tr("%1: %2").arg(typed, Message)
+                           : tr("%1 in %2: %3").arg(typed, Label, Message);
+}
+
+bool VelQtView::HasPendingText(QWidget* window) const {
+    std::vector<const VelDialog*> pending;
+    for (Impl::Item* item : D->WindowsNamed(window))
+        D->FindPending(item->Widget, pending);
+    return !pending.empty();
+}
+
+std::vector<VelQtView::PendingText> VelQtView::GetPendingTexts(QWidget* window) const {
+    std::vector<const VelDialog*> pending;
+    for (Impl::Item* item : D->WindowsNamed(window))
+        D->FindPending(item->Widget, pending);
+    std::vector<PendingText> texts;
+    for (const VelDialog* widget : pending)
+        texts.push_back(D->Describe(widget));
+    return texts;
+}
+
+std::vector<VelQtView::PendingText> VelQtView::CommitPending(QWidget* window) {
+    return D->CommitPendingIn(window);
+}
+
+void VelQtView::SetPendingQuestion(PendingQuestion question) {
+    D->PendingQuestion = std::move(question);
+}
+
+bool VelQtView::FinishTyping(QWidget* window) {
+    return D->FinishTypingIn(window);
+}
+
+bool VelQtView::BlockInput(QWidget* window, bool blocked) {
+    if (!window)
+        return false;
+    const std::vector<Impl::Item*> windows = D->WindowsNamed(window);
+    if (windows.empty())
+        return false;
+    windows.front()->State->Blocked = blocked;
+    return true;
 }

@@ -13,7 +13,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "host/dialog/VelDialogObserver.h"
 #include "host/dialog/VelUserInputResult.h"
@@ -25,7 +27,6 @@
 
 class QAction;
 class QMenu;
-class QWidget;
 class VelDialog;
 
 class VelQtView : public QObject, public VelDialogObserver {
@@ -80,6 +81,53 @@ public:
     /// which an action may rebuild) and goes when it closes. Null: no menu.
     using LabelActions = std::function<void(const VelDialog* label, QMenu& menu)>;
     void SetLabelActions(LabelActions actions);
+
+    // ---- Typed text. A field (a number field, a string or an image name, a vector component)
+    // in which a person typed without pressing Return yet holds pending text. It is delivered
+    // when the field loses the focus, and by CommitPending: when its window is closed (the close
+    // box), and by a host before it saves or quits. Each delivery is one input, as Return is.
+
+    /// A typed text that was not taken.
+    struct PendingText {
+        /// The toolkit widget (it may be gone since: look it up before use).
+        const VelDialog* Widget = nullptr;
+        QPointer<QWidget> Field;
+        /// What was typed, and the label of its row (empty when it has none).
+        QString Typed;
+        QString Label;
+        /// Why it was not taken, in plain words.
+        QString Message;
+        /// "“abc” in Angle: “abc” is not a number: must be a number from 0 to 90 deg".
+        QString Describe() const;
+    };
+    /// Whether a field of the Qt window `window` (null: of any window) holds pending text.
+    bool HasPendingText(QWidget* window = nullptr) const;
+    /// The pending texts of `window` (null: of every window), delivering nothing (no Message).
+    std::vector<PendingText> GetPendingTexts(QWidget* window = nullptr) const;
+    /// Delivers the pending text of every field of `window` (null: of every window, in their
+    /// order), as Return would. Answers the texts not taken (not a number, refused, an error
+    /// while taken): each stays in its field, marked. A value kept within the range is taken
+    /// (and marked).
+    std::vector<PendingText> CommitPending(QWidget* window = nullptr);
+
+    /// What to do about typed texts that were not taken: put the focus back in the first one
+    /// (Fix) or leave them (Cancel), and stop what was under way; or drop them (Discard: the
+    /// fields show what is kept) and go on.
+    enum class PendingAnswer { Fix, Discard, Cancel };
+    using PendingQuestion =
+        std::function<PendingAnswer(QWidget* window, const std::vector<PendingText>& texts)>;
+    /// Who is asked by FinishTyping; null (the default) answers Cancel and writes each text to
+    /// stderr as "velrma: typed text not taken: ...": the window stays open, and the caller
+    /// learns that it must not go on.
+    void SetPendingQuestion(PendingQuestion question);
+    /// CommitPending, then, when a text was not taken, asks and does what the answer says. True
+    /// when the caller may go on (close the window, save, quit).
+    bool FinishTyping(QWidget* window = nullptr);
+
+    /// While blocked, nothing a person does in the Qt window `window` reaches the toolkit, and
+    /// the text typed in it stays there, pending: a window about to close that must not change
+    /// the model any more. False when `window` is not a window of this view.
+    bool BlockInput(QWidget* window, bool blocked);
 
 signals:
     /// A person's action reached the toolkit: done, refused or failed, with the reason (or a

@@ -9,6 +9,7 @@
 #include "host/model/VelIRmaParameter.h"
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelCatalogStore.h"
+#include "tests/materialx/MaterialxFixture.h"
 #include "tests/module/ModuleFixture.h"
 #include "tests/support/AsNobody.h"
 
@@ -19,137 +20,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
-
-namespace fs = std::filesystem;
-
-namespace {
-
-const std::string Examples = VEL_MTLX_EXAMPLES;
-const std::string Library = Examples + "/library";
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A document of nodes on the example library: `body` goes inside <materialx>.
-std::string Document(const std::string& body) {
-    return "<?xml version=\"1.0\"?>\n<materialx version=\"1.39\">\n" + body + "</materialx>\n";
-}
-
-// Whether two element trees hold the same elements, attributes (in order), texts and comments,
-// white-space-only texts aside.
-bool SameTree(const pugi::xml_node& a, const pugi::xml_node& b, std::string& where) {
-    if (a.type() != b.type() || std::string(a.name()) != b.name() ||
-        std::string(a.value()) != b.value()) {
-        where = std::string(a.name()) + " / " + b.name();
-        return false;
-    }
-    auto attributeA = a.first_attribute();
-    auto attributeB = b.first_attribute();
-    for (; attributeA && attributeB;
-         attributeA = attributeA.next_attribute(), attributeB = attributeB.next_attribute())
-        if (std::string(attributeA.name()) != attributeB.name() ||
-            std::string(attributeA.value()) != attributeB.value()) {
-            where = std::string(a.name()) + "@" + attributeA.name();
-            return false;
-        }
-    if (attributeA || attributeB) {
-        where = std::string(a.name()) + ": attribute count";
-        return false;
-    }
-    auto skip = [](pugi::xml_node node) {
-        while (node && node.type() == pugi::node_pcdata &&
-               std::string(node.value()).find_first_not_of(" \t\r\n") == std::string::npos)
-            node = node.next_sibling();
-        return node;
-    };
-    pugi::xml_node childA = skip(a.first_child()), childB = skip(b.first_child());
-    for (; childA && childB;
-         childA = skip(childA.next_sibling()), childB = skip(childB.next_sibling()))
-        if (!SameTree(childA, childB, where))
-            return false;
-    if (childA || childB) {
-        where = std::string(a.name()) + ": child count";
-        return false;
-    }
-    return true;
-}
-
-bool SameTree(const std::string& a, const std::string& b, std::string& where) {
-    pugi::xml_document documentA, documentB;
-    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
-                             pugi::parse_declaration | pugi::parse_ws_pcdata;
-    if (!documentA.load_string(a.c_str(), options) || !documentB.load_string(b.c_str(), options)) {
-        where = "not XML";
-        return false;
-    }
-    return SameTree(documentA, documentB, where);
-}
-
-} // namespace
-
-/// Each test gets a temporary folder and a reset catalog store, and leaves nothing alive.
-class Materialx : public LedgerTest {
-protected:
-    void SetUp() override {
-        LedgerTest::SetUp();
-        static std::atomic<unsigned> counter{0};
-        std::random_device random;
-        Folder = fs::temp_directory_path() /
-                 ("velrma-mtlx-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
-        fs::create_directories(Folder);
-        VelCatalogStore::Get().Reset();
-    }
-    void TearDown() override {
-        Session.reset();
-        VelCatalogStore::Get().Reset();
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-        LedgerTest::TearDown();
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path path = Folder / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    /// A session on the document at `path` with the example library; false with `Message`.
-    bool Open(const std::string& path, std::vector<std::string> libraries = {Library}) {
-        Session = std::make_unique<VelRmaSession>(Out);
-        return Session->LoadScene(path, Message, libraries);
-    }
-    VelRmaShaderObject* Shader(const std::string& name) {
-        return Session->GetScene().FindShader(VelString(name));
-    }
-    VelRmaParameterObject* Parameter(const std::string& shader, const std::string& name) {
-        VelRmaShaderObject* found = Shader(shader);
-        return found ? found->FindParameter(VelString(name)) : nullptr;
-    }
-    std::string Resource(const std::string& catalog, const std::string& key) {
-        const std::string* text = VelCatalogStore::Get().FindResource(catalog, key);
-        return text ? *text : "(none)";
-    }
-    std::string Text(const std::string& catalog, const std::string& key) {
-        const std::string* text = VelCatalogStore::Get().FindMessage(catalog, key);
-        return text ? *text : "(none)";
-    }
-
-    fs::path Folder;
-    std::ostringstream Out;
-    std::unique_ptr<VelRmaSession> Session;
-    std::string Message;
-};
 
 // --- Types --------------------------------------------------------------------------------
 
@@ -225,7 +104,7 @@ TEST_F(Materialx, LengthsAndAnglesAreConvertedToTheModelsUnits) {
     <input name="angle" type="float" value="180" />
   </vel_glow>
   <vel_plastic name="P" type="surfaceshader">
-    <input name="coat_thickness" type="float" value="3" unit="centimeter" />
+    <input name="coat_thickness" type="float" value="3" unit="centimeter" unittype="distance" />
   </vel_plastic>
 )"));
     ASSERT_TRUE(Open(path)) << Message;
@@ -440,8 +319,9 @@ TEST_F(Materialx, EditsAndConnectionsChangeOnlyTheirAttributes) {
             "    <input name=\"tiling\" type=\"vector2\" value=\"2, 3\" />\n"
             "    <input name=\"roughness\" type=\"float\" value=\"0.125\" />\n"
             "    <input name=\"layer\" type=\"BSDF\" nodename=\"under\" />\n");
-    replace("    <input name=\"glow\" type=\"EDF\" nodename=\"bulb\" />\n",
-            "    <input name=\"glow\" type=\"EDF\" />\n");
+    // A closure input disconnected binds nothing: it goes (MaterialX rejects an input bound to
+    // neither a value nor a connection).
+    replace("    <input name=\"glow\" type=\"EDF\" nodename=\"bulb\" />\n", "");
     replace("type=\"color3\" nodegraph=\"NG_tiles\" output=\"out\"",
             "type=\"color3\" value=\"0.8, 0.8, 0.8\"");
     EXPECT_EQ(expected, Read(copy));
@@ -866,6 +746,7 @@ TEST_F(Materialx, ADocumentSavedAsASceneFileNamesItsLibraries) {
 }
 
 TEST_F(Materialx, NodegraphContentTheModelCannotHoldIsKept) {
+    RejectedAsWritten = "an output bound by interfacename, which MaterialX rejects";
     const std::string path = Write("graph.mtlx", Document(R"(  <nodegraph name="NG">
     <input name="size" type="float" value="2" />
     <vel_unknown name="odd" type="color3">

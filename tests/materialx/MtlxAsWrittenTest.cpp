@@ -3,35 +3,15 @@
 // document saved unchanged, line ends, libraries holding a definition twice, namespaces, and
 // documents of older versions upgraded on load. Documents are small texts written into a
 // temporary folder, on the example library (examples/materialx/library).
-#include "app/session/VelRmaSession.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
 #include "host/model/VelRmaShaderObject.h"
-#include "host/system/VelCatalogStore.h"
-#include "tests/support/TestObjects.h"
-
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
-
-namespace fs = std::filesystem;
+#include "tests/materialx/MaterialxFixture.h"
 
 namespace {
 
-const std::string Library = std::string(VEL_MTLX_EXAMPLES) + "/library";
-
-std::string Read(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Document(const std::string& body, const std::string& version = "1.39") {
+// A document of MaterialX `version` holding `body`.
+std::string Document(const std::string& body, const std::string& version) {
     return "<?xml version=\"1.0\"?>\n<materialx version=\"" + version + "\">\n" + body +
            "</materialx>\n";
 }
@@ -42,53 +22,18 @@ bool Contains(const std::string& text, const std::string& part) {
 
 } // namespace
 
-/// Each test gets a temporary folder and a reset catalog store, and leaves nothing alive.
-class MtlxAsWritten : public LedgerTest {
+/// The MaterialX tests' fixture (every document saved checked by MaterialX's validation), with
+/// the text of a save at hand.
+class MtlxAsWritten : public Materialx {
 protected:
-    void SetUp() override {
-        LedgerTest::SetUp();
-        static std::atomic<unsigned> counter{0};
-        std::random_device random;
-        Folder = fs::temp_directory_path() / ("velrma-mtlx-written-" + std::to_string(random()) +
-                                              "-" + std::to_string(counter++));
-        fs::create_directories(Folder);
-        VelCatalogStore::Get().Reset();
-    }
-    void TearDown() override {
-        Session.reset();
-        VelCatalogStore::Get().Reset();
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
-        LedgerTest::TearDown();
-    }
-
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path path = Folder / name;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    bool Open(const std::string& path, std::vector<std::string> libraries = {Library}) {
-        Session = std::make_unique<VelRmaSession>(Out);
-        return Session->LoadScene(path, Message, libraries);
-    }
-    VelRmaParameterObject* Parameter(const std::string& shader, const std::string& name) {
-        VelRmaShaderObject* found = Session->GetScene().FindShader(VelString(shader));
-        return found ? found->FindParameter(VelString(name)) : nullptr;
-    }
-    /// Saves the session to "copy.mtlx" in the folder and answers its text ("" when refused).
-    std::string Saved() {
-        const std::string copy = (Folder / "copy.mtlx").string();
+    /// Saves the session to `name` in the folder and answers its text ("" when refused).
+    std::string Saved(const std::string& name = "copy.mtlx") {
+        const std::string copy = (Folder / name).string();
         Message.clear();
         if (!Session->Save(copy, Message))
             return std::string();
         return Read(copy);
     }
-
-    fs::path Folder;
-    std::ostringstream Out;
-    std::unique_ptr<VelRmaSession> Session;
-    std::string Message;
 };
 
 // --- Values ---------------------------------------------------------------------------------
@@ -470,8 +415,9 @@ TEST_F(MtlxAsWritten, OlderVersionsAreUpgradedStepByStep) {
       <input name="top" type="BSDF" nodename="film" />
       <input name="base" type="BSDF" nodename="shine" />
     </layer>
+    <normal name="geo" type="vector3" />
     <normalmap name="nm" type="vector3">
-      <input name="normal" type="vector3" nodename="shine" />
+      <input name="normal" type="vector3" nodename="geo" />
     </normalmap>
     <output name="out" type="BSDF" nodename="filmed" />
   </nodegraph>
@@ -488,7 +434,7 @@ TEST_F(MtlxAsWritten, OlderVersionsAreUpgradedStepByStep) {
     <vel_checker name="c" type="color3" />
     <mix name="spread" type="color3">
       <input name="fg" type="color3" nodename="n" channels="rrr" />
-      <input name="amount" type="float" nodename="c" channels="g" />
+      <input name="mix" type="float" nodename="c" channels="g" />
     </mix>
     <swizzle name="back" type="color3">
       <input name="in" type="color3" nodename="c" />
@@ -506,7 +452,7 @@ TEST_F(MtlxAsWritten, OlderVersionsAreUpgradedStepByStep) {
           "      <input name=\"in\" type=\"color3\" nodename=\"c\" />\n      <input "
           "name=\"index\" type=\"integer\" value=\"1\" />\n    </extract>\n    <mix",
           "<input name=\"fg\" type=\"color3\" nodename=\"swizzle\" />",
-          "<input name=\"amount\" type=\"float\" nodename=\"swizzle2\" />",
+          "<input name=\"mix\" type=\"float\" nodename=\"swizzle2\" />",
           "<separate3 name=\"separate\" type=\"multioutput\">\n      <input name=\"in\" "
           "type=\"color3\" nodename=\"c\" />\n    </separate3>\n    <combine3 name=\"back\" "
           "type=\"color3\">\n      <input name=\"in1\" type=\"float\" nodename=\"separate\" "
@@ -518,7 +464,7 @@ TEST_F(MtlxAsWritten, OlderVersionsAreUpgradedStepByStep) {
         SCOPED_TRACE(c.Name);
         const std::string path = Write(std::string(c.Name) + ".mtlx", Document(c.Body, c.Version));
         ASSERT_TRUE(Open(path)) << Message;
-        const std::string saved = Saved();
+        const std::string saved = Saved(std::string(c.Name) + "-saved.mtlx");
         EXPECT_TRUE(Contains(Message, std::string("upgraded from MaterialX ") + c.Version))
             << Message;
         EXPECT_TRUE(Contains(saved, "<materialx version=\"1.39\">")) << saved;

@@ -1,6 +1,7 @@
 // The previews of the desktop host on the virtual display: the pane of an editor window follows a
 // person's drag and undo, the dock follows the browser's selection, the browser shows swatches,
-// and a folded pane stays folded in the editors opened after.
+// a folded pane stays folded in the editors opened after, and each editor keeps the folding of
+// its own pane.
 #include "app/gui/VelRmaMainWindow.h"
 #include "app/gui/VelRmaPreviews.h"
 #include "app/session/VelRmaSession.h"
@@ -29,6 +30,12 @@ protected:
         LedgerTest::SetUp();
         if (!PreviewRenderSupport::Ready())
             GTEST_SKIP() << PreviewRenderSupport::Problem();
+        ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    // The desktop editor started on the example scene (as the next run of the program, once the
+    // former window has gone).
+    void Start() {
+        VelDialogEvents::FlushDelayedDestructions();
         Window = std::make_unique<VelRmaMainWindow>(VEL_MODULE_PATH);
         Window->SetInteractive(false);
         std::string message;
@@ -161,16 +168,54 @@ TEST_F(PreviewGuiTest, AFoldedPaneStaysFoldedInEditorsOpenedAfter) {
 
     // And in the next run's.
     Window.reset();
-    VelDialogEvents::FlushDelayedDestructions();
-    Window = std::make_unique<VelRmaMainWindow>(VEL_MODULE_PATH);
-    Window->SetInteractive(false);
-    ASSERT_TRUE(Window->LoadScene(VEL_EXAMPLES "/materials.json", message)) << message;
-    Window->show();
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_TRUE(Window->GetPreviews()->MainPane()->IsCollapsed());
     QTest::mouseClick(Window->GetPreviews()->MainPane()->findChild<QToolButton*>("previewHeader"),
                       Qt::LeftButton);
     EXPECT_FALSE(Window->GetPreviews()->MainPane()->IsCollapsed());
+}
+
+TEST_F(PreviewGuiTest, EachEditorKeepsTheFoldingOfItsOwnPane) {
+    std::string message;
+    auto header = [](VelPreviewPane* pane) {
+        return pane->findChild<QToolButton*>("previewHeader");
+    };
+    // Marble's pane folded, Legs' unfolded, side by side: folding one leaves the other be.
+    ASSERT_TRUE(Window->OpenShader("Marble", message)) << message;
+    Settle();
+    VelPreviewPane* marble = LastEditorPane();
+    ASSERT_NE(nullptr, marble);
+    if (!marble->IsCollapsed())
+        QTest::mouseClick(header(marble), Qt::LeftButton);
+    ASSERT_TRUE(marble->IsCollapsed());
+    ASSERT_TRUE(Window->OpenShader("Legs", message)) << message;
+    Settle();
+    VelPreviewPane* legs = LastEditorPane();
+    ASSERT_NE(nullptr, legs);
+    ASSERT_NE(marble, legs);
+    if (legs->IsCollapsed())
+        QTest::mouseClick(header(legs), Qt::LeftButton);
+    ASSERT_FALSE(legs->IsCollapsed());
+    EXPECT_TRUE(marble->IsCollapsed());
+
+    // Opened again, in this run and the next, each shader's editor shows its pane as it was
+    // left, whichever was folded or unfolded last.
+    for (int run = 0; run < 2; ++run) {
+        Window->GetSession()->GetWindows().CloseAll();
+        VelDialogEvents::FlushDelayedDestructions();
+        Settle();
+        if (run == 1) {
+            Window.reset();
+            ASSERT_NO_FATAL_FAILURE(Start());
+        }
+        for (const auto& [shader, folded] : {std::pair{"Legs", false}, {"Marble", true}}) {
+            ASSERT_TRUE(Window->OpenShader(shader, message)) << message;
+            Settle();
+            VelPreviewPane* pane = LastEditorPane();
+            ASSERT_NE(nullptr, pane) << shader;
+            EXPECT_EQ(folded, pane->IsCollapsed()) << shader << " in run " << run;
+        }
+    }
 }
 
 } // namespace

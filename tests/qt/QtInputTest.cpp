@@ -28,18 +28,6 @@
 
 namespace {
 
-struct InputCase {
-    const char* Name;
-    /// Played in both sessions first.
-    const char* Setup;
-    /// The shader whose model is compared.
-    const char* Shader;
-    /// What the person does on the Qt widgets.
-    std::function<void(ViewedSession&)> Person;
-    /// The same as a script.
-    std::string Script;
-};
-
 // The script drag that ends where ten steps of the wheel from its start lead, in the wheel's
 // own double arithmetic on the single-precision values the model holds.
 std::string OneWheelStep() {
@@ -58,14 +46,6 @@ std::string TenWheelSteps() {
 
 void PrintTo(const InputCase& input, std::ostream* out) {
     *out << input.Name;
-}
-
-void TypeInto(QWidget* field, const QString& text) {
-    ASSERT_NE(nullptr, field);
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // Presses at `from` on `widget`, moves through `to` and releases there.
@@ -240,24 +220,7 @@ const InputCase Cases[] = {
 class QtInputTest : public QtViewTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(QtInputTest, QtEventDoesWhatTheScriptDoes) {
-    const InputCase& input = GetParam();
-    std::string byPerson, byScript;
-    {
-        ViewedSession session;
-        ASSERT_TRUE(session.Play(input.Setup));
-        const std::string before = session.State(input.Shader);
-        input.Person(session);
-        QApplication::processEvents();
-        byPerson = session.State(input.Shader);
-        EXPECT_NE(before, byPerson) << "the Qt event changed nothing";
-    }
-    {
-        ViewedSession session;
-        ASSERT_TRUE(session.Play(input.Setup));
-        ASSERT_TRUE(session.Play(input.Script));
-        byScript = session.State(input.Shader);
-    }
-    EXPECT_EQ(byScript, byPerson);
+    ExpectTheInputDoesWhatTheScriptDoes(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditorKind, QtInputTest, ::testing::ValuesIn(Cases),

@@ -3,6 +3,8 @@
 #include "host/qt/VelQtScreenshots.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,5 +15,10 @@ int main(int argc, char** argv) {
         VelQtScreenshots::QuietOffscreenRemarks();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    // What the windows keep in the user's settings (recent files, folded panes) goes to a
+    // folder of this run, never to the settings of the person running the tests.
+    const QTemporaryDir settings;
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     return RUN_ALL_TESTS();
 }

@@ -12,11 +12,13 @@
 #include "tests/support/TestObjects.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -89,6 +91,22 @@ struct ViewedSession {
     }
 };
 
+/// Types `text` into `field` as a person does, replacing what it holds (Ctrl+A first), without
+/// pressing Return: the text stays pending.
+inline void TypeWithoutReturn(QWidget* field, const QString& text) {
+    ASSERT_NE(nullptr, field);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+/// The same, then Return.
+inline void TypeInto(QWidget* field, const QString& text) {
+    TypeWithoutReturn(field, text);
+    if (field)
+        QTest::keyClick(field, Qt::Key_Return);
+}
+
 /// Writes into `folder` a scene "long.json" with one shader "Long" of `rows` parameters that
 /// cycle through scalar, boolean, integer, colour, string, texture and vector (row k, from 1,
 /// is kind (k - 1) % 7); answers the file.
@@ -112,3 +130,42 @@ inline std::string WriteLongScene(const std::string& folder, int rows) {
 }
 
 class QtViewTest : public LedgerTest {};
+
+/// A person's input on the Qt widgets and the script action that does the same.
+struct InputCase {
+    const char* Name;
+    /// Played in both sessions first.
+    const char* Setup;
+    /// The shader whose model is compared.
+    const char* Shader;
+    /// What the person does on the Qt widgets.
+    std::function<void(ViewedSession&)> Person;
+    /// The same as a script.
+    std::string Script;
+};
+
+inline void PrintTo(const InputCase& input, std::ostream* out) {
+    *out << input.Name;
+}
+
+/// Plays the person's input in one session and the script in another, after the same setup,
+/// and expects the same model and widget trees; and that the input changed something.
+inline void ExpectTheInputDoesWhatTheScriptDoes(const InputCase& input) {
+    std::string byPerson, byScript;
+    {
+        ViewedSession session;
+        ASSERT_TRUE(session.Play(input.Setup));
+        const std::string before = session.State(input.Shader);
+        input.Person(session);
+        QApplication::processEvents();
+        byPerson = session.State(input.Shader);
+        EXPECT_NE(before, byPerson) << "the person's input changed nothing";
+    }
+    {
+        ViewedSession session;
+        ASSERT_TRUE(session.Play(input.Setup));
+        ASSERT_TRUE(session.Play(input.Script));
+        byScript = session.State(input.Shader);
+    }
+    EXPECT_EQ(byScript, byPerson);
+}
