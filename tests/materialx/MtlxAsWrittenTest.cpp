@@ -198,27 +198,19 @@ TEST_F(MtlxAsWritten, UnitsAndColourSpacesTheDocumentGivesAreShown) {
     // P is of the default version's definition.
     const std::string plastic = Session->GetScene().FindShader(VelString("P"))->GetCatalog().Str();
     ASSERT_EQ("ND_vel_plastic_2", plastic);
-    const auto resource = [](const std::string& catalog, const std::string& key) {
-        const std::string* text = VelCatalogStore::Get().FindResource(catalog, key);
-        return text ? *text : "(none)";
-    };
-    const auto message = [](const std::string& catalog, const std::string& key) {
-        const std::string* text = VelCatalogStore::Get().FindMessage(catalog, key);
-        return text ? *text : "(none)";
-    };
     // Both noises give centimetres: shown. The plastic's definition names its own unit (mm),
     // which shows whatever the node's.
-    EXPECT_EQ("cm", resource("ND_vel_noise_float", "size.Unit"));
-    EXPECT_EQ("mm", resource(plastic, "coat_thickness.Unit"));
-    EXPECT_EQ("(none)", message(plastic, "roughness.Description")); // no doc in version 2
-    EXPECT_EQ("Colour space: srgb_texture", message("ND_vel_image_color3", "file.Description"));
+    EXPECT_EQ("cm", Resource("ND_vel_noise_float", "size.Unit"));
+    EXPECT_EQ("mm", Resource(plastic, "coat_thickness.Unit"));
+    EXPECT_EQ("(none)", Text(plastic, "roughness.Description")); // no doc in version 2
+    EXPECT_EQ("Colour space: srgb_texture", Text("ND_vel_image_color3", "file.Description"));
     // The two diffuse nodes are in different colour spaces: neither is shown.
-    EXPECT_EQ("(none)", message("ND_vel_diffuse_bsdf", "color.Description"));
+    EXPECT_EQ("(none)", Text("ND_vel_diffuse_bsdf", "color.Description"));
     // The document's colour space, where all its plastics are.
     EXPECT_EQ("The colour of the surface (colour space: lin_rec709)",
-              message(plastic, "base_color.Description"));
+              Text(plastic, "base_color.Description"));
     Session.reset();
-    EXPECT_EQ("(none)", resource("ND_vel_noise_float", "size.Unit"));
+    EXPECT_EQ("(none)", Resource("ND_vel_noise_float", "size.Unit"));
 }
 
 // --- Libraries and namespaces ---------------------------------------------------------------
