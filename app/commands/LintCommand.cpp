@@ -66,8 +66,8 @@ struct Finding {
 };
 
 const char* const MessageSuffixes[] = {"Label", "Description", "Group"};
-const char* const ResourceSuffixes[] = {"Default", "Min",  "Max",    "Step",
-                                        "Widget",  "Unit", "Preview"};
+const char* const ResourceSuffixes[] = {"Default", "Min",    "Max",  "Step",   "SoftMin",
+                                        "SoftMax", "Widget", "Unit", "Preview"};
 const char* const Units[] = {"mm", "cm", "m", "km", "deg"};
 
 std::string Lower(std::string text) {
@@ -393,16 +393,20 @@ void Linter::CheckParameter(const std::string& catalog, const std::string& name,
     const VelRmaParameterKind kind = VelRmaParameterType::KindOf(type);
     if (kind == VelRmaParameterKind::Scalar || kind == VelRmaParameterKind::Integer ||
         kind == VelRmaParameterKind::Vector) {
-        const Entry* min = effective("Min", false);
-        const Entry* max = effective("Max", false);
-        float low = 0, high = 0;
-        if (min && max && SScanScalar(min->Text.c_str(), &low) &&
-            SScanScalar(max->Text.c_str(), &high) && low > high)
-            Fail(Where(*min),
-                 "'" + name + ".Min' (" + min->Text + ") is above '" + name + ".Max' (" +
-                     max->Text + ", " +
-                     (max->Path == min->Path ? "line " + std::to_string(max->Line) : Where(*max)) +
-                     ")");
+        // The range, and the part of it a slider shows.
+        for (const auto& [lowKey, highKey] :
+             {std::pair<const char*, const char*>{"Min", "Max"}, {"SoftMin", "SoftMax"}}) {
+            const Entry* min = effective(lowKey, false);
+            const Entry* max = effective(highKey, false);
+            float low = 0, high = 0;
+            if (min && max && SScanScalar(min->Text.c_str(), &low) &&
+                SScanScalar(max->Text.c_str(), &high) && low > high)
+                Fail(Where(*min), "'" + name + "." + lowKey + "' (" + min->Text + ") is above '" +
+                                      name + "." + highKey + "' (" + max->Text + ", " +
+                                      (max->Path == min->Path ? "line " + std::to_string(max->Line)
+                                                              : Where(*max)) +
+                                      ")");
+        }
     }
     if (kind == VelRmaParameterKind::Integer) {
         std::map<long, const Entry*> labels;

@@ -4,6 +4,7 @@
 #include "app/script/VelRmaText.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -51,10 +52,10 @@ VelMtlxInput ReadInput(const pugi::xml_node& node, const VelMtlxText& text) {
     input.UiName = Attribute(node, "uiname");
     input.Doc = Attribute(node, "doc");
     input.Folder = Attribute(node, "uifolder");
-    input.Min =
-        node.attribute("uimin").empty() ? Attribute(node, "uisoftmin") : Attribute(node, "uimin");
-    input.Max =
-        node.attribute("uimax").empty() ? Attribute(node, "uisoftmax") : Attribute(node, "uimax");
+    input.Min = Attribute(node, "uimin");
+    input.Max = Attribute(node, "uimax");
+    input.SoftMin = Attribute(node, "uisoftmin");
+    input.SoftMax = Attribute(node, "uisoftmax");
     input.Step = Attribute(node, "uistep");
     input.Hidden = Attribute(node, "uihidden") == "true" || Attribute(node, "uivisible") == "false";
     input.Advanced = Attribute(node, "uiadvanced") == "true";
@@ -115,6 +116,62 @@ std::string GeomPropDescription(const VelMtlxInput& input) {
             shown = known[1];
     const std::string said = "by default: " + shown;
     return input.Doc.empty() ? said : input.Doc + " (" + said + ")";
+}
+
+// The range keys of an input. The hard range (uimin, uimax) limits what a person enters; the soft
+// range (uisoftmin, uisoftmax) only sizes the slider (.SoftMin, .SoftMax), so a value beyond it,
+// typed or stored, is kept. The module reads .Min and .Max only as a pair: a range open at one
+// end (a hard end alone, or a soft range alone) is written with the largest float as that end,
+// which the panels show as no limit, and with a step of its own, since the module would derive
+// one from the two ends.
+struct CatalogRange {
+    std::vector<std::pair<const char*, std::string>> Resources;
+    // Both ends of the slider's extent are known: a float gets a slider.
+    bool Slider = false;
+};
+
+CatalogRange RangeOf(const VelMtlxInput& input) {
+    CatalogRange range;
+    float low = 0, high = 0, softLow = 0, softHigh = 0, unused = 0;
+    const bool hasLow = RangeEnds(input.Min, low, unused);
+    const bool hasHigh = RangeEnds(input.Max, unused, high);
+    const bool hasSoftLow = RangeEnds(input.SoftMin, softLow, unused);
+    const bool hasSoftHigh = RangeEnds(input.SoftMax, unused, softHigh);
+    if (!hasLow && !hasHigh && !hasSoftLow && !hasSoftHigh)
+        return range;
+    const bool integer = input.Type.Name == "integer";
+    auto number = [integer](float value) {
+        return integer ? std::to_string(static_cast<std::int32_t>(value)) : VelMtlxNumber(value);
+    };
+    const float open = integer ? 2147483647.0f : FLT_MAX;
+    range.Resources.emplace_back(".Min", hasLow    ? number(low)
+                                         : integer ? "-2147483647"
+                                                   : VelMtlxNumber(-open));
+    range.Resources.emplace_back(".Max", hasHigh   ? number(high)
+                                         : integer ? "2147483647"
+                                                   : VelMtlxNumber(open));
+    // The slider's extent: the soft end where given, else the hard one.
+    const bool extentLow = hasSoftLow || hasLow;
+    const bool extentHigh = hasSoftHigh || hasHigh;
+    const float from = hasSoftLow ? softLow : low;
+    const float to = hasSoftHigh ? softHigh : high;
+    range.Slider = extentLow && extentHigh && from < to;
+    float step = 0;
+    if (VelMtlxParseNumber(input.Step, step) && step != 0 && (!integer || std::fabs(step) >= 1))
+        range.Resources.emplace_back(".Step", number(step));
+    else if (range.Slider && (hasSoftLow || hasSoftHigh || !hasLow || !hasHigh))
+        // What the module derives from a closed range alone (for which nothing is written): a
+        // hundredth of the extent.
+        range.Resources.emplace_back(
+            ".Step", integer ? std::to_string(std::max(1, static_cast<int>((to - from) / 100)))
+                             : VelMtlxNumber((to - from) / 100.0f));
+    else if (!(hasLow && hasHigh))
+        range.Resources.emplace_back(".Step", "1");
+    if (hasSoftLow)
+        range.Resources.emplace_back(".SoftMin", number(softLow));
+    if (hasSoftHigh)
+        range.Resources.emplace_back(".SoftMax", number(softHigh));
+    return range;
 }
 
 // The default as the panels read it: numbers separated by spaces, vectors with three.
@@ -704,16 +761,13 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
                 resource(".Max", std::to_string(input.EnumLabels.size()));
                 continue;
             }
-            float low = 0, high = 0, unused = 0;
-            const bool ranged = input.Type.Components > 0 && RangeEnds(input.Min, low, unused) &&
-                                RangeEnds(input.Max, unused, high);
-            if (ranged && input.Type.Name.rfind("color", 0) != 0) {
-                resource(".Min", VelMtlxNumber(low));
-                resource(".Max", VelMtlxNumber(high));
-                float step = 0;
-                if (VelMtlxParseNumber(input.Step, step))
-                    resource(".Step", VelMtlxNumber(step));
-            }
+            // Colours are never limited: a light's colour goes above 1.
+            const CatalogRange range =
+                input.Type.Components > 0 && input.Type.Name.rfind("color", 0) != 0
+                    ? RangeOf(input)
+                    : CatalogRange();
+            for (const auto& [suffix, text] : range.Resources)
+                resource(suffix, text);
             if (const char* unit = VelMtlxUnitOf(input.Unit).Display)
                 if (input.Type.Name == "float")
                     resource(".Unit", unit);
@@ -723,7 +777,7 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
                 resource(".DefaultGeomProp", input.DefaultGeomProp);
             if (input.Hidden)
                 resource(".Widget", "none");
-            else if (input.Type.Name == "float" && ranged)
+            else if (input.Type.Name == "float" && range.Slider)
                 resource(".Widget", "slider");
             else if (input.Type.Name == "vector2")
                 resource(".Widget", "vector2d");

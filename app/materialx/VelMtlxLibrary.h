@@ -37,7 +37,10 @@ struct VelMtlxInput {
     std::vector<std::string> EnumLabels;
     std::vector<std::string> EnumValues;
     std::string Unit;
-    std::string UiName, Doc, Folder, Min, Max, Step;
+    std::string UiName, Doc, Folder, Step;
+    /// The hard range (uimin, uimax: what a value may be) and the soft one (uisoftmin,
+    /// uisoftmax: what a slider shows); each end may be given alone.
+    std::string Min, Max, SoftMin, SoftMax;
     /// uihidden="true" or uivisible="false".
     bool Hidden = false;
     /// uiadvanced="true".

@@ -1,9 +1,9 @@
 // VelRmaColorSlider: the rendering-material colour picker: three components (red, green, blue),
 // starting black.
 //
-// A colour set by a program is kept as given. A person picks by dragging through colours whose
-// components are kept within 0 to 1, raising the drag notification at each colour, and the
-// modify notification on release.
+// A colour set by a program is kept as given, and so is a colour a person picks: components above
+// 1 (a bright light) and below 0 stay as they are. A person picks by dragging through colours,
+// raising the drag notification at each colour, and the modify notification on release.
 #pragma once
 
 #include "host/HostExport.h"

@@ -66,8 +66,10 @@ VelUserInputResult Dispatch(const char* action, const VelDialog* widget, Action&
     return VelUserInputResult::Done(remark);
 }
 
-float ClampedComponent(float value) {
-    return std::min(std::max(value, 0.0f), 1.0f);
+// Colour components are kept as given (above 1 for a bright light, below 0 where a document
+// holds one); only numbers that cannot be written back are refused.
+bool FiniteColor(const VelRmaColor& color) {
+    return std::isfinite(color.Red) && std::isfinite(color.Green) && std::isfinite(color.Blue);
 }
 
 } // namespace
@@ -212,12 +214,13 @@ VelUserInputResult VelUserInput::PickColor(VelDialog* root, const std::string& p
     if (colors.empty())
         return Refuse(action, "a pick on " + Describe(slider) + " needs at least one colour");
     for (const VelRmaColor& color : colors)
-        if (std::isnan(color.Red) || std::isnan(color.Green) || std::isnan(color.Blue))
-            return Refuse(action, "a person cannot pick a NaN component on " + Describe(slider));
+        if (!FiniteColor(color))
+            return Refuse(action, "a person cannot pick a component that is not a finite number "
+                                  "(NaN or infinite) on " +
+                                      Describe(slider));
     return Dispatch(action, slider, [slider, &colors] {
         for (const VelRmaColor& color : colors) {
-            slider->Color = {ClampedComponent(color.Red), ClampedComponent(color.Green),
-                             ClampedComponent(color.Blue)};
+            slider->Color = color;
             slider->ReportChange("color");
             slider->SendNotification(slider, slider->GetSliderDragNotification());
         }
@@ -409,12 +412,13 @@ VelUserInputResult VelUserInput::HoldColor(VelDialog& widget, const VelRmaColor&
     auto* slider = Reach<VelRmaColorSlider>(action, &widget, "", "a colour slider", result);
     if (!slider)
         return result;
-    if (std::isnan(color.Red) || std::isnan(color.Green) || std::isnan(color.Blue))
-        return Refuse(action, "a person cannot pick a NaN component on " + Describe(slider));
+    if (!FiniteColor(color))
+        return Refuse(action, "a person cannot pick a component that is not a finite number "
+                              "(NaN or infinite) on " +
+                                  Describe(slider));
     return Dispatch(action, slider, [slider, color] {
         VelDialogEvents::SetHeldWidget(slider);
-        slider->Color = {ClampedComponent(color.Red), ClampedComponent(color.Green),
-                         ClampedComponent(color.Blue)};
+        slider->Color = color;
         slider->ReportChange("color");
         slider->SendNotification(slider, slider->GetSliderDragNotification());
     });

@@ -15,7 +15,8 @@
 // Values. Numbers are given in the widget's own value unit (what GetValue answers, lengths in
 // metres, angles in radians), except for TypeSpinnerText, which reads what a person types in the
 // displayed unit. What a person types, spins or drags is kept within the widget's range and not
-// snapped to its step; colour components are kept within 0 to 1.
+// snapped to its step; colour components are kept as given (above 1 for high dynamic range,
+// below 0), only NaN and infinity are refused.
 //
 // Errors. An exception thrown by a callback ends the action: the state set before it stays, the
 // queued destructions are carried out, and the result is a failure carrying the error's text.
@@ -64,8 +65,8 @@ public:
     static VelUserInputResult DragSlider(VelDialog* root, const std::string& path,
                                          const std::vector<double>& positions);
     /// Drags the colour slider (VelRmaColorSlider) through `colors` and releases it: a drag
-    /// notification at each colour, then the modify notification. At least one colour; NaN is
-    /// refused.
+    /// notification at each colour, then the modify notification. At least one colour; components
+    /// are kept as given, NaN and infinity are refused.
     static VelUserInputResult PickColor(VelDialog* root, const std::string& path,
                                         const std::vector<VelRmaColor>& colors);
     /// Chooses line `line` (0-based) of a combo (VelDlgCombo): the select notification.
@@ -114,7 +115,8 @@ public:
     // the release as one step. --------------------------------------------------------------
     /// Moves the held slider or wheel to `position`: one drag notification. NaN is refused.
     static VelUserInputResult HoldSlider(VelDialog& widget, double position);
-    /// Moves the held colour slider to `color`: one drag notification. NaN is refused.
+    /// Moves the held colour slider to `color`: one drag notification. NaN and infinity are
+    /// refused.
     static VelUserInputResult HoldColor(VelDialog& widget, const VelRmaColor& color);
     /// Lets go of a slider, wheel or colour slider: the modify notification; the widget is no
     /// longer held (also when the release is refused).

@@ -21,12 +21,13 @@
 #include "host/dialog/VelRmaScalarSlider.h"
 #include "host/dialog/VelRmaScalarWheel.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/qt/VelQtColorDialog.h"
 #include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
+#include "host/qt/VelQtSliderExtent.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -65,11 +66,6 @@ QColor ToColor(double red, double green, double blue) {
     };
     return QColor::fromRgbF(static_cast<float>(clamp(red)), static_cast<float>(clamp(green)),
                             static_cast<float>(clamp(blue)));
-}
-
-VelRmaColor FromQt(const QColor& color) {
-    return {static_cast<float>(color.redF()), static_cast<float>(color.greenF()),
-            static_cast<float>(color.blueF())};
 }
 
 bool Is(std::string_view property, std::initializer_list<std::string_view> names) {
@@ -114,8 +110,10 @@ void SetTextWidth(QWidget* widget, int characters, int extra) {
 
 // A number field's tooltip adds its range and step, in the unit it shows, to the short help
 // (its own, else the one of the frame it sits in, which its tooltip would hide).
+// A range end of no limit (a catalog's largest float) is said so; a slider that shows only part
+// of its range (a soft range) says which part.
 QString NumberToolTip(const VelDialog* widget, const VelDlgNumberField& field, VelDlgUnit unit,
-                      const QString& help) {
+                      const QString& help, const double* extent = nullptr) {
     QString text = help;
     for (const VelDialog* at = widget->GetParent(); text.isEmpty() && at; at = at->GetParent())
         if (!at->GetShortHelp().IsNull())
@@ -125,9 +123,22 @@ QString NumberToolTip(const VelDialog* widget, const VelDlgNumberField& field, V
         copy.Value = value;
         return VelQtText(copy.GetDisplayedText(unit));
     };
-    const QString range = QObject::tr("From %1 to %2, step %3")
-                              .arg(shown(std::min(field.Min, field.Max)),
-                                   shown(std::max(field.Min, field.Max)), shown(field.Step));
+    const double low = std::min(field.Min, field.Max), high = std::max(field.Min, field.Max);
+    const bool openLow = VelQtIsOpenEnd(low), openHigh = VelQtIsOpenEnd(high);
+    QString range;
+    if (openLow && openHigh)
+        range = QObject::tr("Any value, step %1").arg(shown(field.Step));
+    else if (openHigh)
+        range = QObject::tr("From %1, no upper limit, step %2").arg(shown(low), shown(field.Step));
+    else if (openLow)
+        range =
+            QObject::tr("Up to %1, no lower limit, step %2").arg(shown(high), shown(field.Step));
+    else
+        range =
+            QObject::tr("From %1 to %2, step %3").arg(shown(low), shown(high), shown(field.Step));
+    if (extent && (extent[0] != low || extent[1] != high))
+        range += QLatin1Char('\n') +
+                 QObject::tr("The slider shows %1 to %2").arg(shown(extent[0]), shown(extent[1]));
     return text.isEmpty() ? range : text + QLatin1Char('\n') + range;
 }
 
@@ -163,6 +174,7 @@ public:
         Sides->setContentsMargins(0, 0, 0, 0);
         Sides->setSpacing(0);
         auto* column = new QVBoxLayout;
+        Column = column;
         Sides->addLayout(column, 1);
         column->setSpacing(10);
         const bool dialog = dynamic_cast<const VelDlgDialog*>(Widget) != nullptr;
@@ -254,10 +266,12 @@ public:
     QWidget* GetWindow() const override { return Outer; }
     VelQtScrollArea* GetScroll() const override { return Scroll; }
     QBoxLayout* GetSides() const override { return Sides; }
+    QBoxLayout* GetBody() const override { return Column; }
 
 private:
     QGridLayout* Grid = nullptr;
     QHBoxLayout* Sides = nullptr;
+    QVBoxLayout* Column = nullptr;
     VelQtScrollArea* Scroll = nullptr;
     QDialogButtonBox* Buttons = nullptr;
     bool Sized = false;
@@ -367,6 +381,9 @@ public:
         Combo = new QComboBox(parent);
         Outer = Combo;
         Link(Combo, QOverload<int>::of(&QComboBox::activated), [this](int line) {
+            // Opened and closed on the line it shows: nothing was chosen.
+            if (line == static_cast<const VelDlgCombo*>(Widget)->GetSelect())
+                return;
             Deliver([line](VelDialog& w) { return VelUserInput::ChooseComboLine(w, line); });
         });
     }
@@ -381,8 +398,14 @@ public:
                 [this](int i, const QString& text) { Combo->setItemText(i, text); },
                 [this](const QString& text) { Combo->addItem(text); },
                 [this] { Combo->removeItem(Combo->count() - 1); });
-        if (Is(property, {"lines", "selected"}))
-            Combo->setCurrentIndex(combo->GetSelect());
+        if (Is(property, {"lines", "selected"})) {
+            // A value that is none of the lines selects none: the combo says so, and the value
+            // stays until a line is chosen.
+            const int line = combo->GetSelect();
+            Combo->setCurrentIndex(line >= 0 && line < Combo->count() ? line : -1);
+            if (Combo->currentIndex() < 0 && Combo->placeholderText().isEmpty())
+                Combo->setPlaceholderText(QObject::tr("(a value of none of these lines)"));
+        }
     }
 
 private:
@@ -590,8 +613,11 @@ public:
         row->addWidget(ValueText);
     }
     void Apply(std::string_view property) override {
-        ApplyCommon(property);
         const auto* control = static_cast<const VelRmaScalarControl*>(Widget);
+        // Before the tooltip, which names the extent.
+        if (Slider && Is(property, {"range"}))
+            VelQtSliderExtent(*control, Low, High);
+        ApplyCommon(property);
         if (Is(property, {"value", "format", "unit", "range"})) {
             const QString text = VelQtText(control->GetDisplayedText());
             if (ValueText->text() != text)
@@ -606,12 +632,13 @@ public:
             double min = 0, max = 1, step = 0;
             control->GetMinMaxStep(min, max, step);
             const QSignalBlocker block(Slider);
-            Steps = SliderPositions(min, max, step);
+            Steps = SliderPositions(Low, High, step);
             Slider->setRange(0, Steps);
             Slider->setPageStep(std::max(1, Steps / 10));
-            // A handle under the pointer stays where the person holds it.
+            // A handle under the pointer stays where the person holds it. A value outside the
+            // extent puts the handle at its end; the text shows the value as it is.
             if (!Slider->isSliderDown()) {
-                const double fraction = max > min ? (control->GetValue() - min) / (max - min) : 0.0;
+                const double fraction = (control->GetValue() - Low) / (High - Low);
                 Slider->setValue(
                     static_cast<int>(std::round(std::min(std::max(fraction, 0.0), 1.0) * Steps)));
             }
@@ -628,18 +655,15 @@ public:
 protected:
     QString ToolTip(const QString& help) const override {
         const auto* control = static_cast<const VelRmaScalarControl*>(Widget);
-        return NumberToolTip(Widget, control->GetNumberField(), control->GetUnit(), help);
+        const double extent[] = {Low, High};
+        return NumberToolTip(Widget, control->GetNumberField(), control->GetUnit(), help,
+                             Slider ? extent : nullptr);
     }
 
 private:
-    double ValueAt(int position) const {
-        const auto* control = static_cast<const VelRmaScalarControl*>(Widget);
-        double min = 0, max = 1, step = 0;
-        control->GetMinMaxStep(min, max, step);
-        if (!(max > min))
-            return min;
-        return min + (max - min) * position / Steps;
-    }
+    // The value at a handle position: within the extent shown, which the toolkit keeps within
+    // the range.
+    double ValueAt(int position) const { return Low + (High - Low) * position / Steps; }
 
     void Hold(double value) {
         Held = true;
@@ -690,6 +714,8 @@ private:
     VelQtGradientSlider* Slider = nullptr;
     VelQtWheel* Wheel = nullptr;
     int Steps = 1000;
+    // The extent of the slider bar (VelQtSliderExtent).
+    double Low = 0, High = 1;
     double WheelStart = 0;
     bool Held = false;
 };
@@ -705,43 +731,62 @@ public:
         Swatch->setToolTip(QObject::tr("Choose a colour"));
         Brightness = new VelQtGradientSlider(box);
         Brightness->setRange(0, 1000);
-        ValueText = new QLabel(box);
         row->addWidget(Swatch);
         row->addWidget(Brightness, 1);
-        row->addWidget(ValueText);
+        // Each component can be typed; the others are delivered as held, bit for bit.
+        const char* names[] = {"red", "green", "blue"};
+        const QString helps[] = {QObject::tr("Red"), QObject::tr("Green"), QObject::tr("Blue")};
+        for (int i = 0; i < 3; ++i) {
+            Fields[i] = new VelQtComponentField(box);
+            Fields[i]->setObjectName(QLatin1String(names[i]));
+            Fields[i]->SetHelp(helps[i]);
+            Fields[i]->setAccessibleName(helps[i]);
+            row->addWidget(Fields[i]);
+        }
         Wire();
     }
     void Apply(std::string_view property) override {
         ApplyCommon(property);
         if (!Is(property, {"color"}))
             return;
-        const VelRmaColor& color = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
-        const QColor shown = ToColor(color.Red, color.Green, color.Blue);
+        const VelRmaColor& color = HeldColor();
+        const QColor shown = VelQtShownColor(color);
         Swatch->SetColor(shown);
+        double hue = 0, saturation = 0, value = 0;
+        VelQtToHsv(shown.redF(), shown.greenF(), shown.blueF(), hue, saturation, value);
         if (!Brightness->isSliderDown()) {
             const QSignalBlocker block(Brightness);
-            Brightness->setValue(qRound(shown.toHsv().valueF() * 1000));
+            Brightness->setValue(qRound(value * 1000));
         }
-        QColor full = shown.toHsv();
-        full.setHsvF(std::max(0.0f, full.hsvHueF()), full.hsvSaturationF(), 1.0f);
-        Brightness->SetGradient(Qt::black, full);
-        ValueText->setText(QStringLiteral("%1  %2  %3")
-                               .arg(static_cast<double>(color.Red), 0, 'f', 2)
-                               .arg(static_cast<double>(color.Green), 0, 'f', 2)
-                               .arg(static_cast<double>(color.Blue), 0, 'f', 2));
+        double red = 0, green = 0, blue = 0;
+        VelQtFromHsv(hue, saturation, 1.0, red, green, blue);
+        Brightness->SetGradient(Qt::black,
+                                QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green),
+                                                 static_cast<float>(blue)));
+        Fields[0]->SetValue(color.Red);
+        Fields[1]->SetValue(color.Green);
+        Fields[2]->SetValue(color.Blue);
     }
 
 private:
+    const VelRmaColor& HeldColor() const {
+        return static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
+    }
+
+    // The colour held when the drag began at another value: its hue, saturation and intensity.
     VelRmaColor WithBrightness(int position) const {
-        // The hue and saturation of the colour held when the drag began.
-        QColor color = ToColor(Start.Red, Start.Green, Start.Blue).toHsv();
-        color.setHsvF(std::max(0.0f, color.hsvHueF()), color.hsvSaturationF(), position / 1000.0f);
-        return FromQt(color);
+        const QColor unit = VelQtShownColor(Start);
+        double hue = 0, saturation = 0, value = 0;
+        VelQtToHsv(unit.redF(), unit.greenF(), unit.blueF(), hue, saturation, value);
+        double red = 0, green = 0, blue = 0;
+        VelQtFromHsv(hue, saturation, position / 1000.0, red, green, blue);
+        const double intensity = VelQtColorIntensity(Start);
+        return {static_cast<float>(red * intensity), static_cast<float>(green * intensity),
+                static_cast<float>(blue * intensity)};
     }
 
     void Wire() {
-        Link(Brightness, &QSlider::sliderPressed,
-             [this] { Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor(); });
+        Link(Brightness, &QSlider::sliderPressed, [this] { Start = HeldColor(); });
         Link(Brightness, &QSlider::valueChanged, [this](int position) {
             if (Brightness->isSliderDown()) {
                 Held = true;
@@ -749,7 +794,7 @@ private:
                 Deliver([color](VelDialog& w) { return VelUserInput::HoldColor(w, color); });
                 return;
             }
-            Start = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
+            Start = HeldColor();
             const VelRmaColor color = WithBrightness(position);
             Deliver([color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
         });
@@ -760,33 +805,35 @@ private:
             Deliver([](VelDialog& w) { return VelUserInput::Release(w); });
         });
         Link(Swatch, &QAbstractButton::clicked, [this] { OpenPicker(); });
+        float VelRmaColor::*parts[] = {&VelRmaColor::Red, &VelRmaColor::Green, &VelRmaColor::Blue};
+        for (int i = 0; i < 3; ++i) {
+            float VelRmaColor::*part = parts[i];
+            Fields[i]->OnCommit = [this, part](float typed) {
+                VelRmaColor color = HeldColor();
+                color.*part = typed;
+                Deliver([color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
+            };
+        }
     }
 
     void OpenPicker() {
-        const VelRmaColor& held = static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
-        auto* picker = new QColorDialog(ToColor(held.Red, held.Green, held.Blue), Outer->window());
+        auto* picker = new VelQtColorDialog(HeldColor(), Outer->window());
         picker->setAttribute(Qt::WA_DeleteOnClose);
-        picker->setWindowTitle(QObject::tr("Choose a colour"));
         // The picker lives in the window, which may outlive this presenter: it delivers through
-        // the host, which knows whether the widget is still there.
+        // the host, which knows whether the widget is still there. Only a changed colour is
+        // delivered, as it was left: OK on an untouched colour writes nothing.
         VelQtPresenterHost* host = &Host;
         const VelDialog* widget = Widget;
-        auto colors = std::make_shared<std::vector<VelRmaColor>>();
-        QObject::connect(picker, &QColorDialog::currentColorChanged, picker,
-                         [colors](const QColor& color) { colors->push_back(FromQt(color)); });
-        QObject::connect(picker, &QColorDialog::colorSelected, picker,
-                         [host, widget, colors](const QColor& color) {
-                             colors->push_back(FromQt(color));
-                             host->Deliver(widget, [colors](VelDialog& w) {
-                                 return VelUserInput::PickColor(w, *colors);
-                             });
-                         });
+        picker->OnChosen = [host, widget](const VelRmaColor& color) {
+            host->Deliver(widget,
+                          [color](VelDialog& w) { return VelUserInput::PickColor(w, {color}); });
+        };
         picker->open();
     }
 
     VelQtSwatch* Swatch = nullptr;
     VelQtGradientSlider* Brightness = nullptr;
-    QLabel* ValueText = nullptr;
+    VelQtComponentField* Fields[3] = {};
     VelRmaColor Start{};
     bool Held = false;
 };
@@ -1072,7 +1119,7 @@ void VelQtPresenter::ApplyCommon(std::string_view property) {
             Outer->setEnabled(enabled);
     }
     if (Is(property, {"visibility"})) {
-        const bool visible = Widget->GetVisibility() != VelDlgHidden;
+        const bool visible = Widget->GetVisibility() != VelDlgHidden && !Host.Concealed(Widget);
         // A new widget is said hidden or shown once, so that its layout does not show it later.
         if (property.empty() || Outer->isHidden() == visible)
             Outer->setVisible(visible);

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -229,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VelUserInput::HoldColor(color, {0.25f, 0.5f, 2.0f});
                       return VelUserInput::Release(color);
                   },
-                  {"color SliderDrag 0.25 0.5 1", "color SliderModify 0.25 0.5 1"}},
+                  {"color SliderDrag 0.25 0.5 2", "color SliderModify 0.25 0.5 2"}},
         ActionRow{"ByWidgetAsByPath",
                   [](VelDialog* root) {
                       return VelUserInput::ToggleCheckButton(
@@ -241,8 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                       return VelUserInput::PickColor(root, "panel/color",
                                                      {{0.25f, 0.5f, 0.75f}, {1.5f, -1.0f, 0.5f}});
                   },
-                  {"color SliderDrag 0.25 0.5 0.75", "color SliderDrag 1 0 0.5",
-                   "color SliderModify 1 0 0.5"}},
+                  {"color SliderDrag 0.25 0.5 0.75", "color SliderDrag 1.5 -1 0.5",
+                   "color SliderModify 1.5 -1 0.5"}},
         ActionRow{
             "ChooseComboLine",
             [](VelDialog* root) { return VelUserInput::ChooseComboLine(root, "panel/combo", 2); },
@@ -402,7 +403,20 @@ INSTANTIATE_TEST_SUITE_P(
             "is insensitive"},
         RefusalRow{"PickWithoutColors", nullptr,
                    [](VelDialog* root) { return VelUserInput::PickColor(root, "panel/color", {}); },
-                   "needs at least one colour"}),
+                   "needs at least one colour"},
+        RefusalRow{"PickedInfinity", nullptr,
+                   [](VelDialog* root) {
+                       return VelUserInput::PickColor(
+                           root, "panel/color",
+                           {{0.5f, 0.5f, 0.5f}, {1.0f, std::numeric_limits<float>::infinity(), 0}});
+                   },
+                   "not a finite number"},
+        RefusalRow{"HeldColourToNaN", nullptr,
+                   [](VelDialog* root) {
+                       return VelUserInput::HoldColor(*VelDialogPath::Find(root, "panel/color"),
+                                                      {std::nanf(""), 0, 0});
+                   },
+                   "not a finite number"}),
     CaseLabel());
 
 // A widget stays held from its first move to its release, also a refused one, or its end.

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,8 +159,11 @@ TEST_F(Materialx, CatalogsAreMadeFromTheDefinitions) {
         {true, "ND_vel_plastic", "roughness.Widget", "slider"},
         {true, "ND_vel_plastic", "roughness.Default", "0.4"},
         {true, "ND_vel_plastic", "coat.Default", "false"},
-        {true, "ND_vel_plastic", "coat_thickness.Min", "0"}, // uisoftmin
-        {true, "ND_vel_plastic", "coat_thickness.Max", "5"}, // uisoftmax
+        // uisoftmin and uisoftmax size the slider only: no hard limit.
+        {true, "ND_vel_plastic", "coat_thickness.Min", "-3.4028235e+38"},
+        {true, "ND_vel_plastic", "coat_thickness.Max", "3.4028235e+38"},
+        {true, "ND_vel_plastic", "coat_thickness.SoftMin", "0"},
+        {true, "ND_vel_plastic", "coat_thickness.SoftMax", "5"},
         {true, "ND_vel_plastic", "coat_thickness.Unit", "mm"},
         {true, "ND_vel_plastic", "finish.Widget", "combo"},
         {true, "ND_vel_plastic", "finish.Min", "0"},
@@ -623,7 +627,8 @@ TEST_F(MaterialxPanels, EveryInputShowsItsLabelRangeDefaultAndGroup) {
         EXPECT_EQ(S_OK, dialogOf("roughness")->GetDefaultValue(&value));
         EXPECT_FLOAT_EQ(0.25f, value);
         EXPECT_EQ(S_OK, dialogOf("coat_thickness")->GetRange(&min, &max, &step));
-        EXPECT_EQ(5.0f, max); // millimetres, the model's unit
+        EXPECT_EQ(FLT_MAX, max);      // a soft maximum only: no limit
+        EXPECT_FLOAT_EQ(0.05f, step); // a hundredth of the soft range, millimetres
         VelUnicodeString line;
         EXPECT_EQ(S_OK, dialogOf("finish")->GetEnumLabel(2, line));
         EXPECT_EQ(std::string("gloss"), line.CastToCharPtr());

@@ -1,12 +1,12 @@
 // A person's input on the Qt widgets changes the model exactly as the equivalent script action
 // does: each case plays a real Qt event in one session and the script action in another, and
 // compares the model and the widget trees.
+#include "host/qt/VelQtColorDialog.h"
 #include "host/qt/VelQtParts.h"
 #include "tests/qt/QtViewFixture.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -42,10 +42,6 @@ std::string TenWheelSteps() {
     std::snprintf(text, sizeof text, "drag frame[3]/scalarWheel %.17g",
                   static_cast<double>(0.012f) + 10 * static_cast<double>(0.0005f));
     return text;
-}
-
-void PrintTo(const InputCase& input, std::ostream* out) {
-    *out << input.Name;
 }
 
 // Presses at `from` on `widget`, moves through `to` and releases there.
@@ -174,9 +170,9 @@ const InputCase Cases[] = {
      [](ViewedSession& s) {
          QTest::mouseClick(s.Qt<VelQtSwatch>("frame[3]/colorSlider"), Qt::LeftButton);
          auto* picker =
-             s.Qt<VelQtSwatch>("frame[3]/colorSlider")->window()->findChild<QColorDialog*>();
+             s.Qt<VelQtSwatch>("frame[3]/colorSlider")->window()->findChild<VelQtColorDialog*>();
          ASSERT_NE(nullptr, picker);
-         picker->setCurrentColor(QColor(255, 0, 0));
+         picker->SetColor({1, 0, 0});
          picker->accept();
      },
      "pick frame[3]/colorSlider 1 0 0"},
@@ -238,7 +234,7 @@ TEST_F(QtViewTest, InsensitiveWidgetsTakeNoClicks) {
     ASSERT_NE(nullptr, swatch);
     EXPECT_FALSE(swatch->isEnabled());
     QTest::mouseClick(swatch, Qt::LeftButton);
-    EXPECT_EQ(nullptr, swatch->window()->findChild<QColorDialog*>());
+    EXPECT_EQ(nullptr, swatch->window()->findChild<VelQtColorDialog*>());
     EXPECT_EQ(before, session.State("Surface"));
 }
 
