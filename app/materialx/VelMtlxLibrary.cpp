@@ -25,8 +25,8 @@ std::string Quoted(const std::string& text) {
 
 // The lowest and highest of the numbers of a range text ("0,0,0" gives 0 and 0).
 bool RangeEnds(const std::string& text, float& low, float& high) {
-    const std::vector<std::string> entries = VelMtlxSplitList(text);
-    if (entries.empty())
+    std::vector<std::string> entries; // separated as values are: "0, 0, 0" or "0 0 0"
+    if (!VelMtlxSplitNumbers(text, entries) || entries.empty())
         return false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         float number = 0;

@@ -95,6 +95,24 @@ TEST_F(MtlxAsWritten, AnEditedValueKeepsTheSeparatorsTheDocumentUsed) {
     EXPECT_TRUE(Contains(text, "name=\"base_color\" type=\"color3\" value=\"1 0  0\"")) << text;
 }
 
+TEST_F(MtlxAsWritten, RangesAreReadWhateverTheirSeparators) {
+    const std::string path = Write("ranges.mtlx", Document(R"(  <nodedef name="ND_aim" node="aim">
+    <input name="spaced" type="vector3" value="0 0 1" uimin="-1 -2 -3" uimax="4 5 6" />
+    <input name="mixed" type="vector3" value="0,0, 1" uimin="-1,-2 -3" uimax="4 ,5,6" />
+    <output name="out" type="vector3" />
+  </nodedef>
+  <aim name="A" type="vector3" />
+)",
+                                                           "1.39"));
+    ASSERT_TRUE(Open(path)) << Message;
+    for (const char* input : {"spaced", "mixed"}) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ("-3", Resource("ND_aim", std::string(input) + ".Min"));
+        EXPECT_EQ("6", Resource("ND_aim", std::string(input) + ".Max"));
+        EXPECT_EQ("0 0 1", Resource("ND_aim", std::string(input) + ".Default"));
+    }
+}
+
 // --- Bytes and line ends --------------------------------------------------------------------
 
 TEST_F(MtlxAsWritten, ADocumentSavedUnchangedKeepsItsOwnBytes) {
