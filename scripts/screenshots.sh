@@ -32,3 +32,43 @@ cp "$work/shots/1-Surface.png" docs/images/shader-panel.png
 cp "$work/shots/2-Grain.png" docs/images/nested-editor.png
 cp "$work/shots/4-Connect-roughness.png" docs/images/connection-dialog.png
 echo "screenshots: wrote docs/images/shader-panel.png, nested-editor.png, connection-dialog.png"
+
+# A standard_surface panel in its sections, and the same panel filtered by "coat". It needs the
+# MaterialX libraries (the folder "libraries" of the MaterialX repository), named by
+# VELRMA_MATERIALX_LIBRARIES; without them it says so.
+if [ -n "${VELRMA_MATERIALX_LIBRARIES:-}" ]; then
+    cat >"$work/gold.mtlx" <<'DOCUMENT'
+<?xml version="1.0"?>
+<materialx version="1.39">
+  <standard_surface name="SR_gold" type="surfaceshader">
+    <input name="base_color" type="color3" value="0.944, 0.776, 0.373" />
+    <input name="metalness" type="float" value="1" />
+    <input name="specular_roughness" type="float" value="0.25" />
+    <input name="coat" type="float" value="0.3" />
+  </standard_surface>
+  <surfacematerial name="Gold" type="material">
+    <input name="surfaceshader" type="surfaceshader" nodename="SR_gold" />
+  </surfacematerial>
+</materialx>
+DOCUMENT
+    # On a screen large enough for the whole panel.
+    large=(env QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json")
+    echo '{"screens": [{"name": "shots", "x": 0, "y": 0, "width": 1920, "height": 1200}]}' \
+        >"$work/screen.json"
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+        large=(xvfb-run -a -s "-screen 0 1920x1200x24")
+    elif [ -n "${DISPLAY:-}" ]; then
+        large=()
+    fi
+    for filter in "" coat; do
+        "${large[@]}" "$velrma" screenshot \
+            "$work/gold.mtlx" --shader SR_gold --library "$VELRMA_MATERIALX_LIBRARIES" \
+            ${filter:+--filter "$filter"} --out "$work/gold${filter:+-$filter}" >/dev/null
+    done
+    cp "$work/gold/1-SR_gold.png" docs/images/panel-sections.png
+    cp "$work/gold-coat/1-SR_gold.png" docs/images/panel-filter.png
+    echo "screenshots: wrote docs/images/panel-sections.png, panel-filter.png"
+else
+    echo "screenshots: VELRMA_MATERIALX_LIBRARIES is not set: panel-sections.png and" \
+         "panel-filter.png left as they are"
+fi

@@ -4,6 +4,7 @@
 // (DISPLAY, or Xvfb): without one, each pane says why in one line and so does the command.
 #include "app/commands/VelRmaCommands.h"
 
+#include "app/gui/VelRmaPanelRows.h"
 #include "app/gui/VelRmaPreviews.h"
 #include "app/script/VelRmaScript.h"
 #include "app/session/VelRmaSession.h"
@@ -49,6 +50,7 @@ struct ScreenshotOptions {
     std::string Script;
     std::string Out;
     std::string Shader;
+    std::string Filter;
     double Scale = 1.0;
 };
 
@@ -80,6 +82,8 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
                 window->setAttribute(Qt::WA_DontShowOnScreen);
             });
         VelRmaSession session(std::cout);
+        // Panels as the desktop editor shows them: in sections, with their filter.
+        view.SetPanelRows(VelRmaPanelRows([&session] { return &session; }));
         Panes panes;
         // The view's icons are found on the catalog search path, which the host sets.
         session.AddCatalogFolder(view.GetResourceFolder().toStdString());
@@ -116,6 +120,9 @@ int Screenshot(const VelRmaHostOptions& host, const ScreenshotOptions& shot) {
         if (!missing.isEmpty())
             std::cerr << "velrma: screenshot: the preview panes show no picture, only why: "
                       << missing.toStdString() << "\n";
+        if (!shot.Filter.empty())
+            for (QWidget* window : view.Windows())
+                view.SetFilter(window, QString::fromStdString(shot.Filter));
         QString error;
         const QStringList written =
             VelQtScreenshots::WriteAll(view, QString::fromStdString(shot.Out), error);
@@ -145,6 +152,9 @@ VelRmaCommand VelRmaAddScreenshotCommand(CLI::App& app, VelRmaHostOptions& optio
     command.Command->add_option("--out", shot->Out, "The folder the pictures go to")->required();
     command.Command->add_option("--shader", shot->Shader,
                                 "Open the editor of this shader before the script");
+    command.Command->add_option("--filter", shot->Filter,
+                                "Filter the panels of the windows by this text, as typed in "
+                                "their filter field");
     command.Command->add_option("--scale", shot->Scale, "Scale factor of the pictures (0.5 to 8)")
         ->capture_default_str();
     VelRmaAddHostOptions(command.Command, options);

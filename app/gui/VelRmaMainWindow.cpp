@@ -1,6 +1,8 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaPanelRows.h"
 #include "app/gui/VelRmaPendingTyping.h"
 #include "app/gui/VelRmaPreviews.h"
+#include "app/gui/VelRmaRowActions.h"
 
 #include "app/session/VelRmaParameterInfo.h"
 #include "app/session/VelRmaSession.h"
@@ -219,8 +221,17 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
         }));
     connect(edit, &QMenu::aboutToShow, this, &VelRmaMainWindow::UpdateEditMenu);
     UpdateEditMenu();
-    View->SetLabelActions(
-        [this](const VelDialog* label, QMenu& menu) { AddRowActions(label, menu); });
+    // A row's menu, from its label or any of its widgets: copy, paste, reset to default.
+    View->SetRowHost(std::make_unique<VelRmaRowActions>([this] { return Session.get(); }));
+    // Panels in sections with a filter; which sections are closed is kept between runs.
+    View->SetPanelRows(VelRmaPanelRows([this] { return Session.get(); }));
+    View->SetSectionFile(
+        QSettings(QSettings::UserScope,
+                  QCoreApplication::organizationName().isEmpty()
+                      ? QStringLiteral("velrma")
+                      : QCoreApplication::organizationName(),
+                  QCoreApplication::applicationName() + QStringLiteral("-sections"))
+            .fileName());
     WindowMenu = menuBar()->addMenu(tr("&Window"));
     connect(WindowMenu, &QMenu::aboutToShow, this, &VelRmaMainWindow::FillWindowMenu);
     FillWindowMenu();
@@ -672,34 +683,6 @@ VelRmaParameterObject* RowParameter(VelRmaEditorWindow* window, int position) {
 }
 
 } // namespace
-
-void VelRmaMainWindow::AddRowActions(const VelDialog* label, QMenu& menu) {
-    if (!Session || !label)
-        return;
-    // The row labels of a shader panel: "parameterLabel" and the parameter's position.
-    const std::string prefix = "parameterLabel";
-    const std::string& name = label->GetName().Str();
-    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size())
-        return;
-    const int position = std::atoi(name.c_str() + prefix.size());
-    for (VelRmaEditorWindow* window : Session->GetWindows().GetWindows()) {
-        if (!window->GetPanel() || label->GetParent() != window->GetPanel())
-            continue;
-        VelRmaParameterObject* parameter = RowParameter(window, position);
-        if (!parameter)
-            return;
-        VelRmaParameterValue value;
-        QAction* reset = menu.addAction(tr("Reset to default"));
-        reset->setEnabled(VelRmaModuleDefault(*parameter, value) &&
-                          !parameter->IsReadOnlyThroughFathers());
-        // Once the menu is done (the reset rebuilds the panel the menu was opened on), and looked
-        // up again then: the window may be gone.
-        connect(
-            reset, &QAction::triggered, this,
-            [this, window, position] { ResetRow(window, position); }, Qt::QueuedConnection);
-        return;
-    }
-}
 
 bool VelRmaMainWindow::ResetRow(VelRmaEditorWindow* window, int position) {
     if (!Session)

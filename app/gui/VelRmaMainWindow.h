@@ -1,9 +1,11 @@
 // VelRmaMainWindow: the main window of the interactive host (`velrma gui`): a browser of the
 // scene's documents, materials and shaders, the File menu (Open, Open Recent, Save, Save As,
 // Quit), the Edit menu (Undo, Redo) and the Window menu (the open editors). A right click on a
-// row's label in an editor offers "Reset to default": the default the module's parameter dialog
-// gives, as one undoable step. Editors are opened the way a host opens them (the shader
-// manager's EditShader) and shown by a VelQtView, one Qt window per toolkit window.
+// row of an editor, its label or any of its widgets, offers Copy value, Paste value and "Reset
+// to default (DEFAULT)": the default the module's parameter dialog gives, as one undoable step
+// (VelRmaRowActions); panels show their rows in sections by group, with a filter
+// (VelRmaPanelRows). Editors are opened the way a host opens them (the shader manager's
+// EditShader) and shown by a VelQtView, one Qt window per toolkit window.
 //
 // Unsaved changes. The `*` in the title comes from the change history: the model has left the
 // clean point that loading and saving set, which undo and redo move across. Opening, looking
@@ -162,7 +164,6 @@ private:
     // An action was delivered, or a step taken back or made again: the scene may have changed.
     void Changed();
     bool UndoOrRedo(bool undo);
-    void AddRowActions(const VelDialog* label, QMenu& menu);
 
     std::string ModulePath;
     std::vector<std::string> Libraries;

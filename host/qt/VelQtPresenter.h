@@ -36,6 +36,9 @@ public:
     virtual QString ImageFolder() const = 0;
     /// Adds the host's actions for `label` to `menu` (nothing when the host offers none).
     virtual void AddLabelActions(const VelDialog* label, QMenu& menu) = 0;
+    /// Whether the view hides `widget` whatever the toolkit says (its row is in a closed
+    /// section, or not matched by a filter).
+    virtual bool Concealed(const VelDialog* widget) const = 0;
     /// Delivers the text typed and not yet delivered in toolkit window `window`, asking the
     /// person about text that is not taken; false when the window must stay open
     /// (VelQtView::FinishTyping).

@@ -175,6 +175,7 @@ public:
         Sides->setContentsMargins(0, 0, 0, 0);
         Sides->setSpacing(0);
         auto* column = new QVBoxLayout;
+        Column = column;
         Sides->addLayout(column, 1);
         column->setSpacing(10);
         const bool dialog = dynamic_cast<const VelDlgDialog*>(Widget) != nullptr;
@@ -278,10 +279,12 @@ public:
     QWidget* GetWindow() const override { return Outer; }
     VelQtScrollArea* GetScroll() const override { return Scroll; }
     QBoxLayout* GetSides() const override { return Sides; }
+    QBoxLayout* GetBody() const override { return Column; }
 
 private:
     QGridLayout* Grid = nullptr;
     QHBoxLayout* Sides = nullptr;
+    QVBoxLayout* Column = nullptr;
     VelQtScrollArea* Scroll = nullptr;
     QDialogButtonBox* Buttons = nullptr;
     bool Sized = false;
@@ -1129,7 +1132,7 @@ void VelQtPresenter::ApplyCommon(std::string_view property) {
             Outer->setEnabled(enabled);
     }
     if (Is(property, {"visibility"})) {
-        const bool visible = Widget->GetVisibility() != VelDlgHidden;
+        const bool visible = Widget->GetVisibility() != VelDlgHidden && !Host.Concealed(Widget);
         // A new widget is said hidden or shown once, so that its layout does not show it later.
         if (property.empty() || Outer->isHidden() == visible)
             Outer->setVisible(visible);

@@ -13,6 +13,8 @@ public:
     virtual VelQtScrollArea* GetScroll() const = 0;
     /// The row that holds the window's body; panes a host adds go beside it.
     virtual QBoxLayout* GetSides() const = 0;
+    /// The column above and below the body (what a host shows over the panel goes in it).
+    virtual QBoxLayout* GetBody() const = 0;
 
 protected:
     ~VelQtWindowPresenter() = default;

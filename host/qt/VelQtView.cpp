@@ -4,11 +4,14 @@
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
 #include "host/dialog/VelDlgLabel.h"
+#include "host/dialog/VelRmaImageSelector.h"
 #include "host/dialog/VelUserInput.h"
 #include "host/qt/VelQtFieldFeedback.h"
+#include "host/qt/VelQtPanelSections.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtPresenter.h"
 #include "host/qt/VelQtPresenters.h"
+#include "host/qt/VelQtRowActions.h"
 #include "host/system/VelCatalogStore.h"
 #include "host/system/VelRscCatalog.h"
 
@@ -24,11 +27,15 @@
 #include <QGridLayout>
 #include <QHash>
 #include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStringList>
 #include <QStyleHints>
 
@@ -64,6 +71,31 @@ bool TakesTab(const QWidget* widget, const QWidget* window) {
            widget->isVisibleTo(window);
 }
 
+// Escape in a filter field that holds text clears it (before a window's own Escape).
+class VelQtFilterKeys : public QObject {
+public:
+    explicit VelQtFilterKeys(QLineEdit* parent) : QObject(parent), Field(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != Field ||
+            (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || Field->text().isEmpty())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        Field->clear();
+        return true;
+    }
+
+private:
+    QLineEdit* Field;
+};
+
 } // namespace
 
 struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
@@ -84,6 +116,12 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         // Rows not made yet keep this height, so that the panel scrolls as if they were there.
         int Estimate = 0;
         bool Lazy = false;
+        // A panel its host describes: its rows in sections, filtered (null: as the toolkit
+        // places them). The host is asked once, before the first row is made.
+        std::unique_ptr<VelQtPanelSections> Sections;
+        bool Described = false;
+        // By toolkit row: the names of what feeds connected rows.
+        std::unordered_map<int, QPointer<QLabel>> Feeding;
     };
 
     struct Item {
@@ -110,6 +148,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             bool Read = false;
             int RestoreScroll = -1;
             std::string RestoreFocus;
+            // Its panels in sections, and the filter over them.
+            std::vector<Item*> Sectioned;
+            QPointer<QLineEdit> Filter;
+            QPointer<QLabel> NoMatch;
             // Input from it does not reach the toolkit (BlockInput).
             bool Blocked = false;
         };
@@ -119,6 +161,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
+    VelQtView::PanelRows PanelRows;
+    VelQtSectionMemory SectionMemory;
+    std::unique_ptr<VelQtRowHost> RowHost;
+    VelQtRowEvents* RowEvents = nullptr;
     VelQtView::PendingQuestion PendingQuestion;
     std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
@@ -218,6 +264,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (Item* item = Find(widget))
             if (item->Shown)
                 item->Shown->Apply({});
+        // The marks of the row the person changed.
+        Item* container = nullptr;
+        if (Item* row = RowItemOf(widget, &container))
+            RefreshRows(*container, row->FiledRow);
         if (!result)
             std::cerr << "velrma: " << result.Message << "\n";
         emit Q->InputDelivered(result.Outcome, VelQtText(result.Message));
@@ -364,8 +414,128 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     void AddLabelActions(const VelDialog* label, QMenu& menu) override {
-        if (LabelActions)
+        if (RowHost)
+            RowHost->AddActions(label, menu);
+        else if (LabelActions)
             LabelActions(label, menu);
+    }
+
+    // The toolkit widget that `qt` presents or is part of.
+    const VelDialog* ToolkitOf(QWidget* qt) const {
+        for (QWidget* at = qt; at; at = at->parentWidget()) {
+            auto found = ByQt.find(at);
+            if (found != ByQt.end())
+                return found->second->Widget;
+        }
+        return nullptr;
+    }
+
+    // The item of the row `widget` is in, in a described panel, and that panel; null when it is
+    // in none.
+    Item* RowItemOf(const VelDialog* widget, Item** container) const {
+        for (Item* at = Find(widget); at && at->Parent; at = at->Parent)
+            if (at->Parent->Children && at->Parent->Children->Sections && at->FiledRow >= 0) {
+                *container = at->Parent;
+                return at;
+            }
+        return nullptr;
+    }
+
+    static const VelDialog* ImageSelectorIn(const VelDialog* widget) {
+        if (widget->GetToolkitClass() == VelRmaImageSelector::MetaObject())
+            return widget;
+        for (const VelDialog* child = widget->GetFirstChild(); child;
+             child = child->GetNextSibling())
+            if (const VelDialog* found = ImageSelectorIn(child))
+                return found;
+        return nullptr;
+    }
+
+    // An image file dropped onto a row that chooses images is the person's choice of it, as
+    // with the row's own file dialog (relative to the image folder when inside it).
+    bool DropFile(const VelDialog* widget, const QString& file, bool drop) {
+        Item* container = nullptr;
+        Item* row = RowItemOf(widget, &container);
+        if (!row || QImageReader::imageFormat(file).isEmpty())
+            return false;
+        const VelDialog* selector = nullptr;
+        for (const VelDialog* each :
+             container->Children->ByRow[static_cast<std::size_t>(row->FiledRow)])
+            if (!selector)
+                selector = ImageSelectorIn(each);
+        if (!selector || selector->GetSensitivity() == VelDlgInsensitive)
+            return false;
+        if (!drop)
+            return true;
+        const QString folder = ImageFolderPath.isEmpty() ? QDir::currentPath() : ImageFolderPath;
+        QString name = QDir(folder).relativeFilePath(file);
+        if (name.startsWith(QStringLiteral("..")))
+            name = QFileInfo(file).absoluteFilePath();
+        const std::string picked = name.toStdString();
+        Deliver(selector, [&picked](VelDialog& w) { return VelUserInput::ChooseImage(w, picked); });
+        return true;
+    }
+
+    void MakeRowEvents() {
+        VelQtRowEvents::Hooks hooks;
+        hooks.ToolkitOf = [this](QWidget* qt) { return ToolkitOf(qt); };
+        hooks.Actions = [this](const VelDialog* widget, QMenu& menu) {
+            AddLabelActions(widget, menu);
+        };
+        hooks.Copy = [this](const VelDialog* widget) { return RowHost && RowHost->Copy(widget); };
+        hooks.Paste = [this](const VelDialog* widget) { return RowHost && RowHost->Paste(widget); };
+        hooks.DropFile = [this](const VelDialog* widget, const QString& file, bool drop) {
+            return DropFile(widget, file, drop);
+        };
+        RowEvents = new VelQtRowEvents(std::move(hooks), Q);
+    }
+
+    // What the host says of the rows of the described panels of `window` now: their marks.
+    void RefreshRows(Item& window) {
+        if (window.State)
+            for (Item* container : std::vector<Item*>(window.State->Sectioned))
+                RefreshRows(*container, -1);
+    }
+
+    // The same for row `only` of a described panel (-1: every row).
+    void RefreshRows(Item& container, int only) {
+        VelQtPanelLayout layout;
+        layout.OnlyRow = only;
+        if (!PanelRows || !container.Shown || container.Dying || !container.Children->Sections ||
+            !PanelRows(container.Widget, layout))
+            return;
+        Rows& rows = *container.Children;
+        rows.Sections->Update(layout);
+        for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+            if (rows.Made[row] && (only < 0 || static_cast<int>(row) == only))
+                ShowMarks(container, static_cast<int>(row));
+    }
+
+    // A row's label shows the host's text, in bold when the value differs from its default.
+    void ShowMarks(Item& container, int row) {
+        const VelQtPanelRow* info = container.Children->Sections->RowInfo(row);
+        Item* label = info && info->LabelWidget ? Find(info->LabelWidget) : nullptr;
+        auto* qt =
+            label && label->Shown ? qobject_cast<QLabel*>(label->Shown->GetOuter()) : nullptr;
+        if (!qt)
+            return;
+        if (!info->ShownLabel.isEmpty() && qt->text() != info->ShownLabel)
+            qt->setText(info->ShownLabel);
+        QFont font = qt->font();
+        if (font.bold() != info->Changed) {
+            font.setBold(info->Changed);
+            qt->setFont(font);
+        }
+        qt->setProperty("velChanged", info->Changed);
+        const QString help = label->Widget->GetShortHelp().IsNull()
+                                 ? QString()
+                                 : VelQtText(label->Widget->GetShortHelp().ConvertToUTF8());
+        const QString tip =
+            info->Changed && !info->ChangedTip.isEmpty()
+                ? (help.isEmpty() ? info->ChangedTip : help + QLatin1Char('\n') + info->ChangedTip)
+                : help;
+        if (qt->toolTip() != tip)
+            qt->setToolTip(tip);
     }
 
     QIcon IconFile(const VelDialog* widget, const VelString& name) {
@@ -663,9 +833,11 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     void MakeRow(Item& container, int row) {
+        Describe(container);
         Rows& rows = *container.Children;
         const auto at = static_cast<std::size_t>(row);
-        if (at >= rows.ByRow.size() || rows.Made[at])
+        // A row its section or the filter hides is made once it is shown.
+        if (at >= rows.ByRow.size() || rows.Made[at] || IsConcealed(rows, row))
             return;
         rows.Made[at] = 1;
         rows.MadeRows.insert(row);
@@ -673,9 +845,17 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const std::vector<const VelDialog*> widgets = rows.ByRow[at];
         for (const VelDialog* widget : widgets)
             MakeFiled(container, widget, row);
+        if (rows.Sections) {
+            for (const VelDialog* widget : widgets)
+                if (Item* item = Find(widget))
+                    if (item->Shown)
+                        RowEvents->Watch(item->Shown->GetOuter());
+            ShowFeeding(container, row);
+            ShowMarks(container, row);
+        }
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
-                grid->setRowMinimumHeight(row, 0);
+                grid->setRowMinimumHeight(GridRow(rows, row), 0);
     }
 
     // Makes a child of `container` filed under `row` (-1: without constraints), whole.
@@ -743,7 +923,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             const bool fill = (at.Justification & FillWidth) != 0;
             const Qt::Alignment alignment =
                 fill ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
-            grid->addWidget(outer, std::max(at.Row, 0), std::max(at.Column, 0),
+            grid->addWidget(outer, GridRow(rows, std::max(at.Row, 0)), std::max(at.Column, 0),
                             std::max(at.RowSpan, 1), std::max(at.ColumnSpan, 1), alignment);
             const int column = std::max(at.Column, 0);
             if (fill && rows.FillColumns.insert(column).second)
@@ -758,13 +938,198 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             if (!rows.FillColumns.count(rows.LastColumn + 1))
                 grid->setColumnStretch(rows.LastColumn + 1, rows.FillColumns.empty() ? 1 : 0);
-            rows.NextFreeRow = std::max(rows.NextFreeRow, at.Row + std::max(at.RowSpan, 1));
+            rows.NextFreeRow =
+                std::max(rows.NextFreeRow, GridRow(rows, at.Row) + std::max(at.RowSpan, 1));
         } else {
             // A row of its own, after the rows filed so far.
-            rows.NextFreeRow = std::max(rows.NextFreeRow, static_cast<int>(rows.ByRow.size()));
+            rows.NextFreeRow =
+                std::max(rows.NextFreeRow, GridRow(rows, static_cast<int>(rows.ByRow.size())));
             grid->addWidget(outer, rows.NextFreeRow++, 0, 1, -1, item.Shown->FreeRowAlignment());
         }
         item.Placed = true;
+    }
+
+    // ---- panels in sections, and their filter -----------------------------------------------
+
+    static int GridRow(const Rows& rows, int row) {
+        return rows.Sections ? rows.Sections->GridRow(row) : row;
+    }
+    static int RowAt(const Rows& rows, int index) {
+        return rows.Sections ? rows.Sections->RowAt(index) : index;
+    }
+    static int IndexOf(const Rows& rows, int row) {
+        return rows.Sections ? rows.Sections->IndexOf(row) : row;
+    }
+    static bool IsConcealed(const Rows& rows, int row) {
+        return rows.Sections && rows.Sections->Concealed(row);
+    }
+
+    bool Concealed(const VelDialog* widget) const override {
+        const Item* item = Find(widget);
+        return item && item->Parent && item->Parent->Children && item->FiledRow >= 0 &&
+               IsConcealed(*item->Parent->Children, item->FiledRow);
+    }
+
+    // Asks the host, once, whether it describes the rows of `container`, before its first row
+    // is made.
+    void Describe(Item& container) {
+        Rows& rows = *container.Children;
+        if (rows.Described || !container.Shown || !container.Window ||
+            container.Window == &container)
+            return;
+        rows.Described = true;
+        VelQtPanelLayout layout;
+        QGridLayout* grid = container.Shown->GetGrid();
+        if (!PanelRows || !grid || !PanelRows(container.Widget, layout))
+            return;
+        rows.Sections = std::make_unique<VelQtPanelSections>(
+            layout, static_cast<int>(rows.ByRow.size()), SectionMemory);
+        const VelDialog* widget = container.Widget;
+        rows.Sections->MakeHeaders(grid, [this, widget] {
+            if (Item* item = Find(widget))
+                if (item->Children && item->Children->Sections)
+                    ShowSections(*item);
+        });
+        Item& window = *container.Window;
+        window.State->Sectioned.push_back(&container);
+        if (QLineEdit* filter = FilterBar(window))
+            rows.Sections->SetFilter(filter->text());
+    }
+
+    // The filter field over the panels of `window`, made with the first of them: Ctrl+F goes to
+    // it, Escape clears it.
+    QLineEdit* FilterBar(Item& window) {
+        if (window.State->Filter)
+            return window.State->Filter;
+        VelQtWindowPresenter* presenter = WindowPresenterOf(&window);
+        if (!presenter || !presenter->GetBody() || !presenter->GetScroll())
+            return nullptr;
+        QWidget* qtWindow = presenter->GetWindow();
+        auto* bar = new QWidget(qtWindow);
+        bar->setObjectName(QStringLiteral("panelFilterBar"));
+        auto* column = new QVBoxLayout(bar);
+        column->setContentsMargins(12, 8, 12, 0);
+        column->setSpacing(4);
+        auto* filter = new QLineEdit(bar);
+        filter->setObjectName(QStringLiteral("panelFilter"));
+        filter->setPlaceholderText(QObject::tr("Filter parameters (Ctrl+F)"));
+        filter->setClearButtonEnabled(true);
+        filter->setToolTip(QObject::tr("Shows the rows whose label, name or description holds "
+                                       "this text; Escape clears it"));
+        column->addWidget(filter);
+        auto* none = new QLabel(bar);
+        none->setObjectName(QStringLiteral("panelFilterNoMatch"));
+        none->hide();
+        column->addWidget(none);
+        presenter->GetBody()->insertWidget(0, bar);
+        window.State->Filter = filter;
+        window.State->NoMatch = none;
+        const VelDialog* widget = window.Widget;
+        QObject::connect(filter, &QLineEdit::textChanged, filter, [this, widget] {
+            if (Item* item = Find(widget))
+                ApplyFilter(*item);
+        });
+        auto* find = new QShortcut(QKeySequence::Find, qtWindow);
+        // Within the editor only: it may be docked with others in one window.
+        find->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(find, &QShortcut::activated, filter, [filter] {
+            filter->setFocus(Qt::ShortcutFocusReason);
+            filter->selectAll();
+        });
+        filter->installEventFilter(new VelQtFilterKeys(filter));
+        return filter;
+    }
+
+    void ApplyFilter(Item& window) {
+        QLineEdit* filter = window.State->Filter;
+        if (!filter)
+            return;
+        const QString text = filter->text().trimmed();
+        int matched = 0;
+        for (Item* container : std::vector<Item*>(window.State->Sectioned)) {
+            matched += container->Children->Sections->SetFilter(text);
+            ShowSections(*container);
+        }
+        if (QLabel* none = window.State->NoMatch) {
+            none->setText(QObject::tr("No parameter matches \u201c%1\u201d.").arg(text));
+            none->setVisible(!text.isEmpty() && matched == 0);
+        }
+    }
+
+    // A connected row names what feeds it, beside its last widget (the child button), which
+    // says it in its tooltip too.
+    void ShowFeeding(Item& container, int row) {
+        Rows& rows = *container.Children;
+        const VelQtPanelRow* info = rows.Sections->RowInfo(row);
+        QGridLayout* grid = container.Shown->GetGrid();
+        if (!info || info->Feeding.isEmpty() || !grid)
+            return;
+        Item* last = nullptr;
+        for (const VelDialog* widget : rows.ByRow[static_cast<std::size_t>(row)])
+            if (Item* item = Find(widget))
+                if (item->Shown && item->Shown->GetOuter() && item->Placed &&
+                    (!last || item->PlacedAt.Column > last->PlacedAt.Column))
+                    last = item;
+        if (!last)
+            return;
+        auto* feeding = new QLabel(info->Feeding, grid->parentWidget());
+        feeding->setObjectName(QStringLiteral("feeding:") + info->Name);
+        feeding->setToolTip(info->FeedingTip);
+        feeding->setEnabled(false);
+        // It goes with the row's widgets: hidden with them, deleted with the last of them.
+        QWidget* beside = last->Shown->GetOuter();
+        beside->setToolTip(info->FeedingTip);
+        QObject::connect(beside, &QObject::destroyed, feeding, &QObject::deleteLater);
+        const int column = last->PlacedAt.Column + std::max(last->PlacedAt.ColumnSpan, 1);
+        grid->addWidget(feeding, GridRow(rows, row), column, Qt::AlignLeft | Qt::AlignVCenter);
+        rows.Feeding[row] = feeding;
+    }
+
+    // Tab goes through the rows of a panel in sections in the order they are shown (a long
+    // panel's rows are stepped through one by one instead: StepFocus).
+    void OrderTabs(Item& container) {
+        Rows& rows = *container.Children;
+        if (!rows.Sections || !rows.Sections->Reordered() || !container.Shown->GetOuter())
+            return;
+        QWidget* window = container.Shown->GetOuter()->window();
+        QWidget* previous = nullptr;
+        for (int index = 0; index < static_cast<int>(rows.ByRow.size()); ++index)
+            for (QWidget* widget :
+                 FocusableIn(rows.ByRow[static_cast<std::size_t>(RowAt(rows, index))], window)) {
+                if (previous)
+                    QWidget::setTabOrder(previous, widget);
+                previous = widget;
+            }
+    }
+
+    // Shows and hides the rows of a panel in sections as its sections and filter say; the rows
+    // shown that were not made are made (those in view, for a long panel).
+    void ShowSections(Item& container) {
+        Rows& rows = *container.Children;
+        QGridLayout* grid = container.Shown ? container.Shown->GetGrid() : nullptr;
+        if (!grid || !rows.Sections)
+            return;
+        for (std::size_t row = 0; row < rows.ByRow.size(); ++row) {
+            if (rows.Made[row]) {
+                for (const VelDialog* widget : rows.ByRow[row])
+                    if (Item* item = Find(widget))
+                        if (item->Shown)
+                            item->Shown->Apply("visibility");
+                auto feeding = rows.Feeding.find(static_cast<int>(row));
+                if (feeding != rows.Feeding.end() && feeding->second)
+                    feeding->second->setVisible(!IsConcealed(rows, static_cast<int>(row)));
+            } else {
+                const bool hidden = IsConcealed(rows, static_cast<int>(row));
+                grid->setRowMinimumHeight(GridRow(rows, static_cast<int>(row)),
+                                          hidden || !rows.Lazy ? 0 : rows.Estimate);
+            }
+        }
+        // The rows now in view are those of the panel laid out again.
+        if (rows.Lazy) {
+            grid->invalidate();
+            QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        MarkDirty(container);
     }
 
     // ---- rows made as they come into view ---------------------------------------------------
@@ -787,6 +1152,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     void MakeRows(Item& container) {
+        Describe(container);
         Rows& rows = *container.Children;
         const std::vector<const VelDialog*> free = rows.Free;
         for (const VelDialog* widget : free)
@@ -799,9 +1165,13 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             rows.Lazy || (rows.ByRow.size() > LazyRows && window && window->GetScroll() &&
                           !EveryRow && !QAccessible::isActive() && !container.Window->State->Read);
         if (!lazy) {
-            const Quiet quiet(container);
-            for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
-                MakeRow(container, static_cast<int>(row));
+            {
+                const Quiet quiet(container);
+                for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
+                    MakeRow(container, static_cast<int>(row));
+            }
+            // Once shown again: the widgets Tab stops at are those shown.
+            OrderTabs(container);
             return;
         }
         if (!rows.Lazy) {
@@ -814,8 +1184,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (rows.Estimate > 0)
             if (QGridLayout* grid = container.Shown->GetGrid())
                 for (std::size_t row = 0; row < rows.ByRow.size(); ++row)
-                    if (!rows.Made[row] && grid->rowMinimumHeight(static_cast<int>(row)) == 0)
-                        grid->setRowMinimumHeight(static_cast<int>(row), rows.Estimate);
+                    if (!rows.Made[row] && !IsConcealed(rows, static_cast<int>(row)) &&
+                        grid->rowMinimumHeight(GridRow(rows, static_cast<int>(row))) == 0)
+                        grid->setRowMinimumHeight(GridRow(rows, static_cast<int>(row)),
+                                                  rows.Estimate);
     }
 
     // While it lives, the container's Qt widget is hidden when it can be (no focus inside it),
@@ -885,21 +1257,22 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const int top = content->mapFrom(viewport, QPoint(0, 0)).y();
         const int bottom = top + viewport->height();
         const int count = static_cast<int>(rows.ByRow.size());
-        for (int row = FirstRowFrom(*grid, count, top); row < count; ++row) {
-            if (grid->cellRect(row, 0).top() > bottom && row > 0)
+        for (int index = FirstRowFrom(rows, *grid, count, top); index < count; ++index) {
+            const int row = RowAt(rows, index);
+            if (grid->cellRect(GridRow(rows, row), 0).top() > bottom && index > 0)
                 break;
-            if (!rows.Made[static_cast<std::size_t>(row)])
+            if (!rows.Made[static_cast<std::size_t>(row)] && !IsConcealed(rows, row))
                 return true;
         }
         return false;
     }
 
-    // The first row whose bottom is at `top` or below.
-    static int FirstRowFrom(const QGridLayout& grid, int count, int top) {
+    // The place of the first row whose bottom is at `top` or below.
+    static int FirstRowFrom(const Rows& rows, const QGridLayout& grid, int count, int top) {
         int low = 0, high = count;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (grid.cellRect(middle, 0).bottom() < top)
+            if (grid.cellRect(GridRow(rows, RowAt(rows, middle)), 0).bottom() < top)
                 low = middle + 1;
             else
                 high = middle;
@@ -922,8 +1295,11 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             const QScreen* screen = viewport->screen();
             const int height = screen ? screen->availableGeometry().height() : 1080;
             int filled = 0, made = 0, heights = 0;
-            for (int row = 0; row < count && filled <= height; ++row) {
+            for (int index = 0; index < count && filled <= height; ++index) {
+                const int row = RowAt(rows, index);
                 MakeRow(container, row);
+                if (!rows.Made[static_cast<std::size_t>(row)])
+                    continue;
                 int tallest = 0;
                 for (const VelDialog* widget : rows.ByRow[static_cast<std::size_t>(row)]) {
                     const Item* item = Find(widget);
@@ -937,8 +1313,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             rows.Estimate = std::max(1, made ? heights / made : 20);
             for (int row = 0; row < count; ++row)
-                if (!rows.Made[static_cast<std::size_t>(row)])
-                    grid->setRowMinimumHeight(row, rows.Estimate);
+                if (!rows.Made[static_cast<std::size_t>(row)] && !IsConcealed(rows, row))
+                    grid->setRowMinimumHeight(GridRow(rows, row), rows.Estimate);
             return;
         }
         if (content->height() <= 1 || !viewport->isVisible())
@@ -947,9 +1323,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const int top = origin.y();
         const int bottom = top + viewport->height();
         // The first row whose bottom is in view, then every row down to the viewport's bottom.
-        const int low = FirstRowFrom(*grid, count, top);
-        for (int row = low; row < count; ++row) {
-            if (row > low && grid->cellRect(row, 0).top() > bottom)
+        const int low = FirstRowFrom(rows, *grid, count, top);
+        for (int index = low; index < count; ++index) {
+            const int row = RowAt(rows, index);
+            if (index > low && grid->cellRect(GridRow(rows, row), 0).top() > bottom)
                 break;
             MakeRow(container, row);
         }
@@ -1143,8 +1520,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 target = *(at - 1);
         }
         const int count = static_cast<int>(rows.ByRow.size());
-        for (int row = item->FiledRow + (next ? 1 : -1); !target && row >= 0 && row < count;
-             row += next ? 1 : -1) {
+        // In the order the rows are shown (a panel in sections shows them by group).
+        for (int index = IndexOf(rows, item->FiledRow) + (next ? 1 : -1);
+             !target && index >= 0 && index < count; index += next ? 1 : -1) {
+            const int row = RowAt(rows, index);
             MakeRow(*container, row);
             const std::vector<QWidget*> there =
                 FocusableIn(rows.ByRow[static_cast<std::size_t>(row)], window);
@@ -1291,6 +1670,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (item.Window && item.Window != &item && !item.Window->Dying && item.Children) {
             auto& lazy = item.Window->State->LazyContainers;
             lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
+            auto& sectioned = item.Window->State->Sectioned;
+            sectioned.erase(std::remove(sectioned.begin(), sectioned.end(), &item),
+                            sectioned.end());
         }
         if (window) {
             TopLevels.erase(std::remove(TopLevels.begin(), TopLevels.end(), &item),
@@ -1326,6 +1708,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
 VelQtView::VelQtView(const QString& resourceFolder) : D(new Impl) {
     D->Q = this;
+    D->MakeRowEvents();
     QAccessible::installActivationObserver(D.get());
     static const bool reading = [] {
         QAccessible::installFactory(&Impl::AccessFor);
@@ -1468,6 +1851,39 @@ QString VelQtView::GetResourceFolder() const {
 
 void VelQtView::SetLabelActions(LabelActions actions) {
     D->LabelActions = std::move(actions);
+}
+
+void VelQtView::SetPanelRows(PanelRows rows) {
+    D->PanelRows = std::move(rows);
+}
+
+void VelQtView::SetRowHost(std::unique_ptr<VelQtRowHost> host) {
+    D->RowHost = std::move(host);
+    if (!D->RowHost)
+        return;
+    D->RowHost->Report = [this](VelUserInputResult::Status status, const QString& message) {
+        D->Settle();
+        for (Impl::Item* window : std::vector<Impl::Item*>(D->TopLevels))
+            D->RefreshRows(*window);
+        if (status != VelUserInputResult::Status::Done)
+            std::cerr << "velrma: " << message.toStdString() << "\n";
+        emit InputDelivered(status, message);
+    };
+}
+
+void VelQtView::SetSectionFile(const QString& file) {
+    D->SectionMemory.SetFile(file);
+}
+
+bool VelQtView::SetFilter(QWidget* window, const QString& text) {
+    D->Settle();
+    for (Impl::Item* item : D->TopLevels)
+        if (item->Shown && item->Shown->GetOuter() == window && item->State->Filter) {
+            item->State->Filter->setText(text);
+            D->Settle();
+            return true;
+        }
+    return false;
 }
 
 QString VelQtView::PendingText::Describe() const {

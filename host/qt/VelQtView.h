@@ -28,6 +28,8 @@
 class QAction;
 class QMenu;
 class VelDialog;
+class VelQtRowHost;
+struct VelQtPanelLayout;
 
 class VelQtView : public QObject, public VelDialogObserver {
     Q_OBJECT
@@ -81,6 +83,23 @@ public:
     /// which an action may rebuild) and goes when it closes. Null: no menu.
     using LabelActions = std::function<void(const VelDialog* label, QMenu& menu)>;
     void SetLabelActions(LabelActions actions);
+
+    /// Asked once for each container of a window before its first row is made: true, with
+    /// `layout` filled, when the host describes its rows (a shader panel), which are then shown
+    /// in sections by group with a filter field over the window (VelQtPanelSections); false
+    /// leaves the rows as the toolkit places them. Null: no panel is described.
+    using PanelRows = std::function<bool(const VelDialog* container, VelQtPanelLayout& layout)>;
+    void SetPanelRows(PanelRows rows);
+    /// The INI file in which the sections' open or closed states are kept between sessions
+    /// (read now); empty: kept for as long as the view lives only.
+    void SetSectionFile(const QString& file);
+    /// What the host does with the rows of described panels (VelQtRowActions): their context
+    /// menus from every widget of a row (in place of the label actions), Ctrl+C and Ctrl+V of a
+    /// row's value. Null: the label actions only.
+    void SetRowHost(std::unique_ptr<VelQtRowHost> host);
+    /// Types `text` in the filter field of the Qt window `window` (one of Windows()); false when
+    /// it has none (no panel of it is described).
+    bool SetFilter(QWidget* window, const QString& text);
 
     // ---- Typed text. A field (a number field, a string or an image name, a vector component)
     // in which a person typed without pressing Return yet holds pending text. It is delivered

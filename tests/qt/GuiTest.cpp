@@ -270,7 +270,8 @@ TEST_F(GuiTest, UndoAndRedoFromTheKeyboardAndTheEditMenu) {
     EXPECT_TRUE(Value(window, "Surface", "glossy", true));
 }
 
-// A right click on a row's label offers "Reset to default", which writes the module's default.
+// A right click on a row's label offers "Reset to default (DEFAULT)", which writes the module's
+// default.
 TEST_F(GuiTest, ResetToDefaultFromARowsLabel) {
     VelRmaMainWindow window(VEL_MODULE_PATH);
     window.SetInteractive(false);
@@ -283,9 +284,9 @@ TEST_F(GuiTest, ResetToDefaultFromARowsLabel) {
     emit label->customContextMenuRequested(QPoint(2, 2));
     QMenu* menu = label->window()->findChild<QMenu*>("labelActions");
     ASSERT_NE(nullptr, menu);
-    ASSERT_EQ(1, menu->actions().size());
-    QAction* reset = menu->actions().front();
-    EXPECT_EQ("Reset to default", reset->text().toStdString());
+    QAction* reset = menu->findChild<QAction*>("resetToDefault");
+    ASSERT_NE(nullptr, reset);
+    EXPECT_EQ("Reset to default (0.5)", reset->text().toStdString());
     EXPECT_TRUE(reset->isEnabled());
     reset->trigger();
     menu->close();

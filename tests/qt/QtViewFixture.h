@@ -23,6 +23,15 @@
 #include <sstream>
 #include <string>
 
+/// `outer` as a `T`, else its first child that is one; null for null.
+template <class T> T* QtPart(QWidget* outer) {
+    if (!outer)
+        return nullptr;
+    if (T* itself = qobject_cast<T*>(outer))
+        return itself;
+    return outer->findChild<T*>();
+}
+
 /// One editor session with its Qt view.
 struct ViewedSession {
     std::ostringstream Out;
@@ -82,12 +91,7 @@ struct ViewedSession {
     }
     /// The Qt counterpart of the widget at `path`, cast to `T` (or a child of that type).
     template <class T> T* Qt(const std::string& path) const {
-        QWidget* outer = View->WidgetFor(Widget(path));
-        if (!outer)
-            return nullptr;
-        if (T* itself = qobject_cast<T*>(outer))
-            return itself;
-        return outer->findChild<T*>();
+        return QtPart<T>(View->WidgetFor(Widget(path)));
     }
 };
 
