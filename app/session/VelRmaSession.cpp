@@ -123,7 +123,8 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
     if (!document)
         return false;
     Document = std::move(document);
-    for (const auto& source : {types.Catalogs(), Document->Catalogs()})
+    // The document's first: what it says of its own nodes completes the libraries' catalogs.
+    for (const auto& source : {Document->Catalogs(), types.Catalogs()})
         if (source) {
             VelCatalogStore::Get().AddSource(source);
             Sources.push_back(source);

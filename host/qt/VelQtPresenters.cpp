@@ -782,7 +782,38 @@ public:
         Fields[2]->SetValue(color.Blue);
     }
 
+    // A component typed and not yet delivered goes in as when editing ends.
+    bool HasPendingText() const override { return PendingField() != nullptr; }
+    QString GetPendingText() const override {
+        const VelQtComponentField* field = PendingField();
+        return field ? field->text().trimmed() : QString();
+    }
+    QWidget* GetTextField() const override { return PendingField(); }
+    VelUserInputResult CommitPendingText() override {
+        // The field outlives this presenter for a moment, which the delivery may take along.
+        const QPointer<VelQtComponentField> field = PendingField();
+        if (!field)
+            return VelUserInputResult::Done();
+        const std::string typed = field->text().trimmed().toStdString();
+        field->Commit();
+        if (field && field->WasRefused())
+            return VelUserInputResult::Refused("PickColor refused: \u201c" + typed +
+                                               "\u201d is not a number");
+        return VelUserInputResult::Done();
+    }
+    void DiscardPendingText() override {
+        for (VelQtComponentField* field : Fields)
+            field->SetValue(field->GetValue());
+    }
+
 private:
+    VelQtComponentField* PendingField() const {
+        for (VelQtComponentField* field : Fields)
+            if (field && field->text().trimmed() != field->GetShown())
+                return field;
+        return nullptr;
+    }
+
     const VelRmaColor& HeldColor() const {
         return static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
     }

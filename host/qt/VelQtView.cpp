@@ -1370,7 +1370,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const int high = top + (KeptViewports + 1) * viewport->height();
         std::vector<int> far;
         for (int row : rows.MadeRows) {
-            const QRect cell = grid->cellRect(row, 0);
+            const QRect cell = grid->cellRect(GridRow(rows, row), 0);
             if (cell.isValid() && (cell.bottom() < low || cell.top() > high))
                 far.push_back(row);
         }
@@ -1415,7 +1415,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 items.push_back(item);
             }
         QGridLayout* grid = container.Shown->GetGrid();
-        const int height = grid->cellRect(row, 0).height();
+        const int height = grid->cellRect(GridRow(rows, row), 0).height();
         std::vector<QPointer<QObject>> roots;
         for (Item* item : items) {
             if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr) {
@@ -1433,7 +1433,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 root->deleteLater();
         rows.Made[at] = 0;
         rows.MadeRows.erase(row);
-        grid->setRowMinimumHeight(row, std::max(height, rows.Estimate));
+        // A row its section or the filter hides takes no room.
+        grid->setRowMinimumHeight(GridRow(rows, row),
+                                  IsConcealed(rows, row) ? 0 : std::max(height, rows.Estimate));
     }
 
     // Forgets the record of `item` and of the widgets under it, which wait again to be made;

@@ -151,6 +151,15 @@ const InputCase KeyCases[] = {
          PressIn(field->window(), Qt::Key_Escape);
      },
      "close"},
+    {"EscapeClosesAfterTheTypingGoesIn", "open Surface", "Surface",
+     [](ViewedSession& s) {
+         auto* field = s.Qt<QLineEdit>("frame[10]/frame/stringEditor");
+         ASSERT_NE(nullptr, field);
+         ActivateWindow(field->window());
+         TypeWithoutReturn(field, "Walnut");
+         PressIn(field->window(), Qt::Key_Escape);
+     },
+     "type frame[10]/frame/stringEditor Walnut\nclose"},
     {"CtrlWClosesTheDialogAsItsCloseBox", "open Legs\npress parameterButton2", "Legs",
      [](ViewedSession& s) { PressIn(Dialog(s), Qt::Key_W, Qt::ControlModifier); },
      "close-dialog connectionDialog"},
