@@ -177,7 +177,7 @@ bool VelRmaEditorTabs::Place(const VelDialog* window, QWidget* qtWindow) {
     if (auto* scroll = qtWindow->findChild<QScrollArea*>())
         if (QWidget* content = scroll->widget())
             if (QLayout* grid = content->layout())
-                grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+                grid->setAlignment(Qt::AlignTop);
     Paths[qtWindow] = path;
     const int index = Tabs->addTab(qtWindow, QString());
     UpdateTab(qtWindow);
