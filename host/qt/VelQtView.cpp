@@ -1197,7 +1197,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         explicit Quiet(const Item& container) {
             QWidget* widget = container.Shown ? container.Shown->GetOuter() : nullptr;
             QWidget* focused = QApplication::focusWidget();
-            if (widget && widget->isVisible() && !(focused && widget->isAncestorOf(focused))) {
+            // Never a window (a dialog's rows are its own): hiding it would unmap it.
+            if (widget && widget->isVisible() && !widget->isWindow() &&
+                !(focused && widget->isAncestorOf(focused))) {
                 Hidden = widget;
                 widget->setUpdatesEnabled(false);
                 widget->hide();
@@ -1362,7 +1364,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const int high = top + (KeptViewports + 1) * viewport->height();
         std::vector<int> far;
         for (int row : rows.MadeRows) {
-            const QRect cell = grid->cellRect(row, 0);
+            if (IsConcealed(rows, row))
+                continue;
+            const QRect cell = grid->cellRect(GridRow(rows, row), 0);
             if (cell.isValid() && (cell.bottom() < low || cell.top() > high))
                 far.push_back(row);
         }
@@ -1407,7 +1411,16 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 items.push_back(item);
             }
         QGridLayout* grid = container.Shown->GetGrid();
-        const int height = grid->cellRect(row, 0).height();
+        const int height = grid->cellRect(GridRow(rows, row), 0).height();
+        // What feeds the row is said again when it is made again.
+        auto feeding = rows.Feeding.find(row);
+        if (feeding != rows.Feeding.end()) {
+            if (feeding->second) {
+                grid->removeWidget(feeding->second);
+                feeding->second->hide();
+            }
+            rows.Feeding.erase(feeding);
+        }
         std::vector<QPointer<QObject>> roots;
         for (Item* item : items) {
             if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr) {
@@ -1425,7 +1438,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 root->deleteLater();
         rows.Made[at] = 0;
         rows.MadeRows.erase(row);
-        grid->setRowMinimumHeight(row, std::max(height, rows.Estimate));
+        grid->setRowMinimumHeight(GridRow(rows, row), std::max(height, rows.Estimate));
     }
 
     // Forgets the record of `item` and of the widgets under it, which wait again to be made;

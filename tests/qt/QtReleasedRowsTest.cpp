@@ -65,6 +65,9 @@ TEST_F(QtViewTest, RowsScrolledFarAwayAreReleasedAndMadeAgainAsTheToolkitHoldsTh
 
     // Paging down through a third of the panel: the rows left far behind go, and the view holds
     // about as many Qt widgets as when it opened, not one for every row passed.
+    // (The window may give its first field the focus, which keeps that row: the focus goes.)
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
     Press(window, Qt::Key_PageDown, 60);
     EXPECT_EQ(nullptr, RowLabel(window, 1));
     EXPECT_LT(session.View->MadeCount(), 8 * opened);
