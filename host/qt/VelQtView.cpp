@@ -1411,7 +1411,13 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 items.push_back(item);
             }
         QGridLayout* grid = container.Shown->GetGrid();
-        const int height = grid->cellRect(GridRow(rows, row), 0).height();
+        // The height its widgets ask for (the cell may have been given more, which kept would
+        // make the panel taller at each release).
+        int height = 0;
+        for (const Item* item : items)
+            if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr)
+                if (!outer->isHidden())
+                    height = std::max(height, outer->sizeHint().height());
         // What feeds the row is said again when it is made again.
         auto feeding = rows.Feeding.find(row);
         if (feeding != rows.Feeding.end()) {

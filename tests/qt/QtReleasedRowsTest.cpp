@@ -26,11 +26,13 @@ QWidget* LastWindow(ViewedSession& session) {
     return windows.empty() ? nullptr : windows.back();
 }
 
-// Hands every pending event on, deletions of released rows too.
+// Hands every pending event on, deletions of released rows and layouts too (as the event loop
+// does before it draws).
 void Settle() {
     for (int round = 0; round < 3; ++round) {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 }
 
@@ -181,7 +183,7 @@ TEST_F(QtViewTest, AnAccessibilityClientFindsEveryRowByNameAndNoneIsReleasedAfte
 }
 
 // In a panel shown in sections (a header above each group's rows), rows paged far away are
-// released too, and paging back to the top shows the first rows again, below their header.
+// released too, and paging back to the top shows the first rows again where they were.
 TEST_F(QtViewTest, RowsOfAPanelInSectionsAreReleasedAndComeBackInPlace) {
     QTemporaryDir folder;
     const int count = 1200;
@@ -214,7 +216,7 @@ TEST_F(QtViewTest, RowsOfAPanelInSectionsAreReleasedAndComeBackInPlace) {
     EXPECT_LT(viewed.View->MadeCount(), 8 * opened);
     Press(window, Qt::Key_Home, 1);
     EXPECT_TRUE(viewed.Shown(window, "Row 2"));
-    EXPECT_GE(viewed.Top(window, "Row 2"), top);
+    EXPECT_EQ(top, viewed.Top(window, "Row 2"));
 }
 
 } // namespace
