@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target velrma VelRmaManagerView >/dev/null
+cmake --build --preset default --target velrma VelRmaManagerView qt_tests >/dev/null
 velrma=build/default/bin/velrma
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +31,12 @@ fi
 cp "$work/shots/1-Surface.png" docs/images/shader-panel.png
 cp "$work/shots/2-Grain.png" docs/images/nested-editor.png
 cp "$work/shots/4-Connect-roughness.png" docs/images/connection-dialog.png
-echo "screenshots: wrote docs/images/shader-panel.png, nested-editor.png, connection-dialog.png"
+# The main window with nested editors as tabs and their breadcrumb, the undo history, and the
+# connection dialog's candidates described: drawn by the Qt tests that check them.
+VEL_PICTURES_OUT=docs/images QT_QPA_PLATFORM=offscreen build/default/bin/qt_tests \
+    --gtest_filter='EditorTabsTest.PicturesOfTabbedEditorsAndTheHistory:CandidatesTest.*' >/dev/null
+echo "screenshots: wrote docs/images/shader-panel.png, nested-editor.png, connection-dialog.png,"
+echo "  editor-tabs.png, undo-history.png, connection-candidates.png"
 
 # A standard_surface panel in its sections, and the same panel filtered by "coat". It needs the
 # MaterialX libraries (the folder "libraries" of the MaterialX repository), named by

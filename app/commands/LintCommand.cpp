@@ -66,8 +66,9 @@ struct Finding {
 };
 
 const char* const MessageSuffixes[] = {"Label", "Description", "Group"};
-const char* const ResourceSuffixes[] = {"Default", "Min",    "Max",  "Step",   "SoftMin",
-                                        "SoftMax", "Widget", "Unit", "Preview"};
+const char* const ResourceSuffixes[] = {"Default",        "Min",    "Max",  "Step",    "SoftMin",
+                                        "SoftMax",        "Widget", "Unit", "Preview", "Advanced",
+                                        "DefaultGeomProp"};
 const char* const Units[] = {"mm", "cm", "m", "km", "deg"};
 
 std::string Lower(std::string text) {
@@ -276,6 +277,13 @@ void Linter::CheckEntry(const std::string& catalog, const Layer& layer, const st
                 what += "; did you mean \"" + *closest + "\"?";
             Warn(Where(entry), what);
         }
+    } else if (suffix == "Advanced") {
+        const std::string flag = Lower(entry.Text);
+        if (flag != "true" && flag != "false" && flag != "1" && flag != "0")
+            Warn(Where(entry), "'" + key + "' = \"" + entry.Text +
+                                   "\": read as false; write \"true\" or \"false\"");
+    } else if (suffix == "DefaultGeomProp") {
+        // The name of a geometric property, shown in the row's description as it is.
     } else {
         CheckNumber(key, type, suffix, entry);
     }

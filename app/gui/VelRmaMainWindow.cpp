@@ -1,4 +1,7 @@
 #include "app/gui/VelRmaMainWindow.h"
+#include "app/gui/VelRmaCandidates.h"
+#include "app/gui/VelRmaEditorTabs.h"
+#include "app/gui/VelRmaHistoryWindow.h"
 #include "app/gui/VelRmaPanelRows.h"
 #include "app/gui/VelRmaPendingTyping.h"
 #include "app/gui/VelRmaPreviews.h"
@@ -30,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -178,7 +182,22 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     Browser->setHeaderLabels({tr("Scene"), tr("Kind")});
     Browser->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     Browser->header()->setStretchLastSection(false);
-    setCentralWidget(Browser);
+    Candidates = new VelRmaCandidates(this, *View);
+    // The browser beside the editors' tabs.
+    auto* sides = new QSplitter(this);
+    sides->addWidget(Browser);
+    EditorTabs = new VelRmaEditorTabs(sides, *View, [this](VelRmaShaderObject* shader) {
+        std::string message;
+        if (OpenShader(shader, message))
+            return true;
+        ShowError(QString::fromStdString(message));
+        return false;
+    });
+    sides->addWidget(EditorTabs);
+    connect(EditorTabs, &VelRmaEditorTabs::CurrentChanged, this, &VelRmaMainWindow::UpdateTitle);
+    sides->setStretchFactor(1, 1);
+    sides->setSizes({220, 620});
+    setCentralWidget(sides);
     connect(Browser, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         auto* shader =
             reinterpret_cast<VelRmaShaderObject*>(item->data(0, ShaderRole).value<quintptr>());
@@ -217,8 +236,21 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     }
     qApp->installEventFilter(
         new FieldUndoKeys(this, *UndoAction, *RedoAction, [this](const QWidget* widget) {
-            return View && View->ToolkitWidgetOf(widget->window()) != nullptr;
+            // In an editor's window, also one shown as a tab of this window.
+            for (const QWidget* at = widget; View && at; at = at->parentWidget())
+                if (const VelDialog* toolkit = View->ToolkitWidgetOf(at))
+                    if (!toolkit->GetParent())
+                        return true;
+            return false;
         }));
+    edit->addSeparator();
+    HistoryWindow =
+        new VelRmaHistoryWindow(this, [this](bool undo) { return undo ? Undo() : Redo(); });
+    edit->addAction(tr("Undo &History"), this, [this] {
+        HistoryWindow->show();
+        HistoryWindow->raise();
+        HistoryWindow->activateWindow();
+    });
     connect(edit, &QMenu::aboutToShow, this, &VelRmaMainWindow::UpdateEditMenu);
     UpdateEditMenu();
     // A row's menu, from its label or any of its widgets: copy, paste, reset to default.
@@ -250,7 +282,7 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
             }
         }
     });
-    resize(640, 480);
+    resize(960, 600);
     UpdateTitle();
     statusBar()->showMessage(tr("Open a scene with File > Open"));
 }
@@ -261,6 +293,9 @@ VelRmaMainWindow::~VelRmaMainWindow() {
     // The previews let go of the scene first; the editors go with the session, and the view
     // sees them go.
     Previews->SetSession(nullptr, QString());
+    HistoryWindow->SetSession(nullptr);
+    EditorTabs->SetSession(nullptr);
+    Candidates->SetSession(nullptr);
     Session.reset();
     VelDialogEvents::FlushDelayedDestructions();
     View.reset();
@@ -282,6 +317,9 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     }
     // The former editors close with their session; the new manager is installed already.
     Previews->SetSession(nullptr, QString());
+    HistoryWindow->SetSession(nullptr);
+    EditorTabs->SetSession(nullptr);
+    Candidates->SetSession(nullptr);
     Typing->SetSession(nullptr);
     Session = std::move(session);
     Typing->SetSession(Session.get());
@@ -289,6 +327,10 @@ bool VelRmaMainWindow::LoadScene(const QString& path, std::string& message) {
     ScenePath = path;
     View->SetImageFolder(QFileInfo(path).absolutePath());
     Previews->SetSession(Session.get(), QFileInfo(path).absolutePath());
+    HistoryWindow->SetSession(Session.get());
+    EditorTabs->SetSession(Session.get());
+    Candidates->SetSession(Session.get());
+    Candidates->SetImageFolder(QFileInfo(path).absolutePath());
     setWindowModified(false);
     // A new scene: nothing of the former browser is kept.
     Browser->clear();
@@ -603,24 +645,28 @@ void VelRmaMainWindow::FillWindowMenu() {
         // The keys of File and Edit reach every editor window, also while the main window is
         // hidden.
         window->addActions({SaveAction, SaveAsAction, QuitAction, UndoAction, RedoAction});
-        if (!window->isVisible())
+        // A tab not shown is still open: hidden is what the toolkit hid.
+        if (window->isHidden() && !EditorTabs->IsTab(window))
             continue;
         ++number;
-        QAction* action = WindowMenu->addAction(
-            QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()), window, [window] {
-                window->raise();
-                window->activateWindow();
-            });
+        QAction* action =
+            WindowMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(window->windowTitle()),
+                                  window, [this, window] { EditorTabs->Bring(window); });
         if (number <= 9)
             action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + number)));
     }
     if (number == 0)
         WindowMenu->addAction(tr("(no editor open)"))->setEnabled(false);
+    WindowMenu->addSeparator();
+    WindowMenu->addAction(EditorTabs->GetFloatingAction());
 }
 
 void VelRmaMainWindow::UpdateTitle() {
     const QString scene = ScenePath.isEmpty() ? tr("no scene") : QFileInfo(ScenePath).fileName();
-    setWindowTitle(QStringLiteral("%1[*] - velrma").arg(scene));
+    // The editor in front, by shader and material.
+    const QString editor = EditorTabs ? EditorTabs->GetCurrentText() : QString();
+    setWindowTitle(editor.isEmpty() ? QStringLiteral("%1[*] - velrma").arg(scene)
+                                    : QStringLiteral("%1[*] - %2 - velrma").arg(scene, editor));
 }
 
 void VelRmaMainWindow::ShowUnsaved() {
@@ -643,6 +689,15 @@ void VelRmaMainWindow::UpdateEditMenu() {
     const VelRmaChangeHistory* history = Session ? &Session->GetScene().GetHistory() : nullptr;
     UndoAction->setEnabled(history && history->GetUndoCount() > 0);
     RedoAction->setEnabled(history && history->GetRedoCount() > 0);
+    // "Undo Roughness 0.3 → 0.7": the step's name, an ampersand in it shown as written.
+    auto named = [](const QString& verb, const std::string& name) {
+        return name.empty() ? verb
+                            : verb + QLatin1Char(' ') +
+                                  QString::fromStdString(name).replace(QLatin1Char('&'),
+                                                                       QStringLiteral("&&"));
+    };
+    UndoAction->setText(named(tr("&Undo"), history ? history->GetUndoName() : std::string()));
+    RedoAction->setText(named(tr("&Redo"), history ? history->GetRedoName() : std::string()));
 }
 
 bool VelRmaMainWindow::Undo() {

@@ -1,11 +1,14 @@
 // VelRmaMainWindow: the main window of the interactive host (`velrma gui`): a browser of the
 // scene's documents, materials and shaders, the File menu (Open, Open Recent, Save, Save As,
-// Quit), the Edit menu (Undo, Redo) and the Window menu (the open editors). A right click on a
-// row of an editor, its label or any of its widgets, offers Copy value, Paste value and "Reset
-// to default (DEFAULT)": the default the module's parameter dialog gives, as one undoable step
-// (VelRmaRowActions); panels show their rows in sections by group, with a filter
+// Quit), the Edit menu (Undo, Redo, both named after the step they take: "Undo Roughness 0.3 →
+// 0.7"; Undo History, VelRmaHistoryWindow) and the Window menu (the open editors). A right click
+// on a row of an editor, its label or any of its widgets, offers Copy value, Paste value and
+// "Reset to default (DEFAULT)": the default the module's parameter dialog gives, as one undoable
+// step (VelRmaRowActions); panels show their rows in sections by group, with a filter
 // (VelRmaPanelRows). Editors are opened the way a host opens them (the shader manager's
-// EditShader) and shown by a VelQtView, one Qt window per toolkit window.
+// EditShader) and shown by a VelQtView: as tabs of the main window with a breadcrumb, or windows
+// of their own as the person chooses (Window > Editors in Separate Windows, VelRmaEditorTabs); a
+// shader has one editor, brought forward when opened again.
 //
 // Unsaved changes. The `*` in the title comes from the change history: the model has left the
 // clean point that loading and saving set, which undo and redo move across. Opening, looking
@@ -55,7 +58,10 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class VelDialog;
 class VelQtView;
+class VelRmaCandidates;
+class VelRmaEditorTabs;
 class VelRmaEditorWindow;
+class VelRmaHistoryWindow;
 class VelRmaPendingTyping;
 class VelRmaPreviews;
 class VelRmaSession;
@@ -137,6 +143,13 @@ public:
     /// The actions of the Edit menu.
     QAction* GetUndoAction() const { return UndoAction; }
     QAction* GetRedoAction() const { return RedoAction; }
+    /// The editors' tabs and breadcrumb (VelRmaEditorTabs).
+    VelRmaEditorTabs* GetEditorTabs() const { return EditorTabs; }
+    /// The connection dialogs' candidates, described (VelRmaCandidates).
+    VelRmaCandidates* GetCandidates() const { return Candidates; }
+    /// The Undo History window (Edit > Undo History shows it).
+    VelRmaHistoryWindow* GetHistoryWindow() const { return HistoryWindow; }
+
     /// The application-wide actions of the File menu.
     QAction* GetSaveAction() const { return SaveAction; }
     QAction* GetSaveAsAction() const { return SaveAsAction; }
@@ -176,6 +189,9 @@ private:
     QMenu* WindowMenu = nullptr;
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
+    VelRmaHistoryWindow* HistoryWindow = nullptr;
+    VelRmaEditorTabs* EditorTabs = nullptr;
+    VelRmaCandidates* Candidates = nullptr;
     QAction* SaveAction = nullptr;
     QAction* SaveAsAction = nullptr;
     QAction* QuitAction = nullptr;

@@ -1,5 +1,6 @@
 #include "app/materialx/VelMtlxDocument.h"
 
+#include "app/materialx/VelMtlxUpgrade.h"
 #include "app/script/VelRmaText.h"
 
 #include "app/scene/VelRmaSceneFile.h"
@@ -10,6 +11,7 @@
 #include "host/model/VelRmaShaderObject.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -64,34 +66,9 @@ void SetAttribute(pugi::xml_node node, const char* name, const std::string& valu
     attribute.set_value(VelMtlxEscaped(value).c_str());
 }
 
-// The white space before `node` on its line ("  "), or "" when it starts no line of its own.
-std::string Indentation(const pugi::xml_node& node) {
-    const pugi::xml_node before = node.previous_sibling();
-    if (before.type() != pugi::node_pcdata)
-        return std::string();
-    const std::string text = before.value();
-    const std::size_t newline = text.rfind('\n');
-    return newline == std::string::npos ? std::string() : text.substr(newline + 1);
-}
-
-// Adds an element named `name` as the last element child of `parent`, on a line of its own
-// indented one step below `parent` when the parent's children are laid out that way.
+// Adds an element as the last element child of `parent`, laid out as its siblings are.
 pugi::xml_node AppendElement(pugi::xml_node parent, const char* name, const std::string& step) {
-    const std::string inner = Indentation(parent) + step;
-    pugi::xml_node last = parent.last_child();
-    if (last.type() == pugi::node_pcdata) {
-        // The white space that closes the parent stays last; the new element goes before it.
-        pugi::xml_node element = parent.insert_child_before(name, last);
-        parent.insert_child_before(pugi::node_pcdata, element).set_value(("\n" + inner).c_str());
-        return element;
-    }
-    if (!last && parent.parent()) {
-        pugi::xml_node element = parent.append_child(name);
-        parent.insert_child_before(pugi::node_pcdata, element).set_value(("\n" + inner).c_str());
-        parent.append_child(pugi::node_pcdata).set_value(("\n" + Indentation(parent)).c_str());
-        return element;
-    }
-    return parent.append_child(name);
+    return VelMtlxAppendElement(parent, name, step);
 }
 
 // Removes `element` (with the white space that starts its line) when it holds nothing but its
@@ -198,6 +175,8 @@ std::unique_ptr<VelMtlxDocument> VelMtlxDocument::FromText(VelMtlxText text,
     std::error_code error;
     seen.insert(std::filesystem::weakly_canonical(path, error).string());
     if (!VelMtlxParse(document->Text, document->Xml, message) ||
+        !VelMtlxUpgrade(document->Xml.document_element(), document->Text, library,
+                        document->UpgradedFrom, message) ||
         !document->Own.AddDefinitions(document->Xml.document_element(), document->Text, message,
                                       &library) ||
         !document->ReadIncludes(document->Xml.document_element(), document->Text, seen, message) ||
@@ -248,8 +227,11 @@ bool VelMtlxDocument::ReadIncludes(const pugi::xml_node& root, const VelMtlxText
             continue;
         auto included = std::make_unique<Included>();
         std::string why;
+        std::string upgraded; // an included document is not written: nothing to tell
         if (href.empty() || !VelMtlxReadFile(path.string(), included->Text, why) ||
-            !VelMtlxParse(included->Text, included->Xml, why)) {
+            !VelMtlxParse(included->Text, included->Xml, why) ||
+            !VelMtlxUpgrade(included->Xml.document_element(), included->Text, *Library, upgraded,
+                            why)) {
             message = Where(element) + ": the included document " + Quoted(href) +
                       " cannot be loaded: " + (href.empty() ? std::string("no href") : why);
             return false;
@@ -279,7 +261,57 @@ bool VelMtlxDocument::IsIncluded(const pugi::xml_node& node) const {
 }
 
 std::shared_ptr<const VelCatalogSource> VelMtlxDocument::Catalogs() const {
-    return Own.Definitions().empty() ? nullptr : Own.Catalogs();
+    if (Given)
+        return Given;
+    // What the document says of every node of a definition alike: a unit its definition leaves
+    // open, the colour space of a colour or a file. Catalogs are the definitions', so what its
+    // nodes say differently is not shown.
+    struct Said {
+        std::string Unit, Space;
+        bool First = true, SameUnit = true, SameSpace = true;
+    };
+    std::map<std::pair<const VelMtlxDefinition*, const VelMtlxInput*>, Said> said;
+    for (const auto& node : Nodes) {
+        for (const VelMtlxInput& def : node->Def->Inputs) {
+            const Input* input = nullptr;
+            for (const Input& own : node->Inputs)
+                if (own.Def == &def)
+                    input = &own;
+            if (!input)
+                continue;
+            const pugi::xml_node at = input->Element ? input->Element : node->Element;
+            const std::string unit = input->Element ? Attribute(input->Element, "unit") : "";
+            const std::string space = VelMtlxColorSpace(at);
+            Said& entry = said[{node->Def, &def}];
+            entry.SameUnit = entry.First || (entry.SameUnit && entry.Unit == unit);
+            entry.SameSpace = entry.First || (entry.SameSpace && entry.Space == space);
+            entry.Unit = unit;
+            entry.Space = space;
+            entry.First = false;
+        }
+    }
+    auto source = Own.Definitions().empty() ? std::make_shared<VelCatalogSource>()
+                                            : std::make_shared<VelCatalogSource>(*Own.Catalogs());
+    bool any = !Own.Definitions().empty();
+    for (const auto& [key, entry] : said) {
+        const auto& [definition, input] = key;
+        const std::string& type = input->Type.Name;
+        const char* display = VelMtlxUnitOf(entry.Unit).Display;
+        if (entry.SameUnit && input->Unit.empty() && display && type == "float") {
+            source->Catalog(definition->CatalogName()).Resources[input->Name + ".Unit"] = display;
+            any = true;
+        }
+        if (entry.SameSpace && !entry.Space.empty() &&
+            (type == "color3" || type == "color4" || type == "filename")) {
+            source->Catalog(definition->CatalogName()).Messages[input->Name + ".Description"] =
+                input->Doc.empty() ? "Colour space: " + entry.Space
+                                   : input->Doc + " (colour space: " + entry.Space + ")";
+            any = true;
+        }
+    }
+    if (any)
+        Given = source;
+    return Given;
 }
 
 const VelMtlxDefinition* VelMtlxDocument::Definition(const std::string& name) const {
@@ -369,9 +401,21 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
         const std::string type = Attribute(pending.Element, "type");
         const std::string nodedef = Attribute(pending.Element, "nodedef");
         const std::string version = Attribute(pending.Element, "version");
-        node->Def = Own.FindForNode(category, type, nodedef, version, inputs);
+        // In a document of a namespace, its own names come first ("ns:x" for "x").
+        const std::string space =
+            Attribute(pending.Element.root().first_element_by_path("materialx"), "namespace");
+        auto find = [&](const std::string& category, const std::string& nodedef) {
+            const VelMtlxDefinition* found =
+                Own.FindForNode(category, type, nodedef, version, inputs);
+            return found ? found : Library->FindForNode(category, type, nodedef, version, inputs);
+        };
+        if (!space.empty() && category.find(':') == std::string::npos)
+            node->Def = find(space + ":" + category,
+                             nodedef.empty() || nodedef.find(':') != std::string::npos
+                                 ? nodedef
+                                 : space + ":" + nodedef);
         if (!node->Def)
-            node->Def = Library->FindForNode(category, type, nodedef, version, inputs);
+            node->Def = find(category, nodedef);
         if (!node->Def) {
             if (!pending.Graph.empty())
                 continue;
@@ -479,8 +523,13 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             if (!element.attribute("value").empty()) {
                 VelRmaParameterValue value;
                 std::string why;
-                if (!def->ToModel(Attribute(element, "value"), Attribute(element, "unit"), value,
-                                  why)) {
+                // A file name is the file it names: tokens and the file prefix resolved (the
+                // document keeps them).
+                const std::string text =
+                    def->Type.Name == "filename"
+                        ? VelMtlxResolvedFile(element, Attribute(element, "value"))
+                        : Attribute(element, "value");
+                if (!def->ToModel(text, Attribute(element, "unit"), value, why)) {
                     message = Where(element) + ": the value " +
                               Quoted(Attribute(element, "value")) + " of input " + Quoted(name) +
                               " of " + what + " " + why;
@@ -568,6 +617,34 @@ bool VelMtlxDocument::Build(VelRmaScene& scene, std::string& message) {
             input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
         }
     return true;
+}
+
+std::string VelMtlxDocument::ValueStyle() const {
+    if (Style)
+        return *Style;
+    Style = std::make_unique<std::string>();
+    // Depth first, without recursion: the first value of two numbers or more.
+    std::vector<pugi::xml_node> pending{Xml.document_element()};
+    while (!pending.empty()) {
+        const pugi::xml_node node = pending.back();
+        pending.pop_back();
+        if (std::string(node.name()) == "input") {
+            std::vector<std::string> numbers;
+            const std::string value = Attribute(node, "value");
+            float unused = 0;
+            if (VelMtlxSplitNumbers(value, numbers) && numbers.size() > 1 &&
+                VelMtlxParseNumber(numbers.front(), unused)) {
+                *Style = value;
+                break;
+            }
+        }
+        std::vector<pugi::xml_node> children;
+        for (pugi::xml_node child : node.children())
+            if (child.type() == pugi::node_element)
+                children.push_back(child);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return *Style;
 }
 
 std::string VelMtlxDocument::UniqueName(const std::string& category,
@@ -732,9 +809,22 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
                 SetAttribute(element, "output", change.Output);
             }
         } else if (!input.Def->Type.Closure) {
+            // Numbers are separated as the document separates them: as this value was, else
+            // as its first value of several numbers, else as the definition's default.
+            std::string style = Attribute(element, "value");
+            if (style.empty())
+                style = ValueStyle();
+            if (style.empty())
+                style = input.Def->Value;
+            std::string written =
+                input.Def->FromModel(input.Parameter->GetStoredValue(), Attribute(element, "unit"));
+            // A file name under the file prefix in force is written relative to it.
+            const std::string prefix =
+                input.Def->Type.Name == "filename" ? VelMtlxFilePrefix(element) : std::string();
+            if (!prefix.empty() && written.compare(0, prefix.size(), prefix) == 0)
+                written.erase(0, prefix.size());
             SetAttribute(element, "value",
-                         input.Def->FromModel(input.Parameter->GetStoredValue(),
-                                              Attribute(element, "unit")));
+                         input.Def->Type.Components > 1 ? VelMtlxStyled(written, style) : written);
         } else if (RemoveIfBare(element)) {
             // A closure input holds no value: unconnected, it says nothing, and an input that
             // binds neither a value nor a connection is no valid MaterialX.
@@ -744,9 +834,18 @@ bool VelMtlxDocument::Write(std::string& text, std::string& message) {
         input.LoadedConnection = input.Parameter->GetConnectedShaderObject();
     }
 
-    std::ostringstream stream;
-    Xml.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);
-    text = stream.str();
+    text = VelMtlxWriteText(Xml);
+    // A tree written as the file read would be: the file's own bytes, with what pugixml's
+    // writing would not keep (single quotes, "<x></x>", a space before "/>", white space after
+    // the root element or the declaration).
+    if (!WrittenAsRead) {
+        pugi::xml_document read;
+        std::string ignored;
+        WrittenAsRead = std::make_unique<std::string>(
+            VelMtlxParse(Text, read, ignored) ? VelMtlxWriteText(read) : std::string());
+    }
+    if (text == *WrittenAsRead)
+        text = Text.Text;
     return true;
 }
 
@@ -768,6 +867,12 @@ bool VelMtlxDocument::Save(const std::string& path, std::string& message) {
     }
     const VelRmaSceneSaveResult saved = VelRmaSceneFile::WriteAtomically(path, text);
     message = saved ? saved.Notice : saved.Message;
+    // The first save of an upgraded document says so, once.
+    if (saved && !UpgradedFrom.empty()) {
+        message += (message.empty() ? "" : "; ") + path + ": upgraded from MaterialX " +
+                   UpgradedFrom + " to " + VelMtlxVersion;
+        UpgradedFrom.clear();
+    }
     return static_cast<bool>(saved);
 }
 

@@ -37,7 +37,10 @@ public:
                                                  std::string& message);
     ~VelMtlxDocument();
 
-    /// The catalogs of the document's own nodedefs (null when it has none).
+    /// The catalogs of the document's own nodedefs, and what the document gives every node of a
+    /// definition alike: the unit of a float whose definition names none (".Unit"), the colour
+    /// space of a colour or file input (in its ".Description"); null when it has none. Meant to
+    /// be searched before the libraries' catalogs, which it completes key by key.
     std::shared_ptr<const VelCatalogSource> Catalogs() const;
 
     /// The document's text with the model's changes (see above); false with `message` when a
@@ -46,7 +49,9 @@ public:
     bool Write(std::string& text, std::string& message);
     /// Writes the text to `path` atomically; false with `message` ("PATH: cannot be saved: why"),
     /// the file left as it was, when it cannot, and when the text would not load back from
-    /// `path` (with the same library, and the documents it includes as found from there).
+    /// `path` (with the same library, and the documents it includes as found from there). The
+    /// first save of a document upgraded from an older version says so in `message` ("PATH:
+    /// upgraded from MaterialX 1.37 to 1.39"), after any notice of the write.
     bool Save(const std::string& path, std::string& message);
 
 private:
@@ -65,6 +70,10 @@ private:
     // by interfacename show the interface's value and are read-only.
     bool BuildInterfaces(std::string& message);
     const VelMtlxDefinition* Definition(const std::string& name) const;
+    // The first value text of the document that holds several numbers ("" when none): how the
+    // document separates numbers. Found on first use.
+    std::string ValueStyle() const;
+    mutable std::unique_ptr<std::string> Style;
     // "<category>N" with the first N free among the top-level names and `taken`, which it joins.
     std::string UniqueName(const std::string& category, std::set<std::string>& taken) const;
     // Reads the documents `root` includes (xi:include), and theirs, skipping those in `seen`
@@ -85,6 +94,13 @@ private:
     VelMtlxLibrary Own;
     VelMtlxText Text;
     pugi::xml_document Xml;
+    // The text read, parsed and written again (made by the first Write): a tree written the same
+    // way is unchanged, and its file's own bytes are written.
+    std::unique_ptr<std::string> WrittenAsRead;
+    // Catalogs(), made on first call.
+    mutable std::shared_ptr<const VelCatalogSource> Given;
+    // The version the document was upgraded from ("1.37"), until a save has said so.
+    std::string UpgradedFrom;
     VelRmaScene* Scene = nullptr;
     VelRmaDocument* Document = nullptr;
     std::vector<std::unique_ptr<Node>> Nodes;

@@ -25,8 +25,8 @@ std::string Quoted(const std::string& text) {
 
 // The lowest and highest of the numbers of a range text ("0,0,0" gives 0 and 0).
 bool RangeEnds(const std::string& text, float& low, float& high) {
-    const std::vector<std::string> entries = VelMtlxSplitList(text);
-    if (entries.empty())
+    std::vector<std::string> entries; // separated as values are: "0, 0, 0" or "0 0 0"
+    if (!VelMtlxSplitNumbers(text, entries) || entries.empty())
         return false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         float number = 0;
@@ -63,6 +63,39 @@ VelMtlxInput ReadInput(const pugi::xml_node& node, const VelMtlxText& text) {
     input.DefaultGeomProp = Attribute(node, "defaultgeomprop");
     input.Place = text.Place(node);
     return input;
+}
+
+// What an element holds, as one text: its name, attributes (in order) and child elements, texts
+// and CDATA, with comments and the white space between elements left out. Two definitions of the
+// same text are the same definition, however they are laid out.
+std::string Content(const pugi::xml_node& element) {
+    std::string content;
+    std::vector<std::pair<pugi::xml_node, bool>> pending{{element, false}};
+    while (!pending.empty()) {
+        auto [node, closing] = pending.back();
+        pending.pop_back();
+        if (closing) {
+            content += "</>";
+            continue;
+        }
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            const std::string text = node.value();
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                content += "[" + std::to_string(text.size()) + ":" + text + "]";
+            continue;
+        }
+        if (node.type() != pugi::node_element)
+            continue;
+        content += std::string("<") + node.name();
+        for (const pugi::xml_attribute& attribute : node.attributes())
+            content += std::string(" ") + attribute.name() + "=\"" + VelMtlxValue(attribute) + "\"";
+        content += ">";
+        pending.push_back({node, true});
+        std::vector<pugi::xml_node> children(node.begin(), node.end());
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back({*child, false});
+    }
+    return content;
 }
 
 // The description of an input, saying what stands for its value when a geometric property
@@ -227,6 +260,14 @@ std::string VelMtlxInput::FromModel(const VelRmaParameterValue& value,
     return VelMtlxWriteValue(Type, value);
 }
 
+std::string VelMtlxDefinition::CatalogName() const {
+    std::string name = Name;
+    for (char& character : name)
+        if (character == ':')
+            character = '.';
+    return name;
+}
+
 const VelMtlxInput* VelMtlxDefinition::FindInput(const std::string& name) const {
     for (const VelMtlxInput& input : Inputs)
         if (input.Name == name)
@@ -351,6 +392,17 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
         auto definition = std::make_unique<VelMtlxDefinition>();
         definition->Name = Attribute(node, "name");
         definition->Node = Attribute(node, "node");
+        // A namespace (the nodedef's own, else its document's) qualifies its name and node:
+        // "ns:ND_x" of category "ns:x".
+        const std::string space = node.attribute("namespace").empty()
+                                      ? Attribute(root, "namespace")
+                                      : Attribute(node, "namespace");
+        if (!space.empty() && !definition->Name.empty() && !definition->Node.empty()) {
+            definition->Name = space + ":" + definition->Name;
+            definition->Node = space + ":" + definition->Node;
+            // A base in the same namespace may be named without it.
+            definition->Space = space;
+        }
         definition->Version = Attribute(node, "version");
         definition->IsDefaultVersion = Attribute(node, "isdefaultversion") == "true";
         definition->Inherit = Attribute(node, "inherit");
@@ -365,9 +417,14 @@ bool VelMtlxLibrary::AddDefinitions(const pugi::xml_node& root, const VelMtlxTex
         const VelMtlxDefinition* first = known != ByName.end()           ? known->second
                                          : names.count(definition->Name) ? names[definition->Name]
                                                                          : nullptr;
+        definition->Content = Content(node);
         if (first) {
+            // The same definition found again (libraries as shipped hold some in two files) is
+            // read once; a different one under the same name is an error naming both places.
+            if (first->Content == definition->Content)
+                continue;
             message = definition->Place + ": nodedef " + Quoted(definition->Name) +
-                      " is defined twice (first at " + first->Place + ")";
+                      " is defined twice (first at " + first->Place + "), differently";
             return false;
         }
         for (const pugi::xml_node& child : node.children()) {
@@ -467,6 +524,12 @@ bool VelMtlxLibrary::Resolve(std::vector<std::unique_ptr<VelMtlxDefinition>>& fr
         }
         chain.push_back(definition.Name);
         const VelMtlxDefinition* base = nullptr;
+        if (!definition.Space.empty() && definition.Inherit.find(':') == std::string::npos) {
+            const std::string qualified = definition.Space + ":" + definition.Inherit;
+            if (pending.count(qualified) || ByName.count(qualified) ||
+                (bases && bases->Find(qualified)))
+                definition.Inherit = qualified;
+        }
         auto inFresh = pending.find(definition.Inherit);
         if (inFresh != pending.end()) {
             if (!resolve(*inFresh->second, chain))
@@ -592,7 +655,7 @@ std::vector<VelRmaShaderType> VelMtlxLibrary::ShaderTypes() const {
         else
             type.Label = definition->Name;
         type.OutputType = definition->OutputFeeding();
-        type.CatalogName = definition->Name;
+        type.CatalogName = definition->CatalogName();
         for (const VelMtlxInput& input : definition->Inputs) {
             if (input.ModelType().empty())
                 continue;
@@ -667,7 +730,7 @@ std::shared_ptr<const VelCatalogSource> VelMtlxLibrary::Catalogs() const {
         return Source;
     auto source = std::make_shared<VelCatalogSource>();
     for (const auto& definition : Defs) {
-        VelCatalogSource::Layer& layer = source->Catalog(definition->Name);
+        VelCatalogSource::Layer& layer = source->Catalog(definition->CatalogName());
         for (const VelMtlxInput& input : definition->Inputs) {
             if (input.ModelType().empty())
                 continue;

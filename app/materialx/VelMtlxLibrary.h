@@ -90,16 +90,24 @@ struct VelMtlxDefinition {
     /// Its outputs: name and type.
     std::vector<std::pair<std::string, std::string>> Outputs;
     std::string Inherit;
+    /// Its namespace, which Name and Node begin with ("ns:"); empty in the global one.
+    std::string Space;
     std::vector<VelMtlxInput> Inputs;
     std::string Doc;
     std::string Place;
     /// The file it was read from.
     std::string File;
+    /// The nodedef element's content (attributes and children, layout aside): a definition found
+    /// again with the same content is read once.
+    std::string Content;
     /// Made from a nodegraph's interface inputs (AddGraphInterfaces), not from a nodedef: its
     /// shaders stand for the graph, which yields "nodegraph" (feeding nothing the model holds).
     bool Graph = false;
 
     const VelMtlxInput* FindInput(const std::string& name) const;
+    /// The name of its catalog: its name, with a namespace's ':' as '.' ("ns.ND_x"), as catalog
+    /// names hold no ':'.
+    std::string CatalogName() const;
     /// The feeding type of its output named `output` (empty: the only one).
     std::string OutputFeeding(const std::string& output = std::string()) const;
 };
@@ -109,7 +117,8 @@ public:
     /// Reads every .mtlx file below each folder (sub-folders too, files in path order); a folder
     /// read before (the same folder, however it is written) is not read again. False, with
     /// `message` ("FILE:LINE:COLUMN: what is wrong"), for a folder that does not exist, a file
-    /// that cannot be read or is malformed, a nodedef without name or node, a name defined twice,
+    /// that cannot be read or is malformed, a nodedef without name or node, a name defined twice
+    /// with different content (the same definition found again is read once),
     /// an inherit naming no definition or forming a loop, or a value that does not fit its type;
     /// the library then holds nothing new. Elements other than nodedefs are ignored.
     bool LoadFolders(const std::vector<std::string>& folders, std::string& message);

@@ -88,6 +88,65 @@ std::vector<std::string> VelMtlxSplitList(const std::string& text) {
     return entries;
 }
 
+bool VelMtlxSplitNumbers(const std::string& text, std::vector<std::string>& numbers,
+                         std::vector<std::string>* separators,
+                         std::pair<std::string, std::string>* around) {
+    numbers.clear();
+    if (separators)
+        separators->clear();
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t at = 0;
+    std::string between;
+    bool comma = false;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (space(c) || c == ',') {
+            if (c == ',') {
+                // A comma with no number before it, or a second one in the same gap.
+                if (comma || numbers.empty())
+                    return false;
+                comma = true;
+            }
+            between += c;
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !space(text[end]) && text[end] != ',')
+            ++end;
+        if (numbers.empty()) {
+            if (around)
+                around->first = between;
+        } else if (separators) {
+            separators->push_back(between);
+        }
+        numbers.push_back(text.substr(at, end - at));
+        between.clear();
+        comma = false;
+        at = end;
+    }
+    if (comma)
+        return false; // a comma after the last number
+    if (around)
+        around->second = between;
+    return true;
+}
+
+std::string VelMtlxStyled(const std::string& written, const std::string& style) {
+    std::vector<std::string> numbers, separators, styleNumbers, styleSeparators;
+    std::pair<std::string, std::string> around;
+    if (!VelMtlxSplitNumbers(written, numbers) || numbers.size() < 2 ||
+        !VelMtlxSplitNumbers(style, styleNumbers, &styleSeparators, &around) ||
+        styleNumbers.size() < 2)
+        return written;
+    const bool same = styleNumbers.size() == numbers.size();
+    std::string text = same ? around.first : std::string();
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        text += (i ? (same ? styleSeparators[i - 1] : styleSeparators.front()) : std::string()) +
+                numbers[i];
+    return same ? text + around.second : text;
+}
+
 bool VelMtlxParseNumber(const std::string& text, float& value) {
     const std::string trimmed = Trim(text);
     if (trimmed.empty())
@@ -137,14 +196,15 @@ bool VelMtlxReadValue(const VelMtlxType& type, const std::string& text, VelRmaPa
         return true;
     }
     if (type.Components > 0) {
-        const std::vector<std::string> entries = VelMtlxSplitList(text);
+        std::vector<std::string> entries;
         float numbers[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        bool ok = static_cast<int>(entries.size()) == type.Components;
+        bool ok = VelMtlxSplitNumbers(text, entries) &&
+                  static_cast<int>(entries.size()) == type.Components;
         for (std::size_t i = 0; ok && i < entries.size(); ++i)
             ok = VelMtlxParseNumber(entries[i], numbers[i]);
         if (!ok) {
             why = std::string("must be ") + CountWord(type.Components) +
-                  (type.Components > 1 ? " separated by commas" : "") +
+                  (type.Components > 1 ? " separated by commas or spaces" : "") +
                   ", finite and within the range of a 32-bit float (" + name + ")";
             return false;
         }

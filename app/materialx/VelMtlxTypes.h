@@ -6,6 +6,7 @@
 //   integer              VelRmaInteger                  "3"
 //   boolean              VelRmaBoolean                  "true" / "false"
 //   color3               VelRmaColor                    "0.8, 0.8, 0.8"       (alpha 1)
+//                                                       (also "0.8 0.8 0.8", "0.8,0.8 , 0.8")
 //   color4               VelRmaColor:color4             "0.8, 0.8, 0.8, 0.5"  (alpha kept)
 //   vector2              VelRmaVector:vector2           "0.5, 0.5"            (z is 0)
 //   vector3              VelRmaVector                   "0, 0, 1"
@@ -24,6 +25,7 @@
 #include "host/model/VelRmaParameterValue.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct VelMtlxType {
@@ -42,11 +44,12 @@ struct VelMtlxType {
 /// editor, Feeding is empty unless `asOutput`, where it is "VelRmaVoid:<name>".
 VelMtlxType VelMtlxTypeOf(const std::string& name, bool asOutput = false);
 
-/// Reads the value text of a MaterialX type into `value`. False, with `why` ("must be three
-/// numbers separated by commas (color3)"), when the text does not fit the type: a number that
-/// is not finite or out of the range of a 32-bit float, a wrong count of numbers, an integer out
-/// of 32 bits, a boolean other than "true" or "false". Texts of string and filename are taken
-/// as they are. Types with no editor and closures read nothing and answer true.
+/// Reads the value text of a MaterialX type into `value`. The numbers of vectors and colours are
+/// separated by a comma, white space, or both ("1, 2, 3", "1 2 3", "1,2 ,3"). False, with `why`
+/// ("must be three numbers separated by commas or spaces (color3)"), when the text does not fit the
+/// type: a number that is not finite or out of the range of a 32-bit float, a wrong count of
+/// numbers, an integer out of 32 bits, a boolean other than "true" or "false". Texts of string and
+/// filename are taken as they are. Types with no editor and closures read nothing and answer true.
 bool VelMtlxReadValue(const VelMtlxType& type, const std::string& text, VelRmaParameterValue& value,
                       std::string& why);
 /// The value text of `value` for a MaterialX type ("0.8, 0.8, 0.8").
@@ -57,6 +60,17 @@ bool VelMtlxSameValue(const VelMtlxType& type, const VelRmaParameterValue& a,
 
 /// The comma-separated entries of `text`, each without surrounding spaces; "" gives none.
 std::vector<std::string> VelMtlxSplitList(const std::string& text);
+/// The numbers of a value text, separated by a comma, white space or both; `separators` (when
+/// given) gets what stands between them, `around` what stands before the first and after the
+/// last. False when two commas, or a comma and the start or end, have no number between them.
+bool VelMtlxSplitNumbers(const std::string& text, std::vector<std::string>& numbers,
+                         std::vector<std::string>* separators = nullptr,
+                         std::pair<std::string, std::string>* around = nullptr);
+/// `written` (a value text as VelMtlxWriteValue makes it) in the style of `style`, another value
+/// text of the document: the same separators between numbers where both hold as many numbers,
+/// else `style`'s first separator between each; as it is when `style` holds fewer than two
+/// numbers or `written` is no list of numbers.
+std::string VelMtlxStyled(const std::string& written, const std::string& style);
 /// The shortest text that reads back as `value` ("0.5", "1", "1e-07").
 std::string VelMtlxNumber(float value);
 /// Reads a finite number that fits a 32-bit float (surrounding spaces allowed).

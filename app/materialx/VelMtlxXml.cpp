@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 std::string VelMtlxText::Place(std::size_t offset) const {
@@ -210,4 +211,123 @@ bool VelMtlxParse(const VelMtlxText& text, pugi::xml_document& document, std::st
         return false;
     }
     return true;
+}
+
+std::string VelMtlxIndentation(const pugi::xml_node& node) {
+    const pugi::xml_node before = node.previous_sibling();
+    if (before.type() != pugi::node_pcdata)
+        return std::string();
+    const std::string text = before.value();
+    const std::size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+std::string VelMtlxLineEnd(const pugi::xml_node& node) {
+    std::vector<pugi::xml_node> pending{node.root()};
+    while (!pending.empty()) {
+        const pugi::xml_node at = pending.back();
+        pending.pop_back();
+        if (at.type() == pugi::node_pcdata) {
+            const char* text = at.value();
+            if (const char* newline = std::strchr(text, '\n'))
+                return newline > text && newline[-1] == '\r' ? "\r\n" : "\n";
+        }
+        std::vector<pugi::xml_node> children(at.begin(), at.end());
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+    return "\n";
+}
+
+pugi::xml_node VelMtlxAppendElement(pugi::xml_node parent, const char* name,
+                                    const std::string& step) {
+    const std::string newline = VelMtlxLineEnd(parent);
+    std::string indentation = VelMtlxIndentation(parent);
+    if (!indentation.empty() && indentation.back() == '\r')
+        indentation.pop_back();
+    const std::string inner = indentation + step;
+    pugi::xml_node last = parent.last_child();
+    if (last.type() == pugi::node_pcdata) {
+        // The white space that closes the parent stays last; the new element goes before it.
+        pugi::xml_node element = parent.insert_child_before(name, last);
+        parent.insert_child_before(pugi::node_pcdata, element).set_value((newline + inner).c_str());
+        return element;
+    }
+    if (!last && parent.parent()) {
+        pugi::xml_node element = parent.append_child(name);
+        parent.insert_child_before(pugi::node_pcdata, element).set_value((newline + inner).c_str());
+        parent.append_child(pugi::node_pcdata).set_value((newline + indentation).c_str());
+        return element;
+    }
+    return parent.append_child(name);
+}
+
+std::string VelMtlxWriteText(const pugi::xml_document& document) {
+    std::ostringstream stream;
+    document.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);
+    const std::string newline = VelMtlxLineEnd(document);
+    if (newline == "\n")
+        return stream.str();
+    // Each top-level item on its own, so that only the line end the writer adds after it is
+    // changed, never one of a text it holds.
+    std::string text;
+    if (document.first_child().type() != pugi::node_declaration)
+        text = "<?xml version=\"1.0\"?>" + newline;
+    for (const pugi::xml_node& node : document.children()) {
+        std::ostringstream item;
+        node.print(item, "", VelMtlxSaveFormat, pugi::encoding_utf8);
+        std::string written = item.str();
+        if (!written.empty() && written.back() == '\n') {
+            written.pop_back();
+            written += newline;
+        }
+        text += written;
+    }
+    return text;
+}
+
+namespace {
+
+// The attribute `name` of `element` or of its nearest ancestor that has it.
+std::string Inherited(const pugi::xml_node& element, const char* name) {
+    for (pugi::xml_node at = element; at && at.type() == pugi::node_element; at = at.parent())
+        if (!at.attribute(name).empty())
+            return VelMtlxValue(at.attribute(name));
+    return std::string();
+}
+
+} // namespace
+
+std::string VelMtlxFilePrefix(const pugi::xml_node& element) {
+    return Inherited(element, "fileprefix");
+}
+
+std::string VelMtlxColorSpace(const pugi::xml_node& element) {
+    return Inherited(element, "colorspace");
+}
+
+std::string VelMtlxResolvedFile(const pugi::xml_node& input, const std::string& value) {
+    std::string resolved;
+    for (std::size_t at = 0; at < value.size();) {
+        const std::size_t open = value.find('[', at);
+        const std::size_t close =
+            open == std::string::npos ? std::string::npos : value.find(']', open);
+        if (close == std::string::npos) {
+            resolved += value.substr(at);
+            break;
+        }
+        resolved += value.substr(at, open - at);
+        const std::string name = value.substr(open + 1, close - open - 1);
+        const pugi::xml_attribute* found = nullptr;
+        pugi::xml_attribute token;
+        for (pugi::xml_node scope = input.parent(); !found && scope; scope = scope.parent())
+            for (pugi::xml_node child : scope.children("token"))
+                if (VelMtlxValue(child.attribute("name")) == name) {
+                    token = child.attribute("value");
+                    found = &token;
+                    break;
+                }
+        resolved += found ? VelMtlxValue(*found) : value.substr(open, close - open + 1);
+        at = close + 1;
+    }
+    return VelMtlxFilePrefix(input) + resolved;
 }

@@ -56,3 +56,29 @@ bool VelMtlxReadFile(const std::string& path, VelMtlxText& text, std::string& me
 /// <materialx>; false with `message` "PATH:LINE:COLUMN: malformed XML: what" or "PATH:LINE:COLUMN:
 /// the root element is <x>, not <materialx>".
 bool VelMtlxParse(const VelMtlxText& text, pugi::xml_document& document, std::string& message);
+
+/// The white space before `node` on its line ("  "), or "" when it starts no line of its own.
+std::string VelMtlxIndentation(const pugi::xml_node& node);
+/// The line end of the document `node` is in: "\r\n" when its first line break between elements
+/// is one, else "\n".
+std::string VelMtlxLineEnd(const pugi::xml_node& node);
+/// Adds an element named `name` as the last element child of `parent`, on a line of its own
+/// indented `step` below `parent` when the parent's children are laid out that way, with the
+/// document's line end.
+pugi::xml_node VelMtlxAppendElement(pugi::xml_node parent, const char* name,
+                                    const std::string& step);
+/// The text of `document` as written with VelMtlxSaveFormat (a declaration added when it has
+/// none), the line ends the writer puts between top-level items being the document's own
+/// (VelMtlxLineEnd).
+std::string VelMtlxWriteText(const pugi::xml_document& document);
+
+/// The file prefix in force at `element`: its own `fileprefix`, else its nearest ancestor's;
+/// empty when none gives one.
+std::string VelMtlxFilePrefix(const pugi::xml_node& element);
+/// The file name a filename input's value stands for: each "[name]" replaced by the value of the
+/// nearest <token name="name"> of the input's node or of the elements around it (others, and
+/// "<UDIM>" or "{frame}", left as they are), then the file prefix in force prepended.
+std::string VelMtlxResolvedFile(const pugi::xml_node& input, const std::string& value);
+/// The colour space in force at `element`: its own `colorspace`, else its nearest ancestor's;
+/// empty when none gives one.
+std::string VelMtlxColorSpace(const pugi::xml_node& element);

@@ -388,6 +388,21 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
                                       previous ? &previous->Ids : nullptr))
             return fail(why);
         const std::vector<std::string> libraryEntries = rewrite(libraries);
+        // A type the file can bring back: one of the scene's own (written in the file) or one
+        // from a library the file names. A type defined elsewhere (a MaterialX document's own
+        // definitions and nodegraph interfaces) would be missing when the file is read.
+        const std::vector<std::string> libraryFolders = libraries.Directories();
+        auto named = [&](const std::string& origin) {
+            if (origin.empty())
+                return true;
+            const fs::path file = AbsoluteFolder(origin);
+            for (const std::string& folder : libraryFolders) {
+                const fs::path relative = file.lexically_relative(AbsoluteFolder(folder));
+                if (!relative.empty() && *relative.begin() != "..")
+                    return true;
+            }
+            return false;
+        };
         // Reads `candidate` into a new scene as Load would, and writes that scene again into
         // `canonical`: false, with `problem`, when it would not load.
         auto reread = [&](const std::string& candidate, VelPositionedJson::Json* canonical,
@@ -404,12 +419,23 @@ VelRmaSceneSaveResult VelRmaSceneFile::Save(const VelRmaScene& scene, const std:
                 // The types of libraries are not in the text: they come from the libraries.
                 const VelRmaShaderTypeLibrary& library = scene.GetShaderTypeLibrary();
                 for (std::size_t i = 0; i < library.GetTypes().size(); ++i)
-                    if (!library.GetOrigins()[i].empty())
+                    if (!library.GetOrigins()[i].empty() && named(library.GetOrigins()[i]))
                         trial.GetShaderTypeLibrary().Add(library.GetTypes()[i],
                                                          library.GetOrigins()[i]);
                 reader.Build(trial, false);
             } catch (const VelRmaSceneProblem& failure) {
                 problem = "the file would not load back: " + failure.Message;
+                const VelRmaShaderTypeLibrary& library = scene.GetShaderTypeLibrary();
+                for (std::size_t i = 0; i < library.GetTypes().size(); ++i)
+                    if (!named(library.GetOrigins()[i]) &&
+                        failure.Message.find("'" + library.GetTypes()[i].Name + "'") !=
+                            std::string::npos) {
+                        problem += " ('" + library.GetTypes()[i].Name + "' is defined in " +
+                                   library.GetOrigins()[i] +
+                                   ", which a scene file cannot name: save the scene in the format "
+                                   "it was read from)";
+                        break;
+                    }
                 return false;
             }
             if (!canonical)

@@ -8,6 +8,7 @@
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
 #include "host/dialog/VelUserInput.h"
+#include "host/editor/VelRmaStepNames.h"
 #include "host/interfaces/VelIMaterialEditorDialog.h"
 #include "host/model/VelRmaMaterial.h"
 #include "host/model/VelRmaParameterObject.h"
@@ -122,7 +123,8 @@ bool VelRmaSession::LoadScene(const std::string& path, std::string& message,
     if (!document)
         return false;
     Document = std::move(document);
-    for (const auto& source : {types.Catalogs(), Document->Catalogs()})
+    // The document's first: what it says of its own nodes completes the libraries' catalogs.
+    for (const auto& source : {Document->Catalogs(), types.Catalogs()})
         if (source) {
             VelCatalogStore::Get().AddSource(source);
             Sources.push_back(source);
@@ -384,6 +386,23 @@ bool VelRmaSession::UndoStep(bool undo, std::string& problem) {
     return false;
 }
 
+bool VelRmaSession::PrintHistory(const Arguments&, std::string&) {
+    const VelRmaChangeHistory& history = Scene->GetHistory();
+    const auto& done = history.GetUndoSteps();
+    const auto& undone = history.GetRedoSteps();
+    const long clean = history.GetCleanIndex();
+    auto line = [&](std::size_t number, const std::string& name, bool current, bool redo) {
+        Out << number << ". " << name << (current ? " [current]" : "") << (redo ? " [undone]" : "")
+            << (clean == static_cast<long>(number) ? " [saved]" : "") << "\n";
+    };
+    line(0, "(as loaded)", done.empty(), false);
+    for (std::size_t i = 0; i < done.size(); ++i)
+        line(i + 1, done[i].Name, i + 1 == done.size(), false);
+    for (std::size_t i = 0; i < undone.size(); ++i)
+        line(done.size() + i + 1, undone[undone.size() - 1 - i].Name, false, true);
+    return true;
+}
+
 bool VelRmaSession::Reset(const Arguments& arguments, std::string& problem) {
     return ResetToDefault(arguments[0], arguments[1], problem);
 }
@@ -412,7 +431,8 @@ bool VelRmaSession::ResetToDefault(VelRmaParameterObject& parameter, std::string
         problem = name + " has no default value";
         return false;
     }
-    VelRmaChangeHistory::StepScope step(Scene->GetHistory(), "Reset " + name);
+    // Named after the parameter's label once it has changed ("Reset Roughness").
+    VelRmaChangeHistory::StepScope step(Scene->GetHistory(), VelRmaResetStepName);
     if (FAILED(static_cast<VelIRmaParameter&>(parameter).SetValue(
             value.BufferOf(parameter.GetKind())))) {
         problem = name + " cannot be changed (it is read-only)";

@@ -68,8 +68,8 @@ public:
     /// when there is none or it cannot be made (nothing changed then).
     bool UndoStep(bool undo, std::string& problem);
     /// Sets `parameter` of `shader` (names as scripts give them) to the default the module's
-    /// parameter dialog answers, as one step ("Reset SHADER.PARAMETER"); false with `problem`
-    /// otherwise.
+    /// parameter dialog answers, as one step ("Reset LABEL", the label its row shows); false with
+    /// `problem` otherwise.
     bool ResetToDefault(const std::string& shader, const std::string& parameter,
                         std::string& problem);
     /// The same for a parameter of the session's scene.
@@ -106,6 +106,7 @@ private:
     bool Undo(const Arguments& arguments, std::string& problem);
     bool Redo(const Arguments& arguments, std::string& problem);
     bool Reset(const Arguments& arguments, std::string& problem);
+    bool PrintHistory(const Arguments& arguments, std::string& problem);
     // A user action (`action`'s Input) on the widget its first argument names.
     bool Action(const VelRmaScriptCommandForm& action, const Arguments& arguments,
                 std::string& problem);

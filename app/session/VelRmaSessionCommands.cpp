@@ -183,6 +183,12 @@ const std::vector<VelRmaScriptCommandForm>& VelRmaScriptCommands() {
          "sets the parameter to the default the module gives for it (its catalog's `.Default`, "
          "else the type's own), as one step",
          &Session::Reset, nullptr, -1},
+        {"history", 0, 0, "history", Section::History,
+         "prints the steps, one per line, the oldest first: `N. NAME` (named after what the step "
+         "changed, as Edit > Undo shows it), marked `[current]` where undo starts, `[undone]` "
+         "for those redo makes again, `[saved]` at the saved (or loaded) state; line 0 is the "
+         "scene as loaded",
+         &Session::PrintHistory, nullptr, -1},
         {"dump", 0, 2, "dump [text|json] [PATH]", Section::Output,
          "the widget tree of every open window (or of the widget at PATH), as indented text "
          "(default) or JSON",

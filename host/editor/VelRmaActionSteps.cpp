@@ -1,8 +1,11 @@
 #include "host/editor/VelRmaActionSteps.h"
 
+#include "host/editor/VelRmaStepNames.h"
 #include "host/model/VelRmaChangeHistory.h"
 
 VelRmaActionSteps::VelRmaActionSteps(VelRmaChangeHistory& history) : History(history) {
+    // Steps are named after what they changed, whoever said them (an action, a reset, a host).
+    History.SetStepNamer(&VelRmaStepName);
     VelDialogEvents::AddActionListener(this);
 }
 
@@ -10,6 +13,7 @@ VelRmaActionSteps::~VelRmaActionSteps() {
     VelDialogEvents::RemoveActionListener(this);
     if (Open)
         History.EndStep();
+    History.SetStepNamer(nullptr);
 }
 
 void VelRmaActionSteps::OnActionBegun() {

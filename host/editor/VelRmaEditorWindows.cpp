@@ -77,6 +77,11 @@ VelRmaEditorWindows::~VelRmaEditorWindows() {
 HRESULT VelRmaEditorWindows::OpenEditor(const VelHandle<VelIMaterialEditorDialog>& editor) {
     if (!editor)
         return E_FAIL;
+    if (Forward)
+        if (VelRmaEditorWindow* open = FindWindow(editor.Get())) {
+            Forward(open);
+            return S_OK;
+        }
     auto* window = new VelRmaEditorWindow(this, editor);
     if (!window)
         return E_FAIL;

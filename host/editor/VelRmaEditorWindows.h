@@ -90,6 +90,13 @@ public:
     /// panel is built passes through, after the window has been destroyed.
     HRESULT OpenEditor(const VelHandle<VelIMaterialEditorDialog>& editor) override;
 
+    /// One window per edited component: with `forward` set, OpenEditor of a component that an
+    /// open window edits already opens no second window; it calls `forward` with that window
+    /// (the host brings it to the front) and answers S_OK. Null (the default): every OpenEditor
+    /// opens a window of its own, as scripts and panels that show one shader twice expect.
+    using BringForward = std::function<void(VelRmaEditorWindow* window)>;
+    void SetBringForward(BringForward forward) { Forward = std::move(forward); }
+
     /// The open windows, in opening order.
     const std::vector<VelRmaEditorWindow*>& GetWindows() const { return Windows; }
     int GetWindowCount() const { return static_cast<int>(Windows.size()); }
@@ -139,6 +146,7 @@ private:
     static void RefreshOpenDialogs(VelDialog* widget);
 
     VelRmaShaderManager* Manager;
+    BringForward Forward;
     UnplacedCheck Unplaced;
     // The windows left open for the host by Unplaced.
     std::unordered_set<const VelRmaEditorWindow*> Closing;

@@ -148,6 +148,7 @@ void VelRmaChangeHistory::CloseStep() {
     // The clean point lay among the undone steps, which a new step wipes out.
     if (CleanIndex > static_cast<long>(Done.size()))
         CleanIndex = -1;
+    step.Name = NameOf(step);
     Done.push_back(std::move(step));
     Redone.clear();
 }
@@ -167,12 +168,23 @@ int VelRmaChangeHistory::GetUndoCount() const {
 
 std::string VelRmaChangeHistory::GetUndoName() const {
     if (HoldsChange(Open))
-        return Open.Name;
+        return NameOf(Open);
     return Done.empty() ? std::string() : Done.back().Name;
 }
 
 std::string VelRmaChangeHistory::GetRedoName() const {
     return Redone.empty() ? std::string() : Redone.back().Name;
+}
+
+void VelRmaChangeHistory::SetStepNamer(StepNamer namer) {
+    Namer = std::move(namer);
+}
+
+std::string VelRmaChangeHistory::NameOf(const Step& step) const {
+    if (!Namer)
+        return step.Name;
+    std::string name = Namer(step);
+    return name.empty() ? step.Name : name;
 }
 
 VelRmaStepResult VelRmaChangeHistory::CanApply(const std::vector<VelRmaChange>& changes) {

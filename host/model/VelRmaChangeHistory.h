@@ -11,6 +11,7 @@
 #include "host/objects/VelResult.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,22 @@ public:
     /// The name of the step Undo (Redo) would take, or "" when there is none.
     std::string GetUndoName() const;
     std::string GetRedoName() const;
+    /// Names the steps from what they changed: `namer` is given each step as it is kept (its
+    /// Name the one its scopes said) and answers the name kept for it; an empty answer keeps the
+    /// said name. The open step's name (GetUndoName) is asked for the same way. Without a namer
+    /// (or with a null one) steps keep the names said.
+    using StepNamer = std::function<std::string(const VelRmaHistoryStep& step)>;
+    void SetStepNamer(StepNamer namer);
+
+    /// The steps that can be undone, the oldest first (the open step not among them), and
+    /// those that can be redone, the next one to redo last.
+    const std::vector<VelRmaHistoryStep>& GetUndoSteps() const { return Done; }
+    const std::vector<VelRmaHistoryStep>& GetRedoSteps() const { return Redone; }
+    /// How many undos from the first step lead to the clean point: 0 before the first step,
+    /// GetUndoSteps().size() when the steps done so far end there; beyond that, the clean point
+    /// lies among the steps to redo. -1 once it cannot be reached.
+    long GetCleanIndex() const { return CleanIndex; }
+
     /// Forgets every step, the open one's changes included (a step said open stays open); the
     /// model as it is becomes the clean point.
     void Clear();
@@ -148,6 +165,8 @@ private:
     // Keeps the open step as a step when it holds something; the open step is empty afterwards
     // (its name stays while the step is said open).
     void CloseStep();
+    // The name the namer gives `step`, or its said name.
+    std::string NameOf(const Step& step) const;
     // Folds `change` into `changes`.
     static void Fold(std::vector<VelRmaChange>& changes, const VelRmaChange& change);
     // Done when every change of `changes` can be made now, else why not.
@@ -164,6 +183,7 @@ private:
     bool RecordedInStep = false;
     bool Applying = false;
     std::vector<VelRmaChangeListener*> Listeners;
+    StepNamer Namer;
     // Done.size() at the clean point; -1 once no sequence of undos and redos leads back to it.
     long CleanIndex = 0;
 };

@@ -385,9 +385,51 @@ VelQtScrollArea::VelQtScrollArea(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Tab goes from widget to widget of the panel, which scrolls to show the one with the
-    // focus; the area itself would take the focus without showing it.
-    setFocusPolicy(Qt::NoFocus);
+}
+
+namespace {
+
+// A frame drawn over a widget that shows the focus, letting the pointer through.
+class FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(QWidget* over) : QWidget(over) {
+        setObjectName(QStringLiteral("focusMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
+    }
+};
+
+} // namespace
+
+void VelQtScrollArea::focusInEvent(QFocusEvent* event) {
+    QScrollArea::focusInEvent(event);
+    ShowFocusMark();
+}
+
+void VelQtScrollArea::focusOutEvent(QFocusEvent* event) {
+    QScrollArea::focusOutEvent(event);
+    ShowFocusMark();
+}
+
+void VelQtScrollArea::ShowFocusMark() {
+    const bool shown = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    if (!shown && !FocusMark)
+        return;
+    if (!FocusMark)
+        FocusMark = new FocusFrame(this);
+    FocusMark->setGeometry(rect());
+    FocusMark->raise();
+    FocusMark->setVisible(shown);
 }
 
 QSize VelQtScrollArea::sizeHint() const {
@@ -406,6 +448,8 @@ QSize VelQtScrollArea::sizeHint() const {
 
 void VelQtScrollArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
+    if (FocusMark)
+        FocusMark->setGeometry(rect());
     if (OnViewportResized)
         OnViewportResized();
 }

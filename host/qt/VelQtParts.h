@@ -145,6 +145,8 @@ private:
 
 /// The scrolled body of an editor window: as large as its panel, up to most of the screen; a
 /// taller panel scrolls.
+/// With the keyboard focus (Page Up and Page Down scroll it) it is framed once the keyboard has
+/// moved the focus in its window, as the style frames other widgets.
 class VelQtScrollArea : public QScrollArea {
     Q_OBJECT
 public:
@@ -155,6 +157,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowFocusMark();
+    QWidget* FocusMark = nullptr;
 };
 
 /// Keeps the mouse wheel for scrolling: a value widget under `root` (spin boxes, sliders, combos,

@@ -20,6 +20,7 @@
 
 class QAction;
 class QGridLayout;
+class QListWidgetItem;
 class QMenu;
 class QWidget;
 class VelDialog;
@@ -43,6 +44,12 @@ public:
     /// person about text that is not taken; false when the window must stay open
     /// (VelQtView::FinishTyping).
     virtual bool FinishTyping(const VelDialog* window) = 0;
+    /// Lets the host decorate line `line` of the selector list `list` (a tooltip, an icon).
+    virtual void DecorateLine(const VelDialog* list, int line, QListWidgetItem& item) {
+        (void)list;
+        (void)line;
+        (void)item;
+    }
 
 protected:
     ~VelQtPresenterHost() = default;

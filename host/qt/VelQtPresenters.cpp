@@ -27,6 +27,7 @@
 #include "host/qt/VelQtSliderExtent.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -199,14 +200,26 @@ public:
                  [this] { Deliver([](VelDialog& w) { return VelUserInput::PressCancel(w); }); });
             // The keys press the buttons, so the toolkit sees the same input as from a click:
             // Return OK (the default button, and nothing while it is insensitive), Escape Cancel.
+            // As in a dialog, a button with the focus is the default one, which Return presses;
+            // once the focus leaves the buttons (also for another window) OK is the default
+            // again (outside a QDialog nothing else makes it so).
             QPushButton* ok = Buttons->button(QDialogButtonBox::Ok);
-            ok->setDefault(true);
-            // A button with the focus takes Return itself, as in a dialog.
             for (QAbstractButton* button : Buttons->buttons())
                 if (auto* push = qobject_cast<QPushButton*>(button))
                     push->setAutoDefault(true);
-            window->OnReturn = [ok] {
-                ok->click();
+            ok->setDefault(true);
+            Link(qApp, &QApplication::focusChanged,
+                 [box = QPointer<QDialogButtonBox>(Buttons)](QWidget* before, QWidget* now) {
+                     auto in = [&box](const QWidget* widget) {
+                         return widget && widget->parentWidget() == box.data() &&
+                                qobject_cast<const QPushButton*>(widget);
+                     };
+                     if (box && in(before) && !in(now))
+                         box->button(QDialogButtonBox::Ok)->setDefault(true);
+                 });
+            window->OnReturn = [window, ok] {
+                auto* focused = qobject_cast<QPushButton*>(window->focusWidget());
+                (focused ? focused : ok)->click();
                 return true;
             };
             QPushButton* cancel = Buttons->button(QDialogButtonBox::Cancel);
@@ -250,7 +263,8 @@ public:
                     QTimer::singleShot(0, Outer, [window] {
                         if (window)
                             QTimer::singleShot(0, window, [window] {
-                                if (window)
+                                // A window placed in a host's widget is sized by its layout.
+                                if (window && window->isWindow())
                                     window->adjustSize();
                             });
                     });
@@ -768,7 +782,38 @@ public:
         Fields[2]->SetValue(color.Blue);
     }
 
+    // A component typed and not yet delivered goes in as when editing ends.
+    bool HasPendingText() const override { return PendingField() != nullptr; }
+    QString GetPendingText() const override {
+        const VelQtComponentField* field = PendingField();
+        return field ? field->text().trimmed() : QString();
+    }
+    QWidget* GetTextField() const override { return PendingField(); }
+    VelUserInputResult CommitPendingText() override {
+        // The field outlives this presenter for a moment, which the delivery may take along.
+        const QPointer<VelQtComponentField> field = PendingField();
+        if (!field)
+            return VelUserInputResult::Done();
+        const std::string typed = field->text().trimmed().toStdString();
+        field->Commit();
+        if (field && field->WasRefused())
+            return VelUserInputResult::Refused("PickColor refused: \u201c" + typed +
+                                               "\u201d is not a number");
+        return VelUserInputResult::Done();
+    }
+    void DiscardPendingText() override {
+        for (VelQtComponentField* field : Fields)
+            field->SetValue(field->GetValue());
+    }
+
 private:
+    VelQtComponentField* PendingField() const {
+        for (VelQtComponentField* field : Fields)
+            if (field && field->text().trimmed() != field->GetShown())
+                return field;
+        return nullptr;
+    }
+
     const VelRmaColor& HeldColor() const {
         return static_cast<const VelRmaColorSlider*>(Widget)->GetColor();
     }
@@ -994,6 +1039,10 @@ public:
                 [this](int i, const QString& text) { List->item(i)->setText(text); },
                 [this](const QString& text) { List->addItem(text); },
                 [this] { delete List->takeItem(List->count() - 1); });
+        // The host's decorations follow the lines (what a line stands for may change with them).
+        if (Is(property, {"lines"}))
+            for (int i = 0; i < List->count(); ++i)
+                Host.DecorateLine(Widget, i, *List->item(i));
         if (Is(property, {"lines", "selected"})) {
             const std::vector<int>& selected = Selector()->GetSelectedLines();
             for (int i = 0; i < List->count(); ++i) {

@@ -161,6 +161,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     VelQtView* Q = nullptr;
     VelQtView::LabelActions LabelActions;
+    VelQtView::WindowPlacement Placement;
+    VelQtView::LineDecoration Decoration;
     VelQtView::PanelRows PanelRows;
     VelQtSectionMemory SectionMemory;
     std::unique_ptr<VelQtRowHost> RowHost;
@@ -418,6 +420,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             RowHost->AddActions(label, menu);
         else if (LabelActions)
             LabelActions(label, menu);
+    }
+    void DecorateLine(const VelDialog* list, int line, QListWidgetItem& item) override {
+        if (Decoration)
+            Decoration(list, line, item);
     }
 
     // The toolkit widget that `qt` presents or is part of.
@@ -799,6 +805,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         }
         if (item.Kind->Window) {
             WireWindow(item);
+            if (Placement)
+                Placement(item.Widget, shown.GetOuter());
         } else if (item.Kind->Item) {
             item.Parent->Shown->GetMenu()->addAction(shown.GetAction());
         } else if (item.Kind->Menu) {
@@ -1364,8 +1372,6 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const int high = top + (KeptViewports + 1) * viewport->height();
         std::vector<int> far;
         for (int row : rows.MadeRows) {
-            if (IsConcealed(rows, row))
-                continue;
             const QRect cell = grid->cellRect(GridRow(rows, row), 0);
             if (cell.isValid() && (cell.bottom() < low || cell.top() > high))
                 far.push_back(row);
@@ -1444,7 +1450,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 root->deleteLater();
         rows.Made[at] = 0;
         rows.MadeRows.erase(row);
-        grid->setRowMinimumHeight(GridRow(rows, row), std::max(height, rows.Estimate));
+        // A row its section or the filter hides takes no room.
+        grid->setRowMinimumHeight(GridRow(rows, row),
+                                  IsConcealed(rows, row) ? 0 : std::max(height, rows.Estimate));
     }
 
     // Forgets the record of `item` and of the widgets under it, which wait again to be made;
@@ -1639,7 +1647,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         QWidget* outer = item.Shown->GetOuter();
         QWidget* focused = QApplication::focusWidget();
         if (outer && focused && window->State->RestoreFocus.empty() &&
-            focused->window() == presenter->GetWindow() &&
+            (focused == presenter->GetWindow() || presenter->GetWindow()->isAncestorOf(focused)) &&
             (focused == outer || outer->isAncestorOf(focused)))
             window->State->RestoreFocus = VelDialogPath::Of(item.Widget, window->Widget);
         if (subtreeRoot && presenter->GetScroll() && window->State->RestoreScroll < 0) {
@@ -1866,6 +1874,14 @@ QString VelQtView::GetImageFolder() const {
 
 QString VelQtView::GetResourceFolder() const {
     return D->ResourceFolder;
+}
+
+void VelQtView::SetLineDecoration(LineDecoration decoration) {
+    D->Decoration = std::move(decoration);
+}
+
+void VelQtView::SetWindowPlacement(WindowPlacement placement) {
+    D->Placement = std::move(placement);
 }
 
 void VelQtView::SetLabelActions(LabelActions actions) {

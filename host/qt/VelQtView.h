@@ -1,9 +1,10 @@
 // VelQtView: a live Qt 6 Widgets view of the headless widget toolkit: an observer of every widget
 // tree and a caller of the user-input API (by widget), nothing else. Every toolkit window is a
-// top-level Qt window; inside it each toolkit widget is shown by the presenter its toolkit class
-// picks (VelQtPresenter), made when its row comes into view, updated from each reported change,
-// destroyed with it. How the view, its presenters and the input path fit together, and how each
-// toolkit class is shown: docs/architecture.md.
+// top-level Qt window unless the host places it elsewhere (SetWindowPlacement); inside it each
+// toolkit widget is shown by the presenter its toolkit class picks (VelQtPresenter), made when its
+// row comes into view, updated from each reported change, destroyed with it. How the view, its
+// presenters and the input path fit together, and how each toolkit class is shown:
+// docs/architecture.md.
 //
 // Icons are looked up through the toolkit's resources on the catalog search path; the view does
 // not change that process-wide path: the host adds GetResourceFolder() to it
@@ -26,6 +27,7 @@
 #include <vector>
 
 class QAction;
+class QListWidgetItem;
 class QMenu;
 class VelDialog;
 class VelQtRowHost;
@@ -69,6 +71,23 @@ public:
     /// over: the place for what a host shows next to a panel (a material preview). False when
     /// `window` is not a window of this view.
     bool AddPane(QWidget* window, QWidget* pane);
+
+    /// Where the Qt window of a toolkit window goes: asked for each one as it is made, before it
+    /// is first shown. `placement` may take `qtWindow` into a widget of its own (a tab of the
+    /// host's main window; it is then a child widget, shown and hidden with its toolkit window
+    /// as before, and still one of Windows()) and answers true; false leaves it a top-level
+    /// window. Dialogs opened from a placed window stay in front of the window it sits in.
+    /// Null (the default): every toolkit window is a top-level Qt window.
+    using WindowPlacement = std::function<bool(const VelDialog* window, QWidget* qtWindow)>;
+    void SetWindowPlacement(WindowPlacement placement);
+
+    /// Asked for every line of a selector list each time its lines change, after the line's
+    /// text is set: `decoration` may give `item` a tooltip, an icon or data of its own, never
+    /// another text (the line's text is the toolkit's). Null (the default): lines as the toolkit
+    /// gives them.
+    using LineDecoration =
+        std::function<void(const VelDialog* list, int line, QListWidgetItem& item)>;
+    void SetLineDecoration(LineDecoration decoration);
 
     /// The folder in which relative image names are read for thumbnails (default: the current
     /// directory).

@@ -277,3 +277,16 @@ TEST_F(MaterialxGraph, OddInterfacesLoadOrSayWhy) {
         EXPECT_FLOAT_EQ(1.0f, Parameter(c.Graph, "k")->GetScalar());
     }
 }
+
+// A scene file names libraries, not documents: a graph's interface is defined by the document
+// itself, so a save as a scene file would not load back. It is refused, saying why, and writes
+// nothing; the document saved as itself keeps it.
+TEST_F(MaterialxGraph, AnInterfaceCannotBeSavedAsASceneFile) {
+    ASSERT_TRUE(OpenWithStandard(Documents + "/brick.mtlx")) << Message;
+    const std::string copy = (Folder / "copy.json").string();
+    EXPECT_FALSE(Session->Save(copy, Message));
+    EXPECT_NE(std::string::npos, Message.find("would not load back")) << Message;
+    EXPECT_NE(std::string::npos, Message.find("'NG_bricks' is defined in")) << Message;
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_NE(std::string::npos, Saved().find("<nodegraph name=\"NG_bricks\">"));
+}

@@ -497,7 +497,7 @@ TEST_F(Materialx, BadLibrariesGetOneMessage) {
     const Case cases[] = {
         {"malformed", Document("  <nodedef name=\"ND_a\" node=\"a\">\n"), "malformed XML"},
         {"twice",
-         Document("  <nodedef name=\"ND_a\" node=\"a\" />\n  <nodedef name=\"ND_a\" node=\"a\" "
+         Document("  <nodedef name=\"ND_a\" node=\"a\" />\n  <nodedef name=\"ND_a\" node=\"b\" "
                   "/>\n"),
          "twice.mtlx:4:3: nodedef 'ND_a' is defined twice (first at "},
         {"inherit", Document("  <nodedef name=\"ND_a\" node=\"a\" inherit=\"ND_z\" />\n"),

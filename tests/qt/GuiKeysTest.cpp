@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -150,6 +151,15 @@ const InputCase KeyCases[] = {
          PressIn(field->window(), Qt::Key_Escape);
      },
      "close"},
+    {"EscapeClosesAfterTheTypingGoesIn", "open Surface", "Surface",
+     [](ViewedSession& s) {
+         auto* field = s.Qt<QLineEdit>("frame[10]/frame/stringEditor");
+         ASSERT_NE(nullptr, field);
+         ActivateWindow(field->window());
+         TypeWithoutReturn(field, "Walnut");
+         PressIn(field->window(), Qt::Key_Escape);
+     },
+     "type frame[10]/frame/stringEditor Walnut\nclose"},
     {"CtrlWClosesTheDialogAsItsCloseBox", "open Legs\npress parameterButton2", "Legs",
      [](ViewedSession& s) { PressIn(Dialog(s), Qt::Key_W, Qt::ControlModifier); },
      "close-dialog connectionDialog"},
@@ -270,7 +280,8 @@ TEST_F(QtViewTest, TheViewsOwnWidgetsShowTheFocus) {
     }
 }
 
-// Every widget that Tab reaches in an editor or a dialog looks different while it has the focus.
+// Every widget that Tab reaches in an editor or a dialog looks different while it has the focus
+// from when the next Tab has taken the focus on.
 TEST_F(QtViewTest, EveryWidgetTabReachesShowsTheFocus) {
     ViewedSession s;
     ASSERT_TRUE(s.Play("open Legs\nopen Surface\npress parameterButton2"));
@@ -279,26 +290,26 @@ TEST_F(QtViewTest, EveryWidgetTabReachesShowsTheFocus) {
     for (QWidget* window : s.View->Windows()) {
         ActivateWindow(window);
         QWidget* first = nullptr;
+        QPointer<QWidget> previous;
+        QImage previousFocused;
         for (int tab = 0; tab < 200; ++tab) {
             QTest::keyClick(KeyTarget(window), Qt::Key_Tab);
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(nullptr, focus);
+            if (previous && previous->grab().toImage() == previousFocused)
+                unmarked << QStringLiteral("%1 %2 in %3")
+                                .arg(previous->metaObject()->className(), previous->objectName(),
+                                     window->windowTitle());
             if (focus == first)
                 break;
             if (!first)
                 first = focus;
             // A spin box's text field has the focus for it, and the spin box shows it.
-            QWidget* shown = focus->parentWidget() && focus->parentWidget()->focusProxy() == focus
-                                 ? focus->parentWidget()
-                                 : focus;
+            previous = focus->parentWidget() && focus->parentWidget()->focusProxy() == focus
+                           ? focus->parentWidget()
+                           : focus;
+            previousFocused = previous->grab().toImage();
             ++checked;
-            const QImage focused = shown->grab().toImage();
-            focus->clearFocus();
-            if (focused == shown->grab().toImage())
-                unmarked << QStringLiteral("%1 %2 in %3")
-                                .arg(shown->metaObject()->className(), shown->objectName(),
-                                     window->windowTitle());
-            focus->setFocus(Qt::TabFocusReason);
         }
     }
     EXPECT_GT(checked, 20);

@@ -1,5 +1,6 @@
 // The Qt view's tests run on the offscreen platform: no display is needed. One QApplication
 // lives for the whole program, as in an application.
+#include "app/gui/VelRmaEditorTabs.h"
 #include "host/qt/VelQtScreenshots.h"
 
 #include <QApplication>
@@ -20,5 +21,8 @@ int main(int argc, char** argv) {
     const QTemporaryDir settings;
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, settings.path());
+    // The main window's tests drive editors as windows of their own; the tests of the tabs
+    // choose tabs with a settings file of their own (VELRMA_SETTINGS).
+    VelRmaEditorTabs::RememberFloating(true);
     return RUN_ALL_TESTS();
 }

@@ -105,6 +105,32 @@ TEST_F(TypedText, TextNotTakenKeepsTheWindowOpenWithoutAPerson) {
     EXPECT_TRUE(session.Play("expect-value Surface angle 1.0471976"));
 }
 
+// A colour component typed and not yet delivered goes in when the window closes; one that is not
+// a number keeps the window open.
+TEST_F(TypedText, AColourComponentGoesInWhenTheWindowCloses) {
+    QTemporaryDir folder;
+    ViewedSession session(QString(), WriteLongScene(folder.path().toStdString(), 7));
+    ASSERT_TRUE(session.Play("open Long"));
+    QWidget* colour = session.View->WidgetFor(session.Widget("frame[4]/colorSlider"));
+    ASSERT_NE(nullptr, colour);
+    auto* green = colour->findChild<QLineEdit*>("green");
+    ASSERT_NE(nullptr, green);
+    QWidget* window = green->window();
+    TypeWithoutReturn(green, "lots");
+    testing::internal::CaptureStderr();
+    window->close();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("\u201clots\u201d is not a number")) << said;
+    EXPECT_EQ(1, session.Session->GetWindows().GetWindowCount());
+
+    TypeWithoutReturn(green, "2.5");
+    EXPECT_TRUE(session.View->HasPendingText(window));
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(0, session.Session->GetWindows().GetWindowCount());
+    EXPECT_TRUE(session.Play("expect-value Long p4 [0.5,2.5,0.125,1]"));
+}
+
 // An arrow of a spin box steps from what was typed there: the typing goes in first, as its own
 // step.
 TEST_F(TypedText, AnArrowStepsFromTheTypedValue) {

@@ -1,5 +1,6 @@
 // The host's editor windows on their own: what a window is made of, which editors fail to open,
-// how windows are listed, found and closed, and how a close asked inside a callback waits.
+// how windows are listed, found and closed, how a close asked inside a callback waits, and one
+// window per component for a host that asks for it.
 #include "host/dialog/VelDialogEvents.h"
 #include "host/dialog/VelDialogPath.h"
 #include "host/dialog/VelDlgFrame.h"
@@ -219,4 +220,33 @@ TEST_F(EditorWindows, TheServiceServesItsManagerAndClosesEverythingWhenItGoes) {
     }
     EXPECT_EQ(0u, LiveWindows());
     EXPECT_EQ(E_FAIL, manager.EditShader(VelIMaterialEditorDialog_var(glossy)));
+}
+
+// A host that wants one editor per component: opening one already edited opens nothing and
+// hands the open window to the host; others still open; without the choice, windows repeat.
+TEST_F(EditorWindows, OneWindowPerComponentBringsTheOpenOneForward) {
+    FakeEditor* glossy = Editor("Glossy");
+    FakeEditor* matte = Editor("Matte");
+    ASSERT_EQ(S_OK, OpenEditor(glossy));
+    ASSERT_EQ(S_OK, OpenEditor(glossy));
+    EXPECT_EQ(2, Windows->GetWindowCount()) << "by default every open is a window";
+
+    std::vector<VelRmaEditorWindow*> forward;
+    Windows->SetBringForward([&forward](VelRmaEditorWindow* window) { forward.push_back(window); });
+    VelRmaEditorWindow* first = Windows->GetWindows().front();
+    ASSERT_EQ(S_OK, OpenEditor(glossy));
+    EXPECT_EQ(2, Windows->GetWindowCount());
+    EXPECT_EQ((std::vector<VelRmaEditorWindow*>{first}), forward) << "the first that edits it";
+    ASSERT_EQ(S_OK, OpenEditor(matte));
+    EXPECT_EQ(3, Windows->GetWindowCount());
+    EXPECT_EQ(1u, forward.size());
+    EXPECT_EQ(1u, matte->Parents.size()) << "a panel built once";
+
+    // Once its window is closed, the component opens in a new one.
+    Windows->CloseAll();
+    ASSERT_EQ(S_OK, OpenEditor(matte));
+    EXPECT_EQ(1, Windows->GetWindowCount());
+    EXPECT_EQ(1u, forward.size());
+    Windows->CloseAll();
+    EXPECT_EQ(0u, LiveWindows());
 }

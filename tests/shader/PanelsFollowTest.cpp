@@ -124,8 +124,9 @@ TEST_F(PanelsFollow, UndoAndProgramChangesRebuildEveryWindowOnTheShader) {
     EXPECT_EQ(before + 4, Windows->GetRebuildCount());
 }
 
-// The editor service makes each user action one step of the history, named after the action;
-// a step a host says outside any action rebuilds the panels once, when it ends.
+// The editor service makes each user action one step of the history, named after what it
+// changed (a host's step too); a step a host says outside any action rebuilds the panels once,
+// when it ends.
 TEST_F(PanelsFollow, EachUserActionIsOneNamedStep) {
     VelRmaEditorWindow* first = Open(Glossy);
     VelRmaEditorWindow* second = Open(Glossy);
@@ -137,10 +138,10 @@ TEST_F(PanelsFollow, EachUserActionIsOneNamedStep) {
     ASSERT_DONE(VelUserInput::PressOK(first, DialogPath));
     ASSERT_TRUE(Tint->GetConnectedShaderObject());
     EXPECT_EQ(1, history.GetUndoCount()) << "a shader placed and connected: one step";
-    EXPECT_EQ("PressOK", history.GetUndoName());
+    EXPECT_EQ("Connect tint to Wood", history.GetUndoName());
     ASSERT_DONE(VelUserInput::TypeSpinnerValue(first, PanelPath + "/frame/scalarSpinner", 0.5));
     EXPECT_EQ(2, history.GetUndoCount());
-    EXPECT_EQ("TypeSpinnerValue", history.GetUndoName());
+    EXPECT_EQ("roughness 0 \u2192 0.5", history.GetUndoName());
 
     const int before = Windows->GetRebuildCount();
     {
@@ -151,8 +152,9 @@ TEST_F(PanelsFollow, EachUserActionIsOneNamedStep) {
     }
     EXPECT_EQ(before + 2, Windows->GetRebuildCount());
     EXPECT_EQ(3, history.GetUndoCount());
-    EXPECT_EQ("Program", history.GetUndoName());
-    for (const char* name : {"Program", "TypeSpinnerValue", "PressOK"}) {
+    EXPECT_EQ("roughness 0.5 \u2192 0.3", history.GetUndoName());
+    for (const char* name :
+         {"roughness 0.5 \u2192 0.3", "roughness 0 \u2192 0.5", "Connect tint to Wood"}) {
         EXPECT_EQ(name, history.GetUndoName());
         ASSERT_EQ(VelRmaStepResult::Done, history.Undo()) << name;
     }
@@ -222,8 +224,8 @@ TEST_F(PanelsFollow, APanelWithAnOpenDialogWaitsForIt) {
 namespace {
 
 // The bridge from the toolkit's user actions to history steps, as a host without editor windows
-// uses it: each outermost action one step named after it, nested dispatches inside it, and a
-// bridge that goes mid-action closes the step it opened.
+// uses it: each outermost action one step named after what it changed, nested dispatches inside
+// it, and a bridge that goes mid-action closes the step it opened (and names no step after it).
 TEST_F(PanelsFollow, ActionStepsBridgeTheToolkitsActionsToTheHistory) {
     Windows.reset(); // no editor service: only the bridge below makes steps
     VelRmaChangeHistory& history = Scene->GetHistory();
@@ -248,7 +250,7 @@ TEST_F(PanelsFollow, ActionStepsBridgeTheToolkitsActionsToTheHistory) {
     }
     EXPECT_FALSE(history.IsInStep());
     EXPECT_EQ(3, history.GetUndoCount());
-    EXPECT_EQ("Drag", history.GetUndoName());
+    EXPECT_EQ("roughness 0.2 \u2192 0.4", history.GetUndoName());
     {
         VelDialogEvents::DispatchScope action(nullptr, "Cut short");
         set(0.5f);
@@ -259,7 +261,7 @@ TEST_F(PanelsFollow, ActionStepsBridgeTheToolkitsActionsToTheHistory) {
     EXPECT_EQ(5, history.GetUndoCount());
     EXPECT_EQ("", history.GetUndoName());
     ASSERT_EQ(VelRmaStepResult::Done, history.Undo());
-    EXPECT_EQ("Cut short", history.GetUndoName());
+    EXPECT_EQ("roughness 0.4 \u2192 0.5", history.GetUndoName());
 }
 
 } // namespace
