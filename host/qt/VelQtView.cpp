@@ -1205,7 +1205,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         explicit Quiet(const Item& container) {
             QWidget* widget = container.Shown ? container.Shown->GetOuter() : nullptr;
             QWidget* focused = QApplication::focusWidget();
-            if (widget && widget->isVisible() && !(focused && widget->isAncestorOf(focused))) {
+            // Never a window (a dialog's rows are its own): hiding it would unmap it.
+            if (widget && widget->isVisible() && !widget->isWindow() &&
+                !(focused && widget->isAncestorOf(focused))) {
                 Hidden = widget;
                 widget->setUpdatesEnabled(false);
                 widget->hide();
@@ -1415,7 +1417,22 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 items.push_back(item);
             }
         QGridLayout* grid = container.Shown->GetGrid();
-        const int height = grid->cellRect(GridRow(rows, row), 0).height();
+        // The height its widgets ask for (the cell may have been given more, which kept would
+        // make the panel taller at each release).
+        int height = 0;
+        for (const Item* item : items)
+            if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr)
+                if (!outer->isHidden())
+                    height = std::max(height, outer->sizeHint().height());
+        // What feeds the row is said again when it is made again.
+        auto feeding = rows.Feeding.find(row);
+        if (feeding != rows.Feeding.end()) {
+            if (feeding->second) {
+                grid->removeWidget(feeding->second);
+                feeding->second->hide();
+            }
+            rows.Feeding.erase(feeding);
+        }
         std::vector<QPointer<QObject>> roots;
         for (Item* item : items) {
             if (QWidget* outer = item->Shown ? item->Shown->GetOuter() : nullptr) {

@@ -4,15 +4,18 @@
 // accessibility client finds every row of a panel by name, made or not, none released after.
 #include "host/dialog/VelUserInput.h"
 #include "host/qt/VelQtParts.h"
+#include "tests/qt/QtPanelFixture.h"
 #include "tests/qt/QtViewFixture.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QDir>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -23,11 +26,13 @@ QWidget* LastWindow(ViewedSession& session) {
     return windows.empty() ? nullptr : windows.back();
 }
 
-// Hands every pending event on, deletions of released rows too.
+// Hands every pending event on, deletions of released rows and layouts too (as the event loop
+// does before it draws).
 void Settle() {
     for (int round = 0; round < 3; ++round) {
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 }
 
@@ -65,6 +70,9 @@ TEST_F(QtViewTest, RowsScrolledFarAwayAreReleasedAndMadeAgainAsTheToolkitHoldsTh
 
     // Paging down through a third of the panel: the rows left far behind go, and the view holds
     // about as many Qt widgets as when it opened, not one for every row passed.
+    // (The window may give its first field the focus, which keeps that row: the focus goes.)
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
     Press(window, Qt::Key_PageDown, 60);
     EXPECT_EQ(nullptr, RowLabel(window, 1));
     EXPECT_LT(session.View->MadeCount(), 8 * opened);
@@ -172,6 +180,43 @@ TEST_F(QtViewTest, AnAccessibilityClientFindsEveryRowByNameAndNoneIsReleasedAfte
     window = LastWindow(session);
     ASSERT_NE(nullptr, window);
     EXPECT_NE(nullptr, RowLabel(window, rows));
+}
+
+// In a panel shown in sections (a header above each group's rows), rows paged far away are
+// released too, and paging back to the top shows the first rows again where they were.
+TEST_F(QtViewTest, RowsOfAPanelInSectionsAreReleasedAndComeBackInPlace) {
+    QTemporaryDir folder;
+    const int count = 1200;
+    QDir(folder.path()).mkpath(QStringLiteral("catalogs"));
+    {
+        std::ofstream catalog(folder.filePath("catalogs/Long.messages.toml").toStdString());
+        for (int row = 1; row <= count; ++row)
+            catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Group "
+                    << (row - 1) / 200 + 1 << "\"\n";
+        std::ofstream scene(folder.filePath("long.json").toStdString());
+        scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
+  "materials": [{"name": "Mat", "shaders": [{"name": "Long", "catalog": "Long",
+  "parameters": [)";
+        for (int row = 1; row <= count; ++row)
+            scene << (row > 1 ? ", " : "") << R"({"name": "p)" << row
+                  << R"(", "type": "VelRmaScalar", "value": 0.5})";
+        scene << "]}]}]}]}\n";
+    }
+    SectionedSession viewed(folder.filePath("long.json"));
+    QWidget* window = viewed.Open("Long");
+    ASSERT_NE(nullptr, window);
+    Settle();
+    const int top = viewed.Top(window, "Row 2");
+    ASSERT_GE(top, 0);
+    const int opened = viewed.View->MadeCount();
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    Press(window, Qt::Key_PageDown, 80);
+    EXPECT_EQ(nullptr, window->findChild<QLabel*>(QStringLiteral("parameterLabel2")));
+    EXPECT_LT(viewed.View->MadeCount(), 8 * opened);
+    Press(window, Qt::Key_Home, 1);
+    EXPECT_TRUE(viewed.Shown(window, "Row 2"));
+    EXPECT_EQ(top, viewed.Top(window, "Row 2"));
 }
 
 } // namespace
