@@ -33,14 +33,25 @@ cp "$work/shots/2-Grain.png" docs/images/nested-editor.png
 cp "$work/shots/4-Connect-roughness.png" docs/images/connection-dialog.png
 # The main window with nested editors as tabs and their breadcrumb, the undo history, and the
 # connection dialog's candidates described: drawn by the Qt tests that check them.
-VEL_PICTURES_OUT=docs/images QT_QPA_PLATFORM=offscreen build/default/bin/qt_tests \
+# On a display (or a virtual one) their preview panes and swatches are drawn too.
+pictures_platform=offscreen
+if [ -n "${DISPLAY:-}" ] || [ ${#on_display[@]} -gt 0 ]; then
+    pictures_platform=xcb
+fi
+"${on_display[@]}" env VEL_PICTURES_OUT=docs/images QT_QPA_PLATFORM=$pictures_platform \
+    build/default/bin/qt_tests \
     --gtest_filter='EditorTabsTest.PicturesOfTabbedEditorsAndTheHistory:CandidatesTest.*' >/dev/null
 echo "screenshots: wrote docs/images/shader-panel.png, nested-editor.png, connection-dialog.png,"
 echo "  editor-tabs.png, undo-history.png, connection-candidates.png"
 
 # A standard_surface panel in its sections, and the same panel filtered by "coat". It needs the
 # MaterialX libraries (the folder "libraries" of the MaterialX repository), named by
-# VELRMA_MATERIALX_LIBRARIES; without them it says so.
+# VELRMA_MATERIALX_LIBRARIES, by default the copy of the npm package the bootstrap fetches;
+# without them it says so.
+npm_libraries="${VELRMA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velrma}/materialx-npm/libraries"
+if [ -z "${VELRMA_MATERIALX_LIBRARIES:-}" ] && [ -d "$npm_libraries" ]; then
+    VELRMA_MATERIALX_LIBRARIES=$npm_libraries
+fi
 if [ -n "${VELRMA_MATERIALX_LIBRARIES:-}" ]; then
     cat >"$work/gold.mtlx" <<'DOCUMENT'
 <?xml version="1.0"?>

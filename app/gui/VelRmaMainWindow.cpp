@@ -182,6 +182,9 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     Browser->setHeaderLabels({tr("Scene"), tr("Kind")});
     Browser->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     Browser->header()->setStretchLastSection(false);
+    Browser->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Wide enough for a nested shader's name beside its kind, however wide the editors are.
+    Browser->setMinimumWidth(260);
     Candidates = new VelRmaCandidates(this, *View);
     // The browser beside the editors' tabs.
     auto* sides = new QSplitter(this);
@@ -196,7 +199,8 @@ VelRmaMainWindow::VelRmaMainWindow(const std::string& modulePath,
     sides->addWidget(EditorTabs);
     connect(EditorTabs, &VelRmaEditorTabs::CurrentChanged, this, &VelRmaMainWindow::UpdateTitle);
     sides->setStretchFactor(1, 1);
-    sides->setSizes({220, 620});
+    sides->setCollapsible(0, false);
+    sides->setSizes({260, 620});
     setCentralWidget(sides);
     connect(Browser, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         auto* shader =

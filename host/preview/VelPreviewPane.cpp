@@ -58,10 +58,15 @@ VelPreviewRenderer& VelPreviewPane::SharedRenderer() {
     std::unique_ptr<VelPreviewRenderer>& slot = SharedSlot();
     if (!slot) {
         slot = std::make_unique<VelPreviewRenderer>();
-        // The renderer's OpenGL objects must go while the application still runs.
-        if (QCoreApplication* application = QCoreApplication::instance())
+        // The renderer's OpenGL objects must go while the application still runs: when its
+        // event loop ends, or, where none ran (a test, a command), when the application object
+        // goes, before it takes the platform's windows down with it.
+        if (QCoreApplication* application = QCoreApplication::instance()) {
             QObject::connect(application, &QCoreApplication::aboutToQuit,
                              [] { SharedSlot().reset(); });
+            static const bool added = (qAddPostRoutine([] { SharedSlot().reset(); }), true);
+            (void)added;
+        }
     }
     return *slot;
 }

@@ -446,6 +446,15 @@ QSize VelQtScrollArea::sizeHint() const {
     return size.boundedTo(QSize(widest, tallest));
 }
 
+QSize VelQtScrollArea::minimumSizeHint() const {
+    QSize size = QScrollArea::minimumSizeHint();
+    if (widget())
+        size.setWidth(std::max(size.width(), widget()->minimumSizeHint().width() +
+                                                 2 * frameWidth() +
+                                                 verticalScrollBar()->sizeHint().width()));
+    return size;
+}
+
 void VelQtScrollArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (FocusMark)

@@ -152,6 +152,9 @@ class VelQtScrollArea : public QScrollArea {
 public:
     explicit VelQtScrollArea(QWidget* parent);
     QSize sizeHint() const override;
+    /// As wide as the panel's rows need: a panel scrolls up and down, never sideways, so a
+    /// window or tab that holds it is not made narrower than its rows.
+    QSize minimumSizeHint() const override;
     /// Called when the visible part changes size.
     std::function<void()> OnViewportResized;
 
