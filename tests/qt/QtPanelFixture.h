@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,32 @@ struct SectionedSession {
         return label && label->isVisibleTo(window) ? label->mapTo(window, QPoint(0, 0)).y() : -1;
     }
 };
+
+/// Writes into `folder` (which holds a "catalogs" folder) a scene "long.json" with one shader
+/// "Long" of `count` scalar rows p1..pN labelled "Row K", in groups of `perGroup` rows ("Group 1",
+/// "Group 2"...), every `advancedEvery`-th row advanced (0: none); answers the scene's path.
+inline QString WriteLongSectionedScene(const QString& folder, int count, int perGroup,
+                                       int advancedEvery = 0) {
+    std::ofstream catalog((folder + "/catalogs/Long.messages.toml").toStdString());
+    for (int row = 1; row <= count; ++row)
+        catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Group "
+                << (row - 1) / perGroup + 1 << "\"\n";
+    if (advancedEvery > 0) {
+        std::ofstream resources((folder + "/catalogs/Long.resources.toml").toStdString());
+        for (int row = advancedEvery; row <= count; row += advancedEvery)
+            resources << "p" << row << ".Advanced = true\n";
+    }
+    const QString path = folder + "/long.json";
+    std::ofstream scene(path.toStdString());
+    scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
+  "materials": [{"name": "Mat", "shaders": [{"name": "Long", "catalog": "Long",
+  "parameters": [)";
+    for (int row = 1; row <= count; ++row)
+        scene << (row > 1 ? ", " : "") << R"({"name": "p)" << row
+              << R"(", "type": "VelRmaScalar", "value": 0.5})";
+    scene << "]}]}]}]}\n";
+    return path;
+}
 
 /// The header of the section titled `title` in `window`, or null.
 inline QToolButton* Header(QWidget* window, const QString& title) {

@@ -294,23 +294,7 @@ TEST_F(QtPanelSectionsTest, TabFollowsTheRowsAsShown) {
 // view back.
 TEST_F(QtPanelSectionsTest, LongPanelInSectionsMakesOnlyWhatIsShown) {
     const int count = 600;
-    {
-        std::ofstream catalog(Path("catalogs/Long.messages.toml").toStdString());
-        for (int row = 1; row <= count; ++row)
-            catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Group "
-                    << (row - 1) / 100 + 1 << "\"\n";
-        std::ofstream resources(Path("catalogs/Long.resources.toml").toStdString());
-        for (int row = 50; row <= count; row += 50)
-            resources << "p" << row << ".Advanced = true\n";
-        std::ofstream scene(Path("long.json").toStdString());
-        scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
-  "materials": [{"name": "Mat", "shaders": [{"name": "Long", "catalog": "Long",
-  "parameters": [)";
-        for (int row = 1; row <= count; ++row)
-            scene << (row > 1 ? ", " : "") << R"({"name": "p)" << row
-                  << R"(", "type": "VelRmaScalar", "value": 0.5})";
-        scene << "]}]}]}]}\n";
-    }
+    WriteLongSectionedScene(Folder.path(), count, 100, 50);
     SectionedSession viewed(Path("long.json"));
     QWidget* window = viewed.Open("Long");
     ASSERT_NE(nullptr, window);

@@ -188,20 +188,7 @@ TEST_F(QtViewTest, RowsOfAPanelInSectionsAreReleasedAndComeBackInPlace) {
     QTemporaryDir folder;
     const int count = 1200;
     QDir(folder.path()).mkpath(QStringLiteral("catalogs"));
-    {
-        std::ofstream catalog(folder.filePath("catalogs/Long.messages.toml").toStdString());
-        for (int row = 1; row <= count; ++row)
-            catalog << "[p" << row << "]\nLabel = \"Row " << row << "\"\nGroup = \"Group "
-                    << (row - 1) / 200 + 1 << "\"\n";
-        std::ofstream scene(folder.filePath("long.json").toStdString());
-        scene << R"({"version": 1, "catalogPath": ["catalogs"], "documents": [{"name": "Doc",
-  "materials": [{"name": "Mat", "shaders": [{"name": "Long", "catalog": "Long",
-  "parameters": [)";
-        for (int row = 1; row <= count; ++row)
-            scene << (row > 1 ? ", " : "") << R"({"name": "p)" << row
-                  << R"(", "type": "VelRmaScalar", "value": 0.5})";
-        scene << "]}]}]}]}\n";
-    }
+    WriteLongSectionedScene(folder.path(), count, 200);
     SectionedSession viewed(folder.filePath("long.json"));
     QWidget* window = viewed.Open("Long");
     ASSERT_NE(nullptr, window);
