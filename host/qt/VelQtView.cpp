@@ -38,6 +38,7 @@
 #include <QShortcut>
 #include <QStringList>
 #include <QStyleHints>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <iostream>
@@ -399,6 +400,13 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
                 QWidget* field = text.Field;
                 if (!field || !Find(text.Widget))
                     continue;
+                // An editor the host shows as a tab is brought to the front first.
+                for (QWidget* page = field; page && page->parentWidget();
+                     page = page->parentWidget())
+                    if (auto* tabs =
+                            qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
+                        if (tabs->indexOf(page) >= 0)
+                            tabs->setCurrentWidget(page);
                 field->window()->raise();
                 field->window()->activateWindow();
                 field->setFocus(Qt::OtherFocusReason);

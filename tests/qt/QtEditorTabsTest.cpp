@@ -9,6 +9,7 @@
 #include "tests/qt/QtClickHelpers.h"
 #include "tests/qt/QtViewFixture.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QDir>
 #include <QImage>
@@ -129,6 +130,30 @@ TEST_F(EditorTabsTest, ClosingATabKeepsTheTypingNotYetCommitted) {
     EXPECT_NEAR(0.7853982f,
                 Main->GetSession()->FindShader("Surface")->FindParameter("angle")->GetScalar(),
                 1e-5f);
+}
+
+// Text not taken at Save in an editor whose tab is behind another: "Fix it" brings that tab to
+// the front and puts the focus in the field.
+TEST_F(EditorTabsTest, FixingTypingBringsItsTabForward) {
+    ASSERT_TRUE(Open("Surface"));
+    VelDialog* panel = Main->GetSession()->GetWindows().GetLastWindow()->GetPanel();
+    auto* angle = qobject_cast<QAbstractSpinBox*>(
+        Main->GetView().WidgetFor(VelDialogPath::Find(panel, "frame[5]/scalarSpinner")));
+    ASSERT_NE(nullptr, angle);
+    QWidget* surface = Tabs()->currentWidget();
+    ASSERT_TRUE(Open("Legs"));
+    ASSERT_NE(surface, Tabs()->currentWidget());
+    TypeWithoutReturn(angle, "steep");
+    Main->SetInteractive(true);
+    QObject owner;
+    AnswerBox(&owner, "typingQuestion", "Fix it");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Main->SaveTo(Settings.filePath("copy.json")));
+    testing::internal::GetCapturedStderr();
+    Main->SetInteractive(false);
+    EXPECT_EQ(surface, Tabs()->currentWidget());
+    EXPECT_EQ(angle, Main->focusWidget());
+    EXPECT_EQ("steep", angle->findChild<QLineEdit*>()->selectedText().toStdString());
 }
 
 TEST_F(EditorTabsTest, TheBreadcrumbFollowsNestedEditorsAndGoesBackUp) {

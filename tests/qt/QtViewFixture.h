@@ -11,8 +11,11 @@
 #include "host/qt/VelQtView.h"
 #include "tests/support/TestObjects.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,34 @@ inline void TypeWithoutReturn(QWidget* field, const QString& text) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, text);
+}
+
+// Once the message box named `name` is shown (from its own event loop), `look` sees it, then its
+// button whose text is `button` (without the shortcut's '&') is clicked. Pending answers go with
+// `owner`.
+inline void AnswerBox(QObject* owner, const QString& name, const QString& button,
+                      std::function<void(QMessageBox&)> look = nullptr) {
+    // Each try is held by the timer that runs it, and holds the next one's.
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    const std::weak_ptr<std::function<void(int)>> self = attempt;
+    *attempt = [owner, name, button, look, self](int left) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != name) {
+            if (const auto next = self.lock(); next && left > 0)
+                QTimer::singleShot(0, owner, [next, left] { (*next)(left - 1); });
+            return;
+        }
+        if (look)
+            look(*box);
+        for (QAbstractButton* candidate : box->buttons())
+            if (candidate->text().remove(QLatin1Char('&')) == button) {
+                QTest::mouseClick(candidate, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    };
+    QTimer::singleShot(0, owner, [attempt] { (*attempt)(1000); });
 }
 
 /// The same, then Return.
