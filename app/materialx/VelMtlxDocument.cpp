@@ -81,12 +81,7 @@ bool RemoveIfBare(pugi::xml_node element) {
     }
     if (element.first_child())
         return false;
-    pugi::xml_node parent = element.parent();
-    const pugi::xml_node before = element.previous_sibling();
-    if (before.type() == pugi::node_pcdata &&
-        std::string(before.value()).find_first_not_of(" \t\r\n") == std::string::npos)
-        parent.remove_child(before);
-    parent.remove_child(element);
+    VelMtlxRemoveElement(element);
     return true;
 }
 

@@ -87,16 +87,6 @@ pugi::xml_node Child(const pugi::xml_node& node, const std::string& name) {
     return pugi::xml_node();
 }
 
-// Removes `node` with the white space that puts it on its own line.
-void Remove(pugi::xml_node node) {
-    pugi::xml_node parent = node.parent();
-    const pugi::xml_node before = node.previous_sibling();
-    if (before.type() == pugi::node_pcdata &&
-        std::string(before.value()).find_first_not_of(" \t\r\n") == std::string::npos)
-        parent.remove_child(before);
-    parent.remove_child(node);
-}
-
 // An element `kind` named `name` of type `type` added last to `parent`.
 pugi::xml_node Add(pugi::xml_node parent, const char* kind, const std::string& name,
                    const std::string& type) {
@@ -205,7 +195,7 @@ void From136(pugi::xml_node root) {
             for (pugi::xml_node shaderRef : material.children("shaderref"))
                 if (Get(shaderRef, "nodedef") == Get(nodedef, "name"))
                     shaderRef.remove_attribute("nodedef");
-        Remove(nodedef);
+        VelMtlxRemoveElement(nodedef);
     }
     for (pugi::xml_node geominfo : root.children("geominfo"))
         for (pugi::xml_node child : geominfo.children("geomattr"))
@@ -265,7 +255,7 @@ void LayerOverBase(pugi::xml_node node) {
         Set(Add(layer, "input", "top", "BSDF"), "nodename", top);
         Set(Add(layer, "input", "base", "BSDF"), "nodename", Get(base, "nodename"));
     }
-    Remove(base);
+    VelMtlxRemoveElement(base);
 }
 
 // Moves the input `from` of `source` to `target` as `to` (value, connection and the rest).
@@ -273,7 +263,7 @@ void MoveInput(pugi::xml_node source, const std::string& from, pugi::xml_node ta
                const std::string& to) {
     if (pugi::xml_node input = Child(source, from)) {
         CopyBinding(input, Add(target, "input", to, Get(input, "type")));
-        Remove(input);
+        VelMtlxRemoveElement(input);
     }
 }
 
@@ -329,7 +319,7 @@ void Materials(pugi::xml_node root, const VelMtlxLibrary& library) {
                 shaders.emplace_back(type, name);
         }
         if (shaders.empty()) {
-            Remove(material); // a material of no shader gives no material node
+            VelMtlxRemoveElement(material); // a material of no shader gives no material node
             continue;
         }
         // The material element becomes the material node, its name and attributes kept.
@@ -403,7 +393,7 @@ void From137(pugi::xml_node root, const VelMtlxLibrary& library) {
         } else if (category == "dielectric_btdf") {
             node.set_name("dielectric_bsdf");
             if (pugi::xml_node interior = Child(node, "interior"))
-                Remove(interior);
+                VelMtlxRemoveElement(interior);
             Set(Add(node, "input", "scatter_mode", "string"), "value", "T");
         } else if (category == "conductor_brdf") {
             // The artistic parameters go to an artistic_ior node feeding the physical ones.
@@ -599,7 +589,7 @@ void ReplaceSwizzle(pugi::xml_node node) {
             value += (value.empty() ? "" : ", ") + token;
         Set(Add(node, "input", "value", to), "value", value);
         if (in)
-            Remove(in);
+            VelMtlxRemoveElement(in);
     } else if (toCount == 1) {
         renamed("extract", "ND_extract_" + from);
         if (ChannelIndex(channel(0)) >= 0)
@@ -636,10 +626,10 @@ void ReplaceSwizzle(pugi::xml_node node) {
                         : (from.rfind("color", 0) == 0 ? "outr" : "outx"));
             }
         }
-        Remove(in);
+        VelMtlxRemoveElement(in);
     }
     if (channelsInput)
-        Remove(channelsInput);
+        VelMtlxRemoveElement(channelsInput);
 }
 
 // The nodes upstream of `node` in its graph, through nodename connections (each once).
@@ -743,14 +733,14 @@ void From138(pugi::xml_node root) {
                 std::vector<pugi::xml_node> inputs(node.children("input").begin(),
                                                    node.children("input").end());
                 for (pugi::xml_node input : inputs)
-                    Remove(input);
+                    VelMtlxRemoveElement(input);
                 Set(Add(node, "input", "in", "vector3"), "nodename", subtract);
                 if (Has(node, "nodedef"))
                     Set(node, "nodedef", "ND_normalize_vector3");
                 continue;
             }
             if (space)
-                Remove(space);
+                VelMtlxRemoveElement(space);
             // Given a normal or a tangent, the bitangent is normalize(cross(N, T)).
             if ((Child(node, "normal") || Child(node, "tangent")) && !Child(node, "bitangent")) {
                 pugi::xml_node graph = node.parent();
@@ -768,7 +758,7 @@ void From138(pugi::xml_node root) {
         }
     }
     for (pugi::xml_node node : unused)
-        Remove(node);
+        VelMtlxRemoveElement(node);
 }
 
 } // namespace

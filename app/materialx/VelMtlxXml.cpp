@@ -261,6 +261,15 @@ pugi::xml_node VelMtlxAppendElement(pugi::xml_node parent, const char* name,
     return parent.append_child(name);
 }
 
+void VelMtlxRemoveElement(pugi::xml_node node) {
+    pugi::xml_node parent = node.parent();
+    const pugi::xml_node before = node.previous_sibling();
+    if (before.type() == pugi::node_pcdata &&
+        std::string(before.value()).find_first_not_of(" \t\r\n") == std::string::npos)
+        parent.remove_child(before);
+    parent.remove_child(node);
+}
+
 std::string VelMtlxWriteText(const pugi::xml_document& document) {
     std::ostringstream stream;
     document.save(stream, "", VelMtlxSaveFormat, pugi::encoding_utf8);

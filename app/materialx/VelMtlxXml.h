@@ -67,6 +67,8 @@ std::string VelMtlxLineEnd(const pugi::xml_node& node);
 /// document's line end.
 pugi::xml_node VelMtlxAppendElement(pugi::xml_node parent, const char* name,
                                     const std::string& step);
+/// Removes `node` from its parent, with the white space that puts it on a line of its own.
+void VelMtlxRemoveElement(pugi::xml_node node);
 /// The text of `document` as written with VelMtlxSaveFormat (a declaration added when it has
 /// none), the line ends the writer puts between top-level items being the document's own
 /// (VelMtlxLineEnd).
