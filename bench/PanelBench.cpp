@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -292,9 +293,46 @@ VelDlgWindow* BuildBaseline(int count) {
     return window;
 }
 
-// The look-ups and model reads the module makes for the row of `parameter`: its catalog texts and
-// resources, its name, type, value and connection, and the texts of the connection menu.
-void RowCalls(const VelString& catalog, VelRmaParameterObject* parameter) {
+// The resources the module reads for the row of a parameter of each kind (each once: the
+// parameter's dialog keeps the ones it asks twice): every row its widget, the scalars their unit
+// and range, the integer its range.
+const std::vector<const char*>& RowResources(int position) {
+    static const std::vector<const char*> widget = {".Widget"};
+    static const std::vector<const char*> scalar = {".Widget", ".Unit", ".Min", ".Max", ".Step"};
+    static const std::vector<const char*> integer = {".Widget", ".Min", ".Max", ".Step"};
+    switch ((position - 1) % KindCount) {
+    case 1:
+    case 2:
+        return scalar;
+    case 3:
+        return integer;
+    default:
+        return widget;
+    }
+}
+
+// Whether shader types can feed a parameter type, asked of the manager once per type and panel.
+struct FedTypes {
+    explicit FedTypes(VelRmaShaderManager& manager) : Manager(manager) {}
+    bool CanBeFed(const VelString& type) {
+        for (const auto& [known, fed] : Known)
+            if (known == type)
+                return fed;
+        VelListValVelString names;
+        VelListValVelUnicodeString labels;
+        Manager.ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, type, names, labels);
+        Known.emplace_back(type, names.Size() >= 1);
+        return Known.back().second;
+    }
+    VelRmaShaderManager& Manager;
+    std::vector<std::pair<VelString, bool>> Known;
+};
+
+// The look-ups and model reads the module makes for the row of `parameter` at `position`: its
+// catalog texts and resources, its name, type, value and connection, and whether shader types
+// can feed it.
+void RowCalls(const VelString& catalog, VelRmaParameterObject* parameter, int position,
+              FedTypes& fed) {
     VelString name;
     parameter->GetName(name);
     for (const char* suffix : {".Label", ".Description"}) {
@@ -303,26 +341,30 @@ void RowCalls(const VelString& catalog, VelRmaParameterObject* parameter) {
         benchmark::DoNotOptimize(
             VelMsgCatalog::BuildMessage(catalog, key, nullptr, 0, VelUnicodeString()));
     }
-    for (const char* suffix : {".Widget", ".Min", ".Max", ".Step"}) {
+    for (const char* suffix : RowResources(position)) {
         VelString key(name), text;
         key += suffix;
         benchmark::DoNotOptimize(
             VelRscCatalog::BuildResource(catalog, key, text, nullptr, 0, VelString()));
     }
-    benchmark::DoNotOptimize(parameter->GetTypeName());
+    VelString type;
+    parameter->GetType(type);
+    benchmark::DoNotOptimize(fed.CanBeFed(type));
     benchmark::DoNotOptimize(parameter->GetStoredValue());
     benchmark::DoNotOptimize(parameter->GetConnectedShaderObject());
-    for (const char* key : {"connect", "disconnect", "edit"})
-        benchmark::DoNotOptimize(
-            VelMsgCatalog::BuildMessage("VelRmaShaderFrame", key, nullptr, 0, VelUnicodeString()));
 }
 
-// The baseline's tree, built after the same look-ups and model reads as the module's.
+// The baseline's tree, built after the same look-ups and model reads as the module's: the texts
+// of the connection menu once per panel, then each row's.
 VelDlgWindow* BuildBaselineWithCalls(PanelScene& scene) {
     VelString catalog;
     scene.Shader->GetCatalogName(catalog);
-    for (VelRmaParameterObject* parameter : scene.Parameters)
-        RowCalls(catalog, parameter);
+    for (const char* key : {"connect", "disconnect", "edit"})
+        benchmark::DoNotOptimize(
+            VelMsgCatalog::BuildMessage("VelRmaShaderFrame", key, nullptr, 0, VelUnicodeString()));
+    FedTypes fed(*scene.Manager);
+    for (int position = 1; position <= scene.Count; ++position)
+        RowCalls(catalog, scene.Parameters[position - 1], position, fed);
     return BuildBaseline(scene.Count);
 }
 

@@ -3,6 +3,7 @@
 #include "host/model/VelIRmaParameter.h"
 #include "host/model/VelIRmaShader.h"
 #include "host/model/VelISpecObject.h"
+#include "host/system/VelCatalogStore.h"
 #include "host/system/VelMsgCatalog.h"
 #include "host/system/VelRscCatalog.h"
 #include "module/VelRmaReference.h"
@@ -63,10 +64,11 @@ void VelRmaParameterDialog::FirstLookUp() {
     Initialized = true;
 }
 
-VelString VelRmaParameterDialog::Key(const char* suffix) const {
-    VelString key(KeyPrefix);
-    key += suffix;
-    return key;
+const VelString& VelRmaParameterDialog::Key(const char* suffix) {
+    // One buffer per dialog: after the first look-up, a key is built without allocating.
+    KeyBuffer = KeyPrefix;
+    KeyBuffer += suffix;
+    return KeyBuffer;
 }
 
 HRESULT VelRmaParameterDialog::LookUpMessage(const VelString& key, VelUnicodeString& text) {
@@ -79,6 +81,17 @@ HRESULT VelRmaParameterDialog::LookUpResource(const char* suffix, VelString& tex
     return VelRscCatalog::BuildResource(CatalogName, Key(suffix), text, nullptr, 0, NullResource())
                ? S_OK
                : E_FAIL;
+}
+
+HRESULT VelRmaParameterDialog::LookUpKept(KeptResource& kept, const char* suffix, VelString& text) {
+    const std::uint64_t generation = VelCatalogStore::Get().Generation();
+    if (!kept.Read || kept.Generation != generation) {
+        kept.Found = SUCCEEDED(LookUpResource(suffix, kept.Text));
+        kept.Generation = generation;
+        kept.Read = true;
+    }
+    text = kept.Text;
+    return kept.Found ? S_OK : E_FAIL;
 }
 
 HRESULT VelRmaParameterDialog::GetLabel(VelUnicodeString& label) {
@@ -134,11 +147,11 @@ HRESULT VelRmaParameterDialog::GetRange(void*, void*, void*) {
 }
 
 HRESULT VelRmaParameterDialog::GetWidget(VelString& widget) {
-    return LookUpResource(".Widget", widget);
+    return LookUpKept(KeptWidget, ".Widget", widget);
 }
 
 HRESULT VelRmaParameterDialog::GetUnit(VelString& unit) {
-    return LookUpResource(".Unit", unit);
+    return LookUpKept(KeptUnit, ".Unit", unit);
 }
 
 HRESULT VelRmaParameterDialog::ApplyUnitFactor(float& value) {

@@ -11,6 +11,8 @@
 #include "host/system/VelUnicodeString.h"
 #include "module/VelRmaClass.h"
 
+#include <cstdint>
+
 class VelDialog;
 class VelDlgFrame;
 
@@ -65,15 +67,29 @@ protected:
 private:
     // Reads the owning shader's catalog name and the parameter's name, once per dialog object.
     void FirstLookUp();
-    VelString Key(const char* suffix) const;
+    // The key of `suffix` for this parameter, in a buffer of the dialog (valid until the next
+    // call).
+    const VelString& Key(const char* suffix);
     // Message texts: E_FAIL (and the null text) for a missing key.
     HRESULT LookUpMessage(const VelString& key, VelUnicodeString& text);
     // Resource texts: E_FAIL for a missing key.
     HRESULT LookUpResource(const char* suffix, VelString& text);
+    // A resource asked several times while a panel is built (the widget, the unit): kept with
+    // the catalogs' generation it was read in, and read again once the catalogs changed.
+    struct KeptResource {
+        bool Read = false;
+        bool Found = false;
+        std::uint64_t Generation = 0;
+        VelString Text;
+    };
+    HRESULT LookUpKept(KeptResource& kept, const char* suffix, VelString& text);
 
     bool Initialized = false;
     VelString CatalogName;
     VelString KeyPrefix;
+    VelString KeyBuffer;
+    KeptResource KeptWidget;
+    KeptResource KeptUnit;
     float UnitFactor = 0.0f;
 };
 

@@ -36,8 +36,8 @@ void* PositionData(int position) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(position));
 }
 
-VelUnicodeString Message(const char* key) {
-    return VelMsgCatalog::BuildMessage(CatalogName, key, nullptr, 0,
+VelUnicodeString Message(const VelString& catalog, const char* key) {
+    return VelMsgCatalog::BuildMessage(catalog, key, nullptr, 0,
                                        VelUnicodeString(static_cast<const char*>(nullptr)));
 }
 
@@ -76,6 +76,48 @@ void EditShader(VelBaseUnknown* shader) {
 
 } // namespace
 
+// What every row of one panel shares, worked out for the first row that needs it: the texts of
+// the connection menu, and whether shader types can feed a parameter type (the answer depends
+// on the type alone while the panel is built).
+struct VelRmaShaderFrame::RowShared {
+    explicit RowShared(VelRmaShaderManager* manager) : Manager(manager) {}
+
+    const VelUnicodeString* MenuTexts() {
+        if (!MenuRead) {
+            const VelString catalog(CatalogName);
+            const char* const keys[MenuItemCount] = {"connect", "disconnect", "edit"};
+            for (int item = 0; item < MenuItemCount; ++item)
+                Menu[item] = Message(catalog, keys[item]);
+            MenuRead = true;
+        }
+        return Menu;
+    }
+
+    bool CanBeFed(const VelString& type) {
+        for (const FedType& known : FedTypes)
+            if (known.Type == type)
+                return known.Fed;
+        VelListValVelString typeNames;
+        VelListValVelUnicodeString typeLabels;
+        Manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, type, typeNames,
+                                 typeLabels);
+        FedTypes.push_back({type, typeNames.Size() >= 1});
+        return FedTypes.back().Fed;
+    }
+
+    VelRmaShaderManager* Manager;
+    bool MenuRead = false;
+    // In menu order: connect, disconnect, edit.
+    static constexpr int MenuItemCount = 3;
+    VelUnicodeString Menu[MenuItemCount];
+    struct FedType {
+        VelString Type;
+        bool Fed;
+    };
+    // A handful of parameter types at most: a list is the fastest search.
+    std::vector<FedType> FedTypes;
+};
+
 VelRmaShaderFrame::VelRmaShaderFrame(VelIRmaShader* shader, VelDialog* parent,
                                      const VelString& name, std::uint64_t style)
     : VelDlgFrame(parent, name, style | 1) {
@@ -95,9 +137,10 @@ VelRmaShaderFrame::VelRmaShaderFrame(VelIRmaShader* shader, VelDialog* parent,
     ParameterButtons.assign(count, nullptr);
     DisconnectItems.assign(count, nullptr);
     EditItems.assign(count, nullptr);
+    RowShared shared(manager);
     int row = 0;
     for (int position = 1; position <= count; ++position)
-        if (BuildRow(manager, position, row))
+        if (BuildRow(shared, position, row))
             ++row;
 }
 
@@ -115,7 +158,7 @@ VelRmaShaderFrame::~VelRmaShaderFrame() {
     VELRMA_TRACE_DESTRUCTOR_DONE(VelRmaShaderFrame);
 }
 
-bool VelRmaShaderFrame::BuildRow(VelRmaShaderManager* manager, int position, int row) {
+bool VelRmaShaderFrame::BuildRow(RowShared& shared, int position, int row) {
     VelBaseUnknown* entry = (*Parameters)[position];
     if (!entry)
         return false;
@@ -160,10 +203,7 @@ bool VelRmaShaderFrame::BuildRow(VelRmaShaderManager* manager, int position, int
         return true;
     VelString type;
     parameter->GetType(type);
-    VelListValVelString typeNames;
-    VelListValVelUnicodeString typeLabels;
-    manager->ListShaderTypes(VelRmaShaderManager::ListTypesFeeding, type, typeNames, typeLabels);
-    if (typeNames.Size() < 1)
+    if (!shared.CanBeFed(type))
         return true;
 
     void* data = PositionData(position);
@@ -190,12 +230,13 @@ bool VelRmaShaderFrame::BuildRow(VelRmaShaderManager* manager, int position, int
             if (editItem)
                 AddAnalyseNotificationCB(editItem, editItem->GetMenuIActivateNotification(),
                                          &VelRmaShaderFrame::EditCB, data);
+            const VelUnicodeString* texts = shared.MenuTexts();
             if (connectItem)
-                connectItem->SetTitle(Message("connect"));
+                connectItem->SetTitle(texts[0]);
             if (disconnectItem)
-                disconnectItem->SetTitle(Message("disconnect"));
+                disconnectItem->SetTitle(texts[1]);
             if (editItem)
-                editItem->SetTitle(Message("edit"));
+                editItem->SetTitle(texts[2]);
         }
     }
 

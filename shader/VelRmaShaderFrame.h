@@ -60,9 +60,10 @@ public:
     void ConnectionCloseCB(VelCommand* sender, VelNotification* notification, void* data);
 
 private:
+    struct RowShared;
     // Builds the row of the parameter at `position` with row index `row`; false when the
     // parameter gets no row.
-    bool BuildRow(VelRmaShaderManager* manager, int position, int row);
+    bool BuildRow(RowShared& shared, int position, int row);
     // The entry at the position carried by a callback's data, or null.
     VelBaseUnknown* Entry(void* data) const;
     // Opens the connection dialog for `parameter` at `position`.

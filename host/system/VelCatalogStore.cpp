@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -171,8 +172,12 @@ struct VelCatalogStore::State {
                      << std::flush;
     }
 
+    // Counts the times the resolutions were dropped (see Generation).
+    std::atomic<std::uint64_t> Dropped{0};
+
     // Everything parsed and resolved: only Reset drops it.
     void DropCache() {
+        Dropped.fetch_add(1, std::memory_order_release);
         Catalogs.clear();
         ForgetRecents();
         Files.clear();
@@ -183,6 +188,7 @@ struct VelCatalogStore::State {
     // Which files and sources make up each catalog depends on the directories, the language
     // and the sources; a file's contents do not, so parsed files are kept.
     void DropResolutions() {
+        Dropped.fetch_add(1, std::memory_order_release);
         Catalogs.clear();
         ForgetRecents();
     }
@@ -371,6 +377,10 @@ const std::string* VelCatalogStore::FindMessage(const std::string& name, const s
 const std::string* VelCatalogStore::FindResource(const std::string& name, const std::string& key) {
     std::lock_guard<std::mutex> guard(Impl->Lock);
     return Impl->Find(name, Resources, key);
+}
+
+std::uint64_t VelCatalogStore::Generation() const {
+    return Impl->Dropped.load(std::memory_order_acquire);
 }
 
 std::vector<std::string> VelCatalogStore::Errors() const {

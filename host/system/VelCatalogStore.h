@@ -14,6 +14,7 @@
 
 #include "host/HostExport.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -99,6 +100,12 @@ public:
     const std::string* FindMessage(const std::string& name, const std::string& key);
     /// Same as FindMessage, for the resources of catalog `name`.
     const std::string* FindResource(const std::string& name, const std::string& key);
+
+    /// A number that stays the same as long as every look-up answers as it did: it changes when
+    /// the catalogs are resolved again (a change of search path, language or sources, Reset),
+    /// which is the only time a text found, or not found, can become another. A caller that asks
+    /// the same key several times may keep the answer while the number stays the same.
+    std::uint64_t Generation() const;
 
     /// Every malformed-file message ("PATH:LINE:COLUMN: what is wrong") seen since the last
     /// Reset, in the order seen, each message once even when the file was parsed again after
