@@ -26,12 +26,6 @@ namespace {
 
 constexpr const char* CatalogName = "VelRmaShaderFrame";
 
-VelString WidgetName(const char* role, int position) {
-    VelString name(role);
-    name += position;
-    return name;
-}
-
 void* PositionData(int position) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(position));
 }
@@ -41,14 +35,22 @@ VelUnicodeString Message(const VelString& catalog, const char* key) {
                                        VelUnicodeString(static_cast<const char*>(nullptr)));
 }
 
-void ShowConnectedIcons(VelDlgPushButton* button) {
-    if (button)
-        button->SetIconName("I_RmaChild", "I_RmaChildPressed", "I_RmaChildPressed", "", 0);
+// The icons of a child button: normal, then pressed (also shown selected).
+struct ButtonIcons {
+    VelString Normal, Pressed;
+};
+
+ButtonIcons ConnectedIcons() {
+    return {"I_RmaChild", "I_RmaChildPressed"};
 }
 
-void ShowUnconnectedIcons(VelDlgPushButton* button) {
+ButtonIcons UnconnectedIcons() {
+    return {"I_RmaNewChild", "I_RmaNewChildPressed"};
+}
+
+void ShowIcons(VelDlgPushButton* button, const ButtonIcons& icons) {
     if (button)
-        button->SetIconName("I_RmaNewChild", "I_RmaNewChildPressed", "I_RmaNewChildPressed", "", 0);
+        button->SetIconName(icons.Normal, icons.Pressed, icons.Pressed, "", 0);
 }
 
 // A parameter frame passes the state to its widgets (its own SetSensitivity); any other frame
@@ -82,6 +84,23 @@ void EditShader(VelBaseUnknown* shader) {
 struct VelRmaShaderFrame::RowShared {
     explicit RowShared(VelRmaShaderManager* manager) : Manager(manager) {}
 
+    // The name of the widget of `role` in the row at `position`, in a buffer of the panel (valid
+    // until the next call): built without allocating once the buffer is large enough.
+    const VelString& WidgetName(const char* role, int position) {
+        Name = role;
+        Name += position;
+        return Name;
+    }
+
+    const ButtonIcons& Icons(bool connected) {
+        if (!IconsMade) {
+            Connected = ConnectedIcons();
+            Unconnected = UnconnectedIcons();
+            IconsMade = true;
+        }
+        return connected ? Connected : Unconnected;
+    }
+
     const VelUnicodeString* MenuTexts() {
         if (!MenuRead) {
             const VelString catalog(CatalogName);
@@ -106,6 +125,9 @@ struct VelRmaShaderFrame::RowShared {
     }
 
     VelRmaShaderManager* Manager;
+    VelString Name;
+    bool IconsMade = false;
+    ButtonIcons Connected, Unconnected;
     bool MenuRead = false;
     // In menu order: connect, disconnect, edit.
     static constexpr int MenuItemCount = 3;
@@ -176,12 +198,12 @@ bool VelRmaShaderFrame::BuildRow(RowShared& shared, int position, int row) {
         return false;
     ParameterFrames[position - 1] = parameterFrame;
 
-    auto* label = new VelDlgLabel(this, WidgetName("parameterLabel", position), 0);
+    auto* label = new VelDlgLabel(this, shared.WidgetName("parameterLabel", position), 0);
     if (label) {
         label->SetTitle(labelText);
         label->SetGridConstraints(row, 0, 1, 1, 0x5a);
     }
-    auto* blank = new VelDlgLabel(this, WidgetName("blankLabel", position), 0);
+    auto* blank = new VelDlgLabel(this, shared.WidgetName("blankLabel", position), 0);
     if (blank) {
         blank->SetTitle("-");
         blank->SetVisibility(VelDlgHidden);
@@ -207,13 +229,15 @@ bool VelRmaShaderFrame::BuildRow(RowShared& shared, int position, int row) {
         return true;
 
     void* data = PositionData(position);
-    auto* button = new VelDlgPushButton(this, WidgetName("parameterButton", position), 0x80000);
+    auto* button =
+        new VelDlgPushButton(this, shared.WidgetName("parameterButton", position), 0x80000);
     ParameterButtons[position - 1] = button;
     if (button) {
         button->SetGridConstraints(row, 3, 1, 1, 0x5a);
         AddAnalyseNotificationCB(button, button->GetPushBActivateNotification(),
                                  &VelRmaShaderFrame::ConnectCB, data);
-        auto* menu = new VelDlgContextualMenu(button, WidgetName("connectionMenu", position), 0);
+        auto* menu =
+            new VelDlgContextualMenu(button, shared.WidgetName("connectionMenu", position), 0);
         if (menu) {
             auto* connectItem = new VelDlgPushItem(menu, "connectItem", 0);
             if (connectItem)
@@ -243,11 +267,10 @@ bool VelRmaShaderFrame::BuildRow(RowShared& shared, int position, int row) {
     VelBaseUnknown* connected = nullptr;
     parameter->GetConnectedShader(connected);
     VelRmaReference<VelBaseUnknown> connectedReference(connected);
+    ShowIcons(button, shared.Icons(connected != nullptr));
     if (connected) {
-        ShowConnectedIcons(button);
         SetFrameSensitivity(parameterFrame, VelDlgInsensitive);
     } else {
-        ShowUnconnectedIcons(button);
         if (DisconnectItems[position - 1])
             DisconnectItems[position - 1]->SetSensitivity(VelDlgInsensitive);
         if (EditItems[position - 1])
@@ -329,7 +352,7 @@ void VelRmaShaderFrame::DisconnectCB(VelCommand* sender, VelNotification*, void*
 
 void VelRmaShaderFrame::ShowUnconnected(int position) {
     SetFrameSensitivity(ParameterFrames[position - 1], VelDlgSensitive);
-    ShowUnconnectedIcons(ParameterButtons[position - 1]);
+    ShowIcons(ParameterButtons[position - 1], UnconnectedIcons());
     if (DisconnectItems[position - 1])
         DisconnectItems[position - 1]->SetSensitivity(VelDlgInsensitive);
     if (EditItems[position - 1])

@@ -74,15 +74,18 @@ void VelComponentDictionary::Add(const VelFillDictionary* owner, VelMetaClass* c
         return;
     }
     List.push_back(std::move(entry));
+    ForgetResolutions();
 }
 
 void VelComponentDictionary::Withdraw(const VelFillDictionary* owner) {
+    ForgetResolutions();
     List.erase(std::remove_if(List.begin(), List.end(),
                               [owner](const VelDictionaryEntry& e) { return e.Owner == owner; }),
                List.end());
 }
 
 void VelComponentDictionary::WithdrawModule(const std::string& path) {
+    ForgetResolutions();
     List.erase(
         std::remove_if(List.begin(), List.end(),
                        [&path](const VelDictionaryEntry& e) { return e.ModulePath == path; }),
@@ -92,13 +95,30 @@ void VelComponentDictionary::WithdrawModule(const std::string& path) {
 HRESULT VelComponentDictionary::QueryExtension(VelBaseUnknown* primary, const IID& iid,
                                                void** object) {
     *object = nullptr;
+    VelMetaClass* const start = primary->GetMetaObject();
     const VelDictionaryEntry* found = nullptr;
-    for (VelMetaClass* meta = primary->GetMetaObject(); meta && !found; meta = meta->GetBase()) {
-        if (!IsLateType(meta->GetLateType()))
-            continue;
-        const VelDictionaryEntry* entry = Find(meta->GetLateType(), iid);
-        if (entry && (!entry->Condition || entry->Condition(primary)))
-            found = entry;
+    bool known = false;
+    for (const Resolution& resolution : Resolutions) {
+        if (resolution.Meta == start && resolution.InterfaceId == iid) {
+            found = resolution.Entry;
+            known = true;
+            break;
+        }
+    }
+    if (!known) {
+        bool conditional = false;
+        for (VelMetaClass* meta = start; meta && !found; meta = meta->GetBase()) {
+            if (!IsLateType(meta->GetLateType()))
+                continue;
+            const VelDictionaryEntry* entry = Find(meta->GetLateType(), iid);
+            if (entry && entry->Condition)
+                conditional = true;
+            if (entry && (!entry->Condition || entry->Condition(primary)))
+                found = entry;
+        }
+        // A condition answers per object: its pairs are looked for each time.
+        if (!conditional && Resolutions.size() < MaxResolutions)
+            Resolutions.push_back({start, iid, found});
     }
     if (!found)
         return E_NOINTERFACE;

@@ -76,9 +76,22 @@ private:
              VelExtensionFactory factory, VelExtensionCondition condition);
     void Withdraw(const VelFillDictionary* owner);
 
+    // Forgets the answers of QueryExtension kept so far (the entries changed).
+    void ForgetResolutions() { Resolutions.clear(); }
+
     std::vector<VelDictionaryEntry> List;
     std::vector<std::string> ErrorList;
     std::string LoadingModule;
+    // The entry QueryExtension found (or null) for objects of one metaclass and one interface,
+    // kept when no entry on the way has a condition: panels ask the same few pairs thousands of
+    // times. A few dozen pairs at most are kept; others are looked for each time.
+    struct Resolution {
+        const VelMetaClass* Meta;
+        IID InterfaceId;
+        const VelDictionaryEntry* Entry;
+    };
+    static constexpr std::size_t MaxResolutions = 64;
+    std::vector<Resolution> Resolutions;
 };
 
 /// Constructing one enters (class metaclass's late type, interface) with its factory in the
