@@ -17,7 +17,10 @@
 #include "parameters/VelRmaParameterFrame.h"
 #include "shader/VelRmaConnectionDialog.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 VELRMA_IMPLEMENT_CLASS(VelRmaShaderFrame, TypeOfClass_Implementation, VelDlgFrame::MetaObject(),
                        VelNullLateType)
@@ -87,8 +90,13 @@ struct VelRmaShaderFrame::RowShared {
     // The name of the widget of `role` in the row at `position`, in a buffer of the panel (valid
     // until the next call): built without allocating once the buffer is large enough.
     const VelString& WidgetName(const char* role, int position) {
-        Name = role;
-        Name += position;
+        // Roles are short literals of this file; the digits of an int take 11 characters at most.
+        char text[48];
+        const std::size_t length = std::min(std::strlen(role), sizeof text - 12);
+        std::memcpy(text, role, length);
+        char* end = std::to_chars(text + length, text + sizeof text - 1, position).ptr;
+        *end = '\0';
+        Name = text;
         return Name;
     }
 
