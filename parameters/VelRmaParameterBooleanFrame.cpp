@@ -2,6 +2,7 @@
 
 #include "host/dialog/VelDlgCheckButton.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterBooleanFrame, TypeOfClass_Implementation,
@@ -19,8 +20,8 @@ VelRmaParameterBooleanFrame::VelRmaParameterBooleanFrame(VelIRmaParameter* param
         return;
     // The caller shows the parameter's label; the button has none.
     CheckButton->SetTitle(VelUnicodeString(""));
-    AddAnalyseNotificationCB(CheckButton, CheckButton->GetChkBModifyNotification(),
-                             &VelRmaParameterBooleanFrame::ParameterModifiedCB, nullptr);
+    VelRmaSubscribe<&VelRmaParameterBooleanFrame::ParameterModifiedCB>(
+        this, CheckButton, CheckButton->GetChkBModifyNotification(), nullptr);
     unsigned char value = 0;
     if (SUCCEEDED(Parameter->GetValue(&value)))
         CheckButton->SetState(value ? VelDlgChecked : VelDlgUnchecked, 0);

@@ -2,6 +2,7 @@
 
 #include "host/dialog/VelRmaColorSlider.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterColorFrame, TypeOfClass_Implementation,
@@ -16,10 +17,10 @@ VelRmaParameterColorFrame::VelRmaParameterColorFrame(VelIRmaParameter* parameter
     ColorSlider = new VelRmaColorSlider(this, "colorSlider", 120, 16, 0x10c0000);
     if (!ColorSlider)
         return;
-    AddAnalyseNotificationCB(ColorSlider, ColorSlider->GetSliderModifyNotification(),
-                             &VelRmaParameterColorFrame::ParameterModifiedCB, nullptr);
-    AddAnalyseNotificationCB(ColorSlider, ColorSlider->GetSliderDragNotification(),
-                             &VelRmaParameterColorFrame::ParameterModifiedCB, nullptr);
+    VelRmaSubscribe<&VelRmaParameterColorFrame::ParameterModifiedCB>(
+        this, ColorSlider, ColorSlider->GetSliderModifyNotification(), nullptr);
+    VelRmaSubscribe<&VelRmaParameterColorFrame::ParameterModifiedCB>(
+        this, ColorSlider, ColorSlider->GetSliderDragNotification(), nullptr);
     ColorSlider->SetVisibleTextWidth(6);
     float color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (SUCCEEDED(Parameter->GetValue(color)))

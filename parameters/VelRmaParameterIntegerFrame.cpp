@@ -5,6 +5,7 @@
 #include "host/dialog/VelRmaScalarSlider.h"
 #include "host/interfaces/VelIRmaParameterDialog.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 #include <cmath>
@@ -57,8 +58,8 @@ VelRmaParameterIntegerFrame::VelRmaParameterIntegerFrame(VelIRmaParameter* param
         Combo = new VelDlgCombo(this, "integerCombo", 0x40000);
         if (!Combo)
             return;
-        AddAnalyseNotificationCB(Combo, Combo->GetComboSelectNotification(),
-                                 &VelRmaParameterIntegerFrame::ParameterModifiedCB, nullptr);
+        VelRmaSubscribe<&VelRmaParameterIntegerFrame::ParameterModifiedCB>(
+            this, Combo, Combo->GetComboSelectNotification(), nullptr);
         dialog->GetRange(&min, &max, &step);
         const int count = ComboLineCount(min, max, step);
         FirstEnumValue = min;
@@ -76,10 +77,10 @@ VelRmaParameterIntegerFrame::VelRmaParameterIntegerFrame(VelIRmaParameter* param
         Slider = new VelRmaScalarSlider(this, "integerSlider", 120, 16, 0xa0000);
         if (!Slider)
             return;
-        AddAnalyseNotificationCB(Slider, Slider->GetSliderModifyNotification(),
-                                 &VelRmaParameterIntegerFrame::ParameterModifiedCB, nullptr);
-        AddAnalyseNotificationCB(Slider, Slider->GetSliderDragNotification(),
-                                 &VelRmaParameterIntegerFrame::ParameterModifiedCB, nullptr);
+        VelRmaSubscribe<&VelRmaParameterIntegerFrame::ParameterModifiedCB>(
+            this, Slider, Slider->GetSliderModifyNotification(), nullptr);
+        VelRmaSubscribe<&VelRmaParameterIntegerFrame::ParameterModifiedCB>(
+            this, Slider, Slider->GetSliderDragNotification(), nullptr);
         dialog->GetRange(&min, &max, &step);
         Slider->SetMinMaxStep(min, max, step);
         Slider->SetSliderBackgroundGradient(1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100);
@@ -92,8 +93,8 @@ VelRmaParameterIntegerFrame::VelRmaParameterIntegerFrame(VelIRmaParameter* param
         Spinner = new VelDlgSpinner(this, "integerSpinner", 0x60000);
         if (!Spinner)
             return;
-        AddAnalyseNotificationCB(Spinner, Spinner->GetSpinnerModifyNotification(),
-                                 &VelRmaParameterIntegerFrame::ParameterModifiedCB, nullptr);
+        VelRmaSubscribe<&VelRmaParameterIntegerFrame::ParameterModifiedCB>(
+            this, Spinner, Spinner->GetSpinnerModifyNotification(), nullptr);
         min = -100000;
         max = 100000;
         dialog->GetRange(&min, &max, &step);

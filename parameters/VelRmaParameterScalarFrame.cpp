@@ -5,6 +5,7 @@
 #include "host/dialog/VelRmaScalarWheel.h"
 #include "host/interfaces/VelIRmaParameterDialog.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 #include <type_traits>
@@ -85,26 +86,26 @@ VelRmaParameterScalarFrame::VelRmaParameterScalarFrame(VelIRmaParameter* paramet
         Slider = new VelRmaScalarSlider(this, "scalarSlider", 120, 16, 0xa0000);
         if (!Slider)
             return;
-        AddAnalyseNotificationCB(Slider, Slider->GetSliderModifyNotification(),
-                                 &VelRmaParameterScalarFrame::ParameterModifiedCB, nullptr);
-        AddAnalyseNotificationCB(Slider, Slider->GetSliderDragNotification(),
-                                 &VelRmaParameterScalarFrame::ParameterModifiedCB, nullptr);
+        VelRmaSubscribe<&VelRmaParameterScalarFrame::ParameterModifiedCB>(
+            this, Slider, Slider->GetSliderModifyNotification(), nullptr);
+        VelRmaSubscribe<&VelRmaParameterScalarFrame::ParameterModifiedCB>(
+            this, Slider, Slider->GetSliderDragNotification(), nullptr);
         SetUp(Slider, Parameter, dialog, 0.0f, 1.0f, 0.01f);
     } else if (widget == "wheel") {
         Wheel = new VelRmaScalarWheel(this, "scalarWheel", 120, 16, 0x8a0000);
         if (!Wheel)
             return;
-        AddAnalyseNotificationCB(Wheel, Wheel->GetSliderModifyNotification(),
-                                 &VelRmaParameterScalarFrame::ParameterModifiedCB, nullptr);
-        AddAnalyseNotificationCB(Wheel, Wheel->GetSliderDragNotification(),
-                                 &VelRmaParameterScalarFrame::ParameterModifiedCB, nullptr);
+        VelRmaSubscribe<&VelRmaParameterScalarFrame::ParameterModifiedCB>(
+            this, Wheel, Wheel->GetSliderModifyNotification(), nullptr);
+        VelRmaSubscribe<&VelRmaParameterScalarFrame::ParameterModifiedCB>(
+            this, Wheel, Wheel->GetSliderDragNotification(), nullptr);
         SetUp(Wheel, Parameter, dialog, -1e6f, 1e6f, 1.0f);
     } else {
         Spinner = new VelDlgSpinner(this, "scalarSpinner", 0x60000);
         if (!Spinner)
             return;
-        AddAnalyseNotificationCB(Spinner, Spinner->GetSpinnerModifyNotification(),
-                                 &VelRmaParameterScalarFrame::ParameterModifiedCB, nullptr);
+        VelRmaSubscribe<&VelRmaParameterScalarFrame::ParameterModifiedCB>(
+            this, Spinner, Spinner->GetSpinnerModifyNotification(), nullptr);
         SetUp(Spinner, Parameter, dialog, -1e6f, 1e6f, 1.0f);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "host/dialog/VelDlgEditor.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterStringFrame, TypeOfClass_Implementation,
@@ -20,8 +21,8 @@ VelRmaParameterStringFrame::VelRmaParameterStringFrame(VelIRmaParameter* paramet
     Editor = new VelDlgEditor(inner, "stringEditor", 0);
     if (!Editor)
         return;
-    AddAnalyseNotificationCB(Editor, Editor->GetEditModifyNotification(),
-                             &VelRmaParameterStringFrame::ParameterModifiedCB, nullptr);
+    VelRmaSubscribe<&VelRmaParameterStringFrame::ParameterModifiedCB>(
+        this, Editor, Editor->GetEditModifyNotification(), nullptr);
     Editor->SetVisibleTextWidth(18);
     VelString value;
     if (SUCCEEDED(Parameter->GetValue(&value)))

@@ -2,6 +2,7 @@
 
 #include "host/dialog/VelRmaImageSelector.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterTextureFrame, TypeOfClass_Implementation,
@@ -18,8 +19,8 @@ VelRmaParameterTextureFrame::VelRmaParameterTextureFrame(VelIRmaParameter* param
     ImageSelector = new VelRmaImageSelector(this, "textureSelector", flags, 0xc0000);
     if (!ImageSelector)
         return;
-    AddAnalyseNotificationCB(ImageSelector, ImageSelector->GetEditModifyNotification(),
-                             &VelRmaParameterTextureFrame::ParameterModifiedCB, nullptr);
+    VelRmaSubscribe<&VelRmaParameterTextureFrame::ParameterModifiedCB>(
+        this, ImageSelector, ImageSelector->GetEditModifyNotification(), nullptr);
     ImageSelector->SetVisibleTextWidth(18);
     VelString value;
     if (SUCCEEDED(Parameter->GetValue(&value)))

@@ -4,6 +4,7 @@
 #include "host/dialog/VelDlgSpinner.h"
 #include "host/interfaces/VelIRmaParameterDialog.h"
 #include "host/model/VelIRmaParameter.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 
 VELRMA_IMPLEMENT_CLASS(VelRmaParameterVectorFrame, TypeOfClass_Implementation,
@@ -53,8 +54,8 @@ VelDlgSpinner* VelRmaParameterVectorFrame::AddComponent(const char* label, const
     field->SetFormat("%.4f");
     field->SetVisibleTextWidth(4);
     field->SetGridConstraints(0, column + 1, 1, 1, 0x5A);
-    AddAnalyseNotificationCB(field, field->GetSpinnerModifyNotification(),
-                             &VelRmaParameterVectorFrame::ParameterModifiedCB, nullptr);
+    VelRmaSubscribe<&VelRmaParameterVectorFrame::ParameterModifiedCB>(
+        this, field, field->GetSpinnerModifyNotification(), nullptr);
     return field;
 }
 

@@ -13,6 +13,7 @@
 #include "host/model/VelRmaShaderManager.h"
 #include "host/system/VelMsgCatalog.h"
 #include "module/VelRmaReference.h"
+#include "module/VelRmaSubscribe.h"
 #include "module/VelRmaTrace.h"
 #include "parameters/VelRmaParameterFrame.h"
 #include "shader/VelRmaConnectionDialog.h"
@@ -242,26 +243,25 @@ bool VelRmaShaderFrame::BuildRow(RowShared& shared, int position, int row) {
     ParameterButtons[position - 1] = button;
     if (button) {
         button->SetGridConstraints(row, 3, 1, 1, 0x5a);
-        AddAnalyseNotificationCB(button, button->GetPushBActivateNotification(),
-                                 &VelRmaShaderFrame::ConnectCB, data);
+        VelRmaSubscribe<&VelRmaShaderFrame::ConnectCB>(
+            this, button, button->GetPushBActivateNotification(), data);
         auto* menu =
             new VelDlgContextualMenu(button, shared.WidgetName("connectionMenu", position), 0);
         if (menu) {
             auto* connectItem = new VelDlgPushItem(menu, "connectItem", 0);
             if (connectItem)
-                AddAnalyseNotificationCB(connectItem, connectItem->GetMenuIActivateNotification(),
-                                         &VelRmaShaderFrame::ConnectCB, data);
+                VelRmaSubscribe<&VelRmaShaderFrame::ConnectCB>(
+                    this, connectItem, connectItem->GetMenuIActivateNotification(), data);
             auto* disconnectItem = new VelDlgPushItem(menu, "disconnectItem", 0);
             DisconnectItems[position - 1] = disconnectItem;
             if (disconnectItem)
-                AddAnalyseNotificationCB(disconnectItem,
-                                         disconnectItem->GetMenuIActivateNotification(),
-                                         &VelRmaShaderFrame::DisconnectCB, data);
+                VelRmaSubscribe<&VelRmaShaderFrame::DisconnectCB>(
+                    this, disconnectItem, disconnectItem->GetMenuIActivateNotification(), data);
             auto* editItem = new VelDlgPushItem(menu, "editItem", 0);
             EditItems[position - 1] = editItem;
             if (editItem)
-                AddAnalyseNotificationCB(editItem, editItem->GetMenuIActivateNotification(),
-                                         &VelRmaShaderFrame::EditCB, data);
+                VelRmaSubscribe<&VelRmaShaderFrame::EditCB>(
+                    this, editItem, editItem->GetMenuIActivateNotification(), data);
             const VelUnicodeString* texts = shared.MenuTexts();
             if (connectItem)
                 connectItem->SetTitle(texts[0]);
