@@ -127,3 +127,45 @@ TEST_F(Dictionary, ConditionDecidesWhetherAnEntryApplies) {
     EXPECT_EQ(E_NOINTERFACE, object->QueryInterface(iface->GetClassId(), &found));
     object->Release();
 }
+
+TEST_F(Dictionary, AnswersFollowRegistrationsAndConditionsPerObject) {
+    VelMetaClass* iface = Interface("IDictFollow");
+    auto* object = new TestObject("DictFollowThing");
+    auto ask = [iface](VelBaseUnknown* asked) {
+        void* found = nullptr;
+        return asked->QueryInterface(iface->GetClassId(), &found);
+    };
+    // Asked twice each time: a kept answer must be the one a fresh search gives.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(E_NOINTERFACE, ask(object));
+        EXPECT_EQ(E_NOINTERFACE, ask(object));
+        {
+            // The entry's factory gives no adapter: found, but nothing to hand out.
+            VelFillDictionary registration(Extension("DictFollowExtension", "DictFollowThing"),
+                                           iface, &NullFactory, nullptr, 1);
+            EXPECT_EQ(E_OUTOFMEMORY, ask(object));
+            EXPECT_EQ(E_OUTOFMEMORY, ask(object));
+        }
+        EXPECT_EQ(E_NOINTERFACE, ask(object));
+    }
+
+    // A condition answers for each object of the late type, every time it is asked.
+    static VelBaseUnknown* accepted = nullptr;
+    auto* other = new TestObject("DictFollowThing");
+    accepted = other;
+    {
+        VelFillDictionary registration(
+            Extension("DictFollowConditional", "DictFollowThing"), iface, &NullFactory,
+            [](VelBaseUnknown* asked) { return asked == accepted ? 1 : 0; }, 1);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(E_NOINTERFACE, ask(object));
+            EXPECT_EQ(E_OUTOFMEMORY, ask(other));
+        }
+        accepted = object;
+        EXPECT_EQ(E_OUTOFMEMORY, ask(object));
+        EXPECT_EQ(E_NOINTERFACE, ask(other));
+    }
+    accepted = nullptr;
+    object->Release();
+    other->Release();
+}

@@ -241,6 +241,29 @@ TEST_F(ParameterDialog, ResourcesGiveWidgetAndUnit) {
     EXPECT_EQ(E_FAIL, bare->GetUnit(unit));
 }
 
+TEST_F(ParameterDialog, WidgetAndUnitAskedAgainFollowTheCatalogs) {
+    Catalogs->Resources("Glossy", "[roughness]\nWidget = \"slider\"\nUnit = \"mm\"\n");
+    VelIRmaParameterDialog_var dialog(Add("roughness", "VelRmaScalar"));
+    VelString widget, unit;
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(S_OK, dialog->GetWidget(widget));
+        EXPECT_EQ("slider", widget);
+        EXPECT_EQ(S_OK, dialog->GetUnit(unit));
+        EXPECT_EQ("mm", unit);
+    }
+    // The same dialog, after the catalogs changed: the new texts, then none.
+    Catalogs->Resources("Glossy", "[roughness]\nWidget = \"wheel\"\nUnit = \"cm\"\n");
+    EXPECT_EQ(S_OK, dialog->GetWidget(widget));
+    EXPECT_EQ("wheel", widget);
+    EXPECT_EQ(S_OK, dialog->GetUnit(unit));
+    EXPECT_EQ("cm", unit);
+    Catalogs->Resources("Glossy", "[roughness]\nMin = \"0\"\n");
+    EXPECT_EQ(E_FAIL, dialog->GetWidget(widget));
+    EXPECT_TRUE(widget.IsNull());
+    EXPECT_EQ(E_FAIL, dialog->GetUnit(unit));
+    EXPECT_TRUE(unit.IsNull());
+}
+
 TEST_F(ParameterDialog, UnitFactorsConvertScalarDefaults) {
     struct Case {
         const char* unit; // null: no ".Unit"

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -394,6 +395,8 @@ TEST_P(CacheTest, EditsAreSeenOnlyAfterTheCacheIsDropped) {
     const std::string dir = UseDir("cat");
     const std::string path = Write("cat/C.messages.toml", "Key = \"old\"\n");
     EXPECT_EQ(Message("C", "Key"), "old");
+    // The generation tells a caller whether an answer it kept is still the store's.
+    const std::uint64_t generation = Store().Generation();
 
     Write("cat/C.messages.toml", "Key = \"new\"\nAdded = \"a\"\n");
     Write("cat/C.resources.toml", "Res = \"r\"\n");
@@ -402,8 +405,10 @@ TEST_P(CacheTest, EditsAreSeenOnlyAfterTheCacheIsDropped) {
     EXPECT_EQ(Resource("C", "Res"), "<null>");
     EXPECT_TRUE(Store().Load("C").Ok);
     EXPECT_THAT(Store().ReadFiles(), ElementsAre(path));
+    EXPECT_EQ(Store().Generation(), generation);
 
     GetParam().Drop(*this, dir);
+    EXPECT_NE(Store().Generation(), generation);
     EXPECT_EQ(Message("C", "Key"), "new");
     EXPECT_EQ(Message("C", "Added"), "a");
     EXPECT_EQ(Resource("C", "Res"), "r");
@@ -431,8 +436,10 @@ TEST_F(StoreTest, SameLanguageAgainKeepsTheCache) {
     Write("cat/C.messages.toml", "Key = \"old\"\n");
     EXPECT_EQ(Message("C", "Key"), "old");
     Write("cat/C.messages.toml", "Key = \"new\"\n");
+    const std::uint64_t generation = Store().Generation();
     ASSERT_TRUE(Store().SetLanguage("fr"));
     EXPECT_EQ(Message("C", "Key"), "old");
+    EXPECT_EQ(Store().Generation(), generation);
 }
 
 TEST_F(StoreTest, EachFileIsReadOnceAcrossCatalogLookups) {
@@ -550,7 +557,10 @@ TEST_F(StoreTest, SourcesAnswerAfterFilesWithLanguageFallBack) {
     source->Catalog("Node").Resources = {{"rough.Max", "1"}};
     source->Catalog("Node", "de").Messages = {{"rough.Label", "Rauheit"}};
     source->Catalog("Only").Messages = {{"Title", "Only in memory"}};
+    EXPECT_EQ(Message("Node", "rough.Label"), "<null>");
+    const std::uint64_t withoutSource = Store().Generation();
     Store().AddSource(source);
+    EXPECT_NE(Store().Generation(), withoutSource);
 
     EXPECT_EQ(Message("Node", "base.Label"), "From file");
     EXPECT_EQ(Message("Node", "rough.Label"), "Roughness");
@@ -563,7 +573,9 @@ TEST_F(StoreTest, SourcesAnswerAfterFilesWithLanguageFallBack) {
     EXPECT_EQ(Message("Node", "base.Label"), "From file");
     EXPECT_THAT(Store().ReadFiles(), ElementsAre(HasSubstr("Node.messages.toml")));
 
+    const std::uint64_t withSource = Store().Generation();
     Store().RemoveSource(source.get());
+    EXPECT_NE(Store().Generation(), withSource);
     EXPECT_EQ(Message("Node", "rough.Label"), "<null>");
     EXPECT_FALSE(Store().Load("Only").Ok);
     // Removing a source keeps the parsed files.
