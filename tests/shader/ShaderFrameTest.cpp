@@ -152,6 +152,35 @@ Widget = "slider"
     EXPECT_FALSE(AtGrid(window, 3, 0));
 }
 
+TEST_F(ShaderFrame, RowsOfOneTypeGetTheSameButtonAndMenuWhereverTheyAre) {
+    VelRmaShaderObject* top = AddShader("Top");
+    const char* const types[] = {"VelRmaBoolean", "VelRmaColor", "VelRmaBoolean",
+                                 "VelRmaColor",   "VelRmaColor", "VelRmaBoolean"};
+    for (int position = 1; position <= 6; ++position)
+        AddParameter(top, ("p" + Row(position)).c_str(), types[position - 1]);
+    VelRmaEditorWindow* window = Open(top);
+    ASSERT_TRUE(window);
+    for (int position = 1; position <= 6; ++position) {
+        SCOPED_TRACE("parameter " + Row(position));
+        // Colours can be fed (Marble), booleans cannot.
+        const bool fed = std::string(types[position - 1]) == "VelRmaColor";
+        auto* button = PanelAs<VelDlgPushButton>(window, "parameterButton" + Row(position));
+        ASSERT_EQ(fed, button != nullptr);
+        if (!button)
+            continue;
+        EXPECT_EQ("I_RmaNewChild", Icon(button));
+        auto* menu = PanelAs<VelDlgContextualMenu>(window, "parameterButton" + Row(position) +
+                                                               "/connectionMenu" + Row(position));
+        ASSERT_TRUE(menu);
+        std::vector<std::string> items;
+        for (VelDialog* item : menu->GetChildren())
+            items.push_back(std::string(item->GetName().Str()) + "=" + Text(item->GetTitle()));
+        EXPECT_EQ((std::vector<std::string>{"connectItem=Connect...", "disconnectItem=Disconnect",
+                                            "editItem=Edit"}),
+                  items);
+    }
+}
+
 TEST_F(ShaderFrame, TheWholePanelAsAPersonSeesIt) {
     VelRmaShaderObject* top = AddShader("Top");
     VelRmaShaderObject* bumps = AddShader("Bumps", "VelRmaVector");
