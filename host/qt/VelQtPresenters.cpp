@@ -25,6 +25,7 @@
 #include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtSliderExtent.h"
+#include "host/system/VelFlatMap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1189,11 +1190,21 @@ void VelQtPresenter::AttachMenu(QMenu& menu) {
 }
 
 const VelQtPresenterKind& VelQtPresenterFor(const VelDialog* widget) {
+    // Asked for every widget a panel builds: each toolkit class is looked up through its bases
+    // once, then found in one probe. Toolkit classes live as long as the program.
+    static VelFlatMap<const VelMetaClass*, const VelQtPresenterKind*> resolved;
+    const VelMetaClass* toolkitClass = widget->GetToolkitClass();
+    if (const VelQtPresenterKind* const* known = resolved.Find(toolkitClass))
+        return **known;
+    const VelQtPresenterKind* kind = &FrameKind;
     const auto& table = Table();
-    for (const VelMetaClass* meta = widget->GetToolkitClass(); meta; meta = meta->GetBase()) {
+    for (const VelMetaClass* meta = toolkitClass; meta; meta = meta->GetBase()) {
         auto found = table.find(meta);
-        if (found != table.end())
-            return found->second;
+        if (found != table.end()) {
+            kind = &found->second;
+            break;
+        }
     }
-    return FrameKind;
+    resolved.Set(toolkitClass, kind);
+    return *kind;
 }

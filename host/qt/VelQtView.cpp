@@ -13,6 +13,7 @@
 #include "host/qt/VelQtPresenters.h"
 #include "host/qt/VelQtRowActions.h"
 #include "host/system/VelCatalogStore.h"
+#include "host/system/VelFlatMap.h"
 #include "host/system/VelRscCatalog.h"
 
 #include <QAbstractSpinBox>
@@ -41,6 +42,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <set>
 #include <unordered_map>
@@ -95,6 +97,63 @@ protected:
 
 private:
     QLineEdit* Field;
+};
+
+// Toolkit widgets known to be alive without a record of their own: one bit per eight bytes of
+// address (an object with virtual functions takes at least that), by page of 4 KiB. A panel
+// builds its widgets one after another, close together in memory: filing and finding them
+// touches a few cache lines, where a hash of each widget would touch one at random.
+class VelWaitingSet {
+public:
+    bool Contains(const VelDialog* widget) const {
+        const Page* page = Pages.Find(PageOf(widget));
+        return page && (page->Bits[WordOf(widget)] & BitOf(widget));
+    }
+    void Insert(const VelDialog* widget) {
+        const std::uintptr_t key = PageOf(widget);
+        Page* page = Pages.Find(key);
+        if (!page) {
+            Pages.Set(key, Page{});
+            page = Pages.Find(key);
+        }
+        std::uint64_t& word = page->Bits[WordOf(widget)];
+        if (!(word & BitOf(widget))) {
+            word |= BitOf(widget);
+            ++page->Count;
+        }
+    }
+    /// Answers whether it was held.
+    bool Erase(const VelDialog* widget) {
+        const std::uintptr_t key = PageOf(widget);
+        Page* page = Pages.Find(key);
+        if (!page || !(page->Bits[WordOf(widget)] & BitOf(widget)))
+            return false;
+        page->Bits[WordOf(widget)] &= ~BitOf(widget);
+        if (--page->Count == 0)
+            Pages.Erase(key);
+        return true;
+    }
+
+private:
+    static constexpr unsigned Grain = 3;
+    static constexpr unsigned PageShift = 12;
+    struct Page {
+        std::uint64_t Bits[(1u << (PageShift - Grain)) / 64] = {};
+        int Count = 0;
+    };
+    static std::uintptr_t PageOf(const VelDialog* widget) {
+        return reinterpret_cast<std::uintptr_t>(widget) >> PageShift;
+    }
+    static std::size_t IndexOf(const VelDialog* widget) {
+        return (reinterpret_cast<std::uintptr_t>(widget) >> Grain) &
+               ((1u << (PageShift - Grain)) - 1);
+    }
+    static std::size_t WordOf(const VelDialog* widget) { return IndexOf(widget) / 64; }
+    static std::uint64_t BitOf(const VelDialog* widget) {
+        return std::uint64_t(1) << (IndexOf(widget) % 64);
+    }
+
+    VelFlatMap<std::uintptr_t, Page> Pages;
 };
 
 } // namespace
@@ -174,8 +233,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     std::vector<Item*> TopLevels;
     std::unordered_set<Item*> Dirty;
     // The widgets of rows not made yet, and those under them: they have no record, and are
-    // known to be alive.
-    std::unordered_set<const VelDialog*> Waiting;
+    // known to be alive. A long panel files most of its widgets here as it opens and takes them
+    // out as it closes: kept in one array, so that neither allocates per widget.
+    VelWaitingSet Waiting;
     std::vector<Item*> Restoring;
     std::vector<QPointer<QObject>> Graveyard;
     int InputDepth = 0;
@@ -717,18 +777,20 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     void Created(const VelDialog* widget) {
+        const VelDialog* above = widget->GetParent();
+        const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
+        // Under a widget of a row not made yet (most of a long panel's widgets): recorded when
+        // that row is made. A widget waiting has no record, nor has any widget under it.
+        if (above && !kind.Window && Waiting.Contains(above)) {
+            Waiting.Insert(widget);
+            return;
+        }
         if (Find(widget))
             return;
-        const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
-        Item* parent = widget->GetParent() ? Find(widget->GetParent()) : nullptr;
+        Item* parent = above ? Find(above) : nullptr;
         const unsigned needs = kind.Item   ? VelQtPresenter::HoldsItems
                                : kind.Menu ? VelQtPresenter::HoldsMenu
                                            : VelQtPresenter::HoldsWidgets;
-        // Under a widget of a row not made yet: recorded when that row is made.
-        if (!kind.Window && !parent && widget->GetParent() && Waiting.count(widget->GetParent())) {
-            Waiting.insert(widget);
-            return;
-        }
         // Outside any shown window, or in a widget that shows no such children. The widgets
         // under one not made yet are recorded when it is made (rows not in view cost nothing).
         if (!kind.Window &&
@@ -738,11 +800,11 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             // Recorded and placed once its row is made: its grid constraints follow its
             // creation.
             File(*parent->Children, widget);
-            Waiting.insert(widget);
+            Waiting.Insert(widget);
             MarkDirty(*parent);
             return;
         }
-        Waiting.erase(widget);
+        Waiting.Erase(widget);
         Item& item = Record(widget, parent, kind);
         if (kind.Window) {
             TopLevels.push_back(&item);
@@ -878,7 +940,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     void MakeFiled(Item& container, const VelDialog* widget, int row) {
         Item* item = Find(widget);
         if (!item) {
-            Waiting.erase(widget);
+            Waiting.Erase(widget);
             item = &Record(widget, &container, VelQtPresenterFor(widget));
         }
         item->FiledRow = row;
@@ -892,7 +954,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (Item* item = Find(widget))
             return Ensure(*item) ? item : nullptr;
         // Only a widget the view knows is alive is looked at.
-        if (!Waiting.count(widget))
+        if (!Waiting.Contains(widget))
             return nullptr;
         const VelDialog* above = widget ? widget->GetParent() : nullptr;
         Item* parent = above ? Reach(above) : nullptr;
@@ -1486,12 +1548,12 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         item.Shown.reset();
         const VelDialog* widget = item.Widget;
         Items.erase(widget);
-        Waiting.insert(widget);
+        Waiting.Insert(widget);
     }
 
     // `widget` and those under it wait to be made.
     void Wait(const VelDialog* widget) {
-        Waiting.insert(widget);
+        Waiting.Insert(widget);
         for (const VelDialog* child = widget->GetFirstChild(); child;
              child = child->GetNextSibling())
             Wait(child);
@@ -1671,12 +1733,13 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     // ---- destruction --------------------------------------------------------------------
 
     void Destroyed(const VelDialogEvent& event) {
-        auto found = Items.find(event.Widget);
-        if (found == Items.end()) {
-            if (!Waiting.erase(event.Widget))
+        if (Waiting.Erase(event.Widget)) {
+            // A widget of a row not made yet leaves its row; one under it, nothing (its parent
+            // waits too, and has no record).
+            const VelDialog* above = event.Widget->GetParent();
+            if (!above || Waiting.Contains(above))
                 return;
-            // A widget of a row not made yet leaves its row.
-            Item* parent = event.Widget->GetParent() ? Find(event.Widget->GetParent()) : nullptr;
+            Item* parent = Find(above);
             if (parent && parent->Children) {
                 if (event.WithParent)
                     parent->Dying = true;
@@ -1685,6 +1748,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             return;
         }
+        auto found = Items.find(event.Widget);
+        if (found == Items.end())
+            return;
         Item& item = *found->second;
         Item* parent = item.Parent;
         const bool window = item.Kind->Window;
