@@ -59,6 +59,12 @@ bool StillRegistered(const Registration& registration) {
 // event costs no allocation.
 template <class Call> void ToEachObserver(const VelDialog* widget, Call&& call) {
     const std::vector<Registration>& current = State().Observers;
+    // One observer of every tree (a view): nothing to copy, nothing to look up again. A panel
+    // sends tens of events per row.
+    if (current.size() == 1 && !current.front().Root) {
+        call(*current.front().Observer);
+        return;
+    }
     constexpr std::size_t Few = 8;
     Registration few[Few];
     std::vector<Registration> many;
@@ -240,9 +246,11 @@ void VelDialogEvents::ReportCreated(VelDialog* widget) {
 }
 
 void VelDialogEvents::ReportChanged(VelDialog* widget, const char* property) {
-    if (State().Observers.empty())
+    const EventState& state = State();
+    if (state.Observers.empty())
         return;
-    FlushObservations();
+    if (!state.PendingCreations.empty())
+        FlushObservations();
     widget->SetReportedClassFromIsA();
     Deliver({VelDialogEvent::Changed, widget, widget->ReportedClass,
              property ? std::string_view(property) : std::string_view()});

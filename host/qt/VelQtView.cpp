@@ -106,15 +106,16 @@ private:
 class VelWaitingSet {
 public:
     bool Contains(const VelDialog* widget) const {
-        const Page* page = Pages.Find(PageOf(widget));
+        const Page* page = Look(PageOf(widget));
         return page && (page->Bits[WordOf(widget)] & BitOf(widget));
     }
     void Insert(const VelDialog* widget) {
         const std::uintptr_t key = PageOf(widget);
-        Page* page = Pages.Find(key);
+        Page* page = Look(key);
         if (!page) {
             Pages.Set(key, Page{});
-            page = Pages.Find(key);
+            Recent = nullptr;
+            page = Look(key);
         }
         std::uint64_t& word = page->Bits[WordOf(widget)];
         if (!(word & BitOf(widget))) {
@@ -125,12 +126,14 @@ public:
     /// Answers whether it was held.
     bool Erase(const VelDialog* widget) {
         const std::uintptr_t key = PageOf(widget);
-        Page* page = Pages.Find(key);
+        Page* page = Look(key);
         if (!page || !(page->Bits[WordOf(widget)] & BitOf(widget)))
             return false;
         page->Bits[WordOf(widget)] &= ~BitOf(widget);
-        if (--page->Count == 0)
+        if (--page->Count == 0) {
             Pages.Erase(key);
+            Recent = nullptr;
+        }
         return true;
     }
 
@@ -153,7 +156,18 @@ private:
         return std::uint64_t(1) << (IndexOf(widget) % 64);
     }
 
+    // The page asked for last (consecutive widgets share pages), until the pages change.
+    Page* Look(std::uintptr_t key) const {
+        if (Recent && RecentKey == key)
+            return Recent;
+        Recent = const_cast<VelFlatMap<std::uintptr_t, Page>&>(Pages).Find(key);
+        RecentKey = key;
+        return Recent;
+    }
+
     VelFlatMap<std::uintptr_t, Page> Pages;
+    mutable Page* Recent = nullptr;
+    mutable std::uintptr_t RecentKey = 0;
 };
 
 } // namespace
@@ -186,6 +200,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     struct Item {
         const VelDialog* Widget = nullptr;
+        // Its place in Records.
+        std::size_t Place = 0;
         Item* Parent = nullptr;
         // The window it belongs to (itself for a window).
         Item* Window = nullptr;
@@ -228,14 +244,23 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     std::unique_ptr<VelQtRowHost> RowHost;
     VelQtRowEvents* RowEvents = nullptr;
     VelQtView::PendingQuestion PendingQuestion;
-    std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
+    // Every event of a panel's widgets looks here first, most of them for widgets with no
+    // record (rows not made yet): one array.
+    VelFlatMap<const VelDialog*, Item*> Items;
+    // The records, which own what they show; each knows its place here.
+    std::vector<std::unique_ptr<Item>> Records;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
     std::unordered_set<Item*> Dirty;
-    // The widgets of rows not made yet, and those under them: they have no record, and are
-    // known to be alive. A long panel files most of its widgets here as it opens and takes them
-    // out as it closes: kept in one array, so that neither allocates per widget.
+    // The widgets of rows not made yet are filed under their rows (Rows::ByRow) and have no
+    // record, nor have those under them: a long panel's widgets cost their events only. Which
+    // widgets wait is known, when asked (a widget reached by the host), from the filed rows of
+    // the recorded containers, walked down through widgets known to be alive; the answer holds
+    // until a widget is reported built or destroyed (Changes), and takes in released rows.
+    // It may still name widgets made since: a record is looked for first.
     VelWaitingSet Waiting;
+    std::uint64_t Changes = 1;
+    std::uint64_t WaitingAt = 0;
     std::vector<Item*> Restoring;
     std::vector<QPointer<QObject>> Graveyard;
     int InputDepth = 0;
@@ -306,8 +331,24 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     Item* Find(const VelDialog* widget) const {
-        auto found = Items.find(widget);
-        return found == Items.end() ? nullptr : found->second.get();
+        Item* const* found = Items.Find(widget);
+        return found ? *found : nullptr;
+    }
+
+    // Deletes the record of `widget` once it is out of the tables: what its destruction sets off
+    // finds them whole.
+    void Forget(const VelDialog* widget) {
+        Item* const* found = Items.Find(widget);
+        if (!found)
+            return;
+        const std::size_t place = (*found)->Place;
+        Items.Erase(widget);
+        std::unique_ptr<Item> gone = std::move(Records[place]);
+        if (place + 1 != Records.size()) {
+            Records[place] = std::move(Records.back());
+            Records[place]->Place = place;
+        }
+        Records.pop_back();
     }
 
     // ---- what the presenters ask ----------------------------------------------------------
@@ -726,6 +767,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             rows.Made.resize(row + 1, 0);
         }
         std::vector<const VelDialog*>& list = rows.ByRow[row];
+        // A panel row has a few widgets: room for them at once.
+        if (list.empty())
+            list.reserve(4);
         if (std::find(list.begin(), list.end(), widget) == list.end())
             list.push_back(widget);
         return static_cast<int>(row);
@@ -772,22 +816,23 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             item.State = std::make_unique<Item::WindowState>();
         if (kind.Holds & VelQtPresenter::HoldsWidgets)
             item.Children = std::make_unique<Rows>();
-        Items.emplace(widget, std::move(made));
+        item.Place = Records.size();
+        Items.Set(widget, &item);
+        Records.push_back(std::move(made));
         return item;
     }
 
     void Created(const VelDialog* widget) {
+        ++Changes;
         const VelDialog* above = widget->GetParent();
-        const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
-        // Under a widget of a row not made yet (most of a long panel's widgets): recorded when
-        // that row is made. A widget waiting has no record, nor has any widget under it.
-        if (above && !kind.Window && Waiting.Contains(above)) {
-            Waiting.Insert(widget);
+        Item* parent = above ? Find(above) : nullptr;
+        // Under a widget without a record (most of a long panel's widgets are under a row not
+        // made yet): recorded when that is made; only a window is shown from there.
+        if (above && !parent && !VelQtPresenterFor(widget).Window)
             return;
-        }
         if (Find(widget))
             return;
-        Item* parent = above ? Find(above) : nullptr;
+        const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
         const unsigned needs = kind.Item   ? VelQtPresenter::HoldsItems
                                : kind.Menu ? VelQtPresenter::HoldsMenu
                                            : VelQtPresenter::HoldsWidgets;
@@ -800,11 +845,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             // Recorded and placed once its row is made: its grid constraints follow its
             // creation.
             File(*parent->Children, widget);
-            Waiting.Insert(widget);
             MarkDirty(*parent);
             return;
         }
-        Waiting.Erase(widget);
         Item& item = Record(widget, parent, kind);
         if (kind.Window) {
             TopLevels.push_back(&item);
@@ -939,10 +982,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     // Makes a child of `container` filed under `row` (-1: without constraints), whole.
     void MakeFiled(Item& container, const VelDialog* widget, int row) {
         Item* item = Find(widget);
-        if (!item) {
-            Waiting.Erase(widget);
+        if (!item)
             item = &Record(widget, &container, VelQtPresenterFor(widget));
-        }
         item->FiledRow = row;
         if (MakeOne(*item))
             Complete(*item);
@@ -954,7 +995,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (Item* item = Find(widget))
             return Ensure(*item) ? item : nullptr;
         // Only a widget the view knows is alive is looked at.
-        if (!Waiting.Contains(widget))
+        if (!Waits(widget))
             return nullptr;
         const VelDialog* above = widget ? widget->GetParent() : nullptr;
         Item* parent = above ? Reach(above) : nullptr;
@@ -1511,7 +1552,11 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             if (item->Shown && item->Shown->GetRoot())
                 roots.emplace_back(item->Shown->GetRoot());
+            const VelDialog* widget = item->Widget;
             Unrecord(*item);
+            // It waits again, with those under it.
+            if (WaitingAt == Changes)
+                AddWaiting(widget);
         }
         // Later: the row may be released while a Qt handler of one of its widgets runs (a wheel
         // turn handed on to the scrolled area).
@@ -1532,8 +1577,6 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
              child = child->GetNextSibling()) {
             if (Item* kid = Find(child))
                 Unrecord(*kid);
-            else
-                Wait(child);
         }
         if (item.Shown) {
             --MadeCount;
@@ -1546,17 +1589,35 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
         }
         item.Shown.reset();
-        const VelDialog* widget = item.Widget;
-        Items.erase(widget);
-        Waiting.Insert(widget);
+        Forget(item.Widget);
     }
 
-    // `widget` and those under it wait to be made.
-    void Wait(const VelDialog* widget) {
+    // Whether `widget` (maybe gone, never looked at) is one of a row not made yet, or under one.
+    bool Waits(const VelDialog* widget) {
+        if (WaitingAt != Changes) {
+            Waiting = VelWaitingSet();
+            for (const std::unique_ptr<Item>& record : Records)
+                if (record->Children && record->Shown) {
+                    const Rows& rows = *record->Children;
+                    for (const std::vector<const VelDialog*>& row : rows.ByRow)
+                        for (const VelDialog* filed : row)
+                            AddWaiting(filed);
+                    for (const VelDialog* filed : rows.Free)
+                        AddWaiting(filed);
+                }
+            WaitingAt = Changes;
+        }
+        return widget && Waiting.Contains(widget);
+    }
+
+    // `widget`, filed under a recorded container, and those under it, when it has no record.
+    void AddWaiting(const VelDialog* widget) {
+        if (Find(widget))
+            return;
         Waiting.Insert(widget);
         for (const VelDialog* child = widget->GetFirstChild(); child;
              child = child->GetNextSibling())
-            Wait(child);
+            AddWaiting(child);
     }
 
     // Rows come into view as the window scrolls or grows.
@@ -1733,14 +1794,14 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     // ---- destruction --------------------------------------------------------------------
 
     void Destroyed(const VelDialogEvent& event) {
-        if (Waiting.Erase(event.Widget)) {
+        ++Changes;
+        Item* found = Find(event.Widget);
+        if (!found) {
             // A widget of a row not made yet leaves its row; one under it, nothing (its parent
-            // waits too, and has no record).
+            // has no record either).
             const VelDialog* above = event.Widget->GetParent();
-            if (!above || Waiting.Contains(above))
-                return;
-            Item* parent = Find(above);
-            if (parent && parent->Children) {
+            Item* parent = above ? Find(above) : nullptr;
+            if (parent && parent->Children && parent->Shown) {
                 if (event.WithParent)
                     parent->Dying = true;
                 else if (!parent->Dying)
@@ -1748,10 +1809,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             return;
         }
-        auto found = Items.find(event.Widget);
-        if (found == Items.end())
-            return;
-        Item& item = *found->second;
+        Item& item = *found;
         Item* parent = item.Parent;
         const bool window = item.Kind->Window;
         // A widget that goes with its parent leaves its Qt widgets to the parent's, which take
@@ -1795,7 +1853,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         }
         // The presenter goes first: its Qt widgets answer no more input.
         item.Shown.reset();
-        Items.erase(found);
+        Forget(event.Widget);
         if (root && !withParent) {
             if (InputDepth > 0)
                 Graveyard.emplace_back(root);
@@ -1842,7 +1900,12 @@ VelQtView::~VelQtView() {
         if (item->Shown)
             windows.emplace_back(item->Shown->GetOuter());
     D->Dirty.clear();
-    D->Items.clear();
+    {
+        // Out of the view first: what the records' destruction sets off finds none.
+        std::vector<std::unique_ptr<Impl::Item>> records;
+        records.swap(D->Records);
+        D->Items = {};
+    }
     D->TopLevels.clear();
     for (QPointer<QWidget>& window : windows)
         delete window.data();
@@ -1910,7 +1973,7 @@ std::vector<QWidget*> VelQtView::Windows() const {
 }
 
 int VelQtView::PresentedCount() const {
-    return static_cast<int>(D->Items.size());
+    return static_cast<int>(D->Items.Size());
 }
 
 int VelQtView::MadeCount() const {
