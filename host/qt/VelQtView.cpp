@@ -822,9 +822,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         return item;
     }
 
-    void Created(const VelDialog* widget) {
+    // `above` is the widget's parent, which the event carries (the widget need not be read).
+    void Created(const VelDialog* widget, const VelDialog* above) {
         ++Changes;
-        const VelDialog* above = widget->GetParent();
         Item* parent = above ? Find(above) : nullptr;
         // Under a widget without a record (most of a long panel's widgets are under a row not
         // made yet): recorded when that is made; only a window is shown from there.
@@ -932,7 +932,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         // The widgets under it are recorded now (those built later, as they are reported).
         for (const VelDialog* child = item.Widget->GetFirstChild(); child;
              child = child->GetNextSibling())
-            Created(child);
+            Created(child, item.Widget);
         for (Item* kid : item.Kids)
             MakeOne(*kid);
         if (item.Kind->Window)
@@ -1799,8 +1799,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (!found) {
             // A widget of a row not made yet leaves its row; one under it, nothing (its parent
             // has no record either).
-            const VelDialog* above = event.Widget->GetParent();
-            Item* parent = above ? Find(above) : nullptr;
+            Item* parent = event.Parent ? Find(event.Parent) : nullptr;
             if (parent && parent->Children && parent->Shown) {
                 if (event.WithParent)
                     parent->Dying = true;
@@ -1914,7 +1913,7 @@ VelQtView::~VelQtView() {
 void VelQtView::OnWidget(const VelDialogEvent& event) {
     switch (event.Kind) {
     case VelDialogEvent::Created:
-        D->Created(event.Widget);
+        D->Created(event.Widget, event.Parent);
         break;
     case VelDialogEvent::Changed: {
         Impl::Item* item = D->Find(event.Widget);
