@@ -25,7 +25,6 @@
 #include "host/qt/VelQtFieldFeedback.h"
 #include "host/qt/VelQtParts.h"
 #include "host/qt/VelQtSliderExtent.h"
-#include "host/system/VelFlatMap.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1192,10 +1191,11 @@ void VelQtPresenter::AttachMenu(QMenu& menu) {
 const VelQtPresenterKind& VelQtPresenterFor(const VelDialog* widget) {
     // Asked for every widget a panel builds: each toolkit class is looked up through its bases
     // once, then found in one probe. Toolkit classes live as long as the program.
-    static VelFlatMap<const VelMetaClass*, const VelQtPresenterKind*> resolved;
+    static std::unordered_map<const VelMetaClass*, const VelQtPresenterKind*> resolved;
     const VelMetaClass* toolkitClass = widget->GetToolkitClass();
-    if (const VelQtPresenterKind* const* known = resolved.Find(toolkitClass))
-        return **known;
+    auto known = resolved.find(toolkitClass);
+    if (known != resolved.end())
+        return *known->second;
     const VelQtPresenterKind* kind = &FrameKind;
     const auto& table = Table();
     for (const VelMetaClass* meta = toolkitClass; meta; meta = meta->GetBase()) {
@@ -1205,6 +1205,6 @@ const VelQtPresenterKind& VelQtPresenterFor(const VelDialog* widget) {
             break;
         }
     }
-    resolved.Set(toolkitClass, kind);
+    resolved.emplace(toolkitClass, kind);
     return *kind;
 }

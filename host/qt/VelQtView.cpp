@@ -13,7 +13,6 @@
 #include "host/qt/VelQtPresenters.h"
 #include "host/qt/VelQtRowActions.h"
 #include "host/system/VelCatalogStore.h"
-#include "host/system/VelFlatMap.h"
 #include "host/system/VelRscCatalog.h"
 
 #include <QAbstractSpinBox>
@@ -113,9 +112,9 @@ public:
         const std::uintptr_t key = PageOf(widget);
         Page* page = Look(key);
         if (!page) {
-            Pages.Set(key, Page{});
-            Recent = nullptr;
-            page = Look(key);
+            page = &Pages[key];
+            Recent = page;
+            RecentKey = key;
         }
         std::uint64_t& word = page->Bits[WordOf(widget)];
         if (!(word & BitOf(widget))) {
@@ -131,7 +130,7 @@ public:
             return false;
         page->Bits[WordOf(widget)] &= ~BitOf(widget);
         if (--page->Count == 0) {
-            Pages.Erase(key);
+            Pages.erase(key);
             Recent = nullptr;
         }
         return true;
@@ -156,16 +155,17 @@ private:
         return std::uint64_t(1) << (IndexOf(widget) % 64);
     }
 
-    // The page asked for last (consecutive widgets share pages), until the pages change.
+    // The page asked for last (consecutive widgets share pages), until it goes.
     Page* Look(std::uintptr_t key) const {
         if (Recent && RecentKey == key)
             return Recent;
-        Recent = const_cast<VelFlatMap<std::uintptr_t, Page>&>(Pages).Find(key);
+        auto found = Pages.find(key);
+        Recent = found == Pages.end() ? nullptr : &found->second;
         RecentKey = key;
         return Recent;
     }
 
-    VelFlatMap<std::uintptr_t, Page> Pages;
+    mutable std::unordered_map<std::uintptr_t, Page> Pages;
     mutable Page* Recent = nullptr;
     mutable std::uintptr_t RecentKey = 0;
 };
@@ -245,8 +245,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     VelQtRowEvents* RowEvents = nullptr;
     VelQtView::PendingQuestion PendingQuestion;
     // Every event of a panel's widgets looks here first, most of them for widgets with no
-    // record (rows not made yet): one array.
-    VelFlatMap<const VelDialog*, Item*> Items;
+    // record (rows not made yet).
+    std::unordered_map<const VelDialog*, Item*> Items;
     // The records, which own what they show; each knows its place here.
     std::vector<std::unique_ptr<Item>> Records;
     std::unordered_map<const QObject*, Item*> ByQt;
@@ -331,18 +331,18 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     }
 
     Item* Find(const VelDialog* widget) const {
-        Item* const* found = Items.Find(widget);
-        return found ? *found : nullptr;
+        auto found = Items.find(widget);
+        return found == Items.end() ? nullptr : found->second;
     }
 
     // Deletes the record of `widget` once it is out of the tables: what its destruction sets off
     // finds them whole.
     void Forget(const VelDialog* widget) {
-        Item* const* found = Items.Find(widget);
-        if (!found)
+        auto found = Items.find(widget);
+        if (found == Items.end())
             return;
-        const std::size_t place = (*found)->Place;
-        Items.Erase(widget);
+        const std::size_t place = found->second->Place;
+        Items.erase(found);
         std::unique_ptr<Item> gone = std::move(Records[place]);
         if (place + 1 != Records.size()) {
             Records[place] = std::move(Records.back());
@@ -817,7 +817,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (kind.Holds & VelQtPresenter::HoldsWidgets)
             item.Children = std::make_unique<Rows>();
         item.Place = Records.size();
-        Items.Set(widget, &item);
+        Items.emplace(widget, &item);
         Records.push_back(std::move(made));
         return item;
     }
@@ -1903,7 +1903,7 @@ VelQtView::~VelQtView() {
         // Out of the view first: what the records' destruction sets off finds none.
         std::vector<std::unique_ptr<Impl::Item>> records;
         records.swap(D->Records);
-        D->Items = {};
+        D->Items.clear();
     }
     D->TopLevels.clear();
     for (QPointer<QWidget>& window : windows)
@@ -1972,7 +1972,7 @@ std::vector<QWidget*> VelQtView::Windows() const {
 }
 
 int VelQtView::PresentedCount() const {
-    return static_cast<int>(D->Items.Size());
+    return static_cast<int>(D->Items.size());
 }
 
 int VelQtView::MadeCount() const {
