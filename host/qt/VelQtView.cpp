@@ -1596,8 +1596,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     bool Waits(const VelDialog* widget) {
         if (WaitingAt != Changes) {
             Waiting = VelWaitingSet();
+            // A dying container's rows may name widgets gone already.
             for (const std::unique_ptr<Item>& record : Records)
-                if (record->Children && record->Shown) {
+                if (record->Children && record->Shown && !record->Dying) {
                     const Rows& rows = *record->Children;
                     for (const std::vector<const VelDialog*>& row : rows.ByRow)
                         for (const VelDialog* filed : row)
