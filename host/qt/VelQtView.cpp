@@ -827,9 +827,25 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         ++Changes;
         Item* parent = above ? Find(above) : nullptr;
         // Under a widget without a record (most of a long panel's widgets are under a row not
-        // made yet): recorded when that is made; only a window is shown from there.
-        if (above && !parent && !VelQtPresenterFor(widget).Window)
+        // made yet): recorded when that is made, without a look at the widget (which, built a
+        // while ago, is no longer in the processor's caches). A window built there is recorded
+        // when it is shown (WindowShown): windows start hidden.
+        if (above && !parent)
             return;
+        Add(widget, parent);
+    }
+
+    // A widget that is not a window is never shown from under a widget without a record. A
+    // window is: once shown (its visibility reported), it is recorded as if built now.
+    void WindowShown(const VelDialog* widget) {
+        if (!Find(widget) && widget->GetVisibility() != VelDlgHidden &&
+            VelQtPresenterFor(widget).Window)
+            Add(widget, nullptr);
+    }
+
+    // Records `widget`, built under `parent` (null: a root, or a window under a widget without a
+    // record), as it shows.
+    void Add(const VelDialog* widget, Item* parent) {
         if (Find(widget))
             return;
         const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
@@ -1938,6 +1954,8 @@ void VelQtView::OnWidget(const VelDialogEvent& event) {
             }
         } else if (item && item->Shown) {
             item->Shown->Apply(event.Property);
+        } else if (!item && event.Property == "visibility") {
+            D->WindowShown(event.Widget);
         }
         break;
     }
