@@ -98,6 +98,13 @@ private:
     QLineEdit* Field;
 };
 
+// Asks for the memory of `widget` ahead of its use (a hint: nothing is read).
+void Prefetch(const VelDialog* widget) {
+    const char* bytes = reinterpret_cast<const char*>(widget);
+    for (std::size_t at = 0; at < sizeof(VelDialog); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
 // Toolkit widgets known to be alive without a record of their own: one bit per eight bytes of
 // address (an object with virtual functions takes at least that), by page of 4 KiB. A panel
 // builds its widgets one after another, close together in memory: filing and finding them
@@ -945,10 +952,16 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         }
         shown.Apply({});
         VelQtKeepWheelForScrolling(shown.GetOuter());
-        // The widgets under it are recorded now (those built later, as they are reported).
-        for (const VelDialog* child = item.Widget->GetFirstChild(); child;
-             child = child->GetNextSibling())
+        // The widgets under it are recorded now (those built later, as they are reported). A
+        // panel's frame has thousands, built a while ago and no longer in the processor's
+        // caches: each one's memory is asked for while the one before is filed.
+        for (const VelDialog* child = item.Widget->GetFirstChild(); child;) {
+            const VelDialog* next = child->GetNextSibling();
+            if (next)
+                Prefetch(next);
             Created(child, item.Widget);
+            child = next;
+        }
         for (Item* kid : item.Kids)
             MakeOne(*kid);
         if (item.Kind->Window)
