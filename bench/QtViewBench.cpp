@@ -7,7 +7,7 @@
 //   Qt<Panel|Bare|Virtual>FirstPaint/<rows>  the window built, shown and drawn once
 //   QtHeadlessOpen/<rows>                    the panel opened with no view (the module's part)
 //   Qt<Panel|Bare>Close/<rows>               the window closed and every widget gone
-//   Qt<Panel|Bare>ValueChange/<rows>         one value changed and the window drawn again
+//   Qt<Panel|Bare>ValueChange/<rows>         one value changed and what it dirtied drawn again
 //   Qt<Panel|Bare>Memory/<rows>              the bytes the view (or the bare window) holds once
 //                                            shown (counter bytes), and per row with every row
 //                                            made (bytes_per_made_row), once each
@@ -371,7 +371,43 @@ QWidget* OpenDrawn(Panel& panel, benchmark::State& state) {
     return window;
 }
 
-// The first row's spinner turned by one step, as a script does, and the window drawn again.
+// Counts the paint events of a window's widgets: what one change had drawn.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) {
+        window->installEventFilter(this);
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            widget->installEventFilter(this);
+    }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        Paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// One value changed, then what the change dirtied drawn by the event loop, as in a window a
+// person uses; counter: the widgets drawn per change (paints). Not window->repaint(): from 140
+// rows on, that also draws the scroll bar again (the Fusion style's groove goes through Qt's
+// threaded rasteriser, about 0.1 ms of hand-offs between threads), which a panel of 10 rows
+// does not have, and which no value change touches: it made N=10 look eight times cheaper. The
+// window has the anchors' size (480x510) at every N.
+template <class Change>
+void ChangeAndDraw(benchmark::State& state, QWidget* window, Change change) {
+    window->resize(480, 510);
+    Paint(window);
+    PaintCounter counter(window);
+    for (auto _ : state) {
+        change();
+        QApplication::processEvents();
+    }
+    state.counters["paints"] =
+        benchmark::Counter(counter.Paints, benchmark::Counter::kAvgIterations);
+}
+
+// The first row's spinner turned by one step, as a script does.
 void QtPanelValueChange(benchmark::State& state) {
     Panel panel(static_cast<int>(state.range(0)));
     QWidget* window = OpenDrawn(panel, state);
@@ -384,11 +420,10 @@ void QtPanelValueChange(benchmark::State& state) {
         return;
     }
     int direction = 1;
-    for (auto _ : state) {
+    ChangeAndDraw(state, window, [&] {
         VelUserInput::SpinSpinner(*spinner, direction);
         direction = -direction;
-        Paint(window);
-    }
+    });
 }
 
 void QtBareValueChange(benchmark::State& state) {
@@ -396,11 +431,10 @@ void QtBareValueChange(benchmark::State& state) {
     Paint(window);
     auto* spin = window->findChild<QDoubleSpinBox*>();
     double value = 0.5;
-    for (auto _ : state) {
+    ChangeAndDraw(state, window, [&] {
         value = value == 0.5 ? 1.5 : 0.5;
         spin->setValue(value);
-        Paint(window);
-    }
+    });
     delete window;
     QApplication::processEvents();
 }

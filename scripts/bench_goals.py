@@ -152,6 +152,11 @@ if len(sys.argv) > 7:
         view = max(q("PanelFirstPaint", n) - q("HeadlessOpen", n), 0.0)
         rows.append((f"  first paint less the headless open, / virtual, N={n}",
                      f"{view / q('VirtualFirstPaint', n):.2f}x", "-"))
+    # Where a size cannot be within 5x the virtual anchor whatever the view does: the module
+    # builds every row of the panel (the toolkit tree stays whole), which alone costs this.
+    for n in (2000, 8000):
+        rows.append((f"  the headless open alone / virtual, N={n}",
+                     f"{q('HeadlessOpen', n) / q('VirtualFirstPaint', n):.2f}x", "-"))
     for kind in ("PanelFirstPaint", "PanelClose"):
         r = q(kind, 2000) / q(kind, 500)
         goal(f"{kind} t(2000)/t(500) (<= 4.6)", r, 4.6, f"{r:.2f}")

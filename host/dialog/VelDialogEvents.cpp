@@ -15,6 +15,13 @@ struct Registration {
     const VelDialog* Root;
 };
 
+// A creation not reported yet, with the parent the widget was built under (read while the widget
+// is being built, so that reporting it later reads nothing more of a widget long built).
+struct Creation {
+    VelDialog* Widget;
+    const VelDialog* Parent;
+};
+
 struct EventState {
     int Depth = 0;
     int Deliveries = 0;
@@ -22,7 +29,7 @@ struct EventState {
     std::vector<VelDialog*> DestructionQueue;
     // Taken from the front as they are reported: a deque, so that a panel of many widgets is
     // reported in linear time.
-    std::deque<VelDialog*> PendingCreations;
+    std::deque<Creation> PendingCreations;
     std::vector<Registration> Observers;
     /// The live widgets without parent, so that a new observer can learn the class names.
     std::vector<VelDialog*> Roots;
@@ -59,6 +66,12 @@ bool StillRegistered(const Registration& registration) {
 // event costs no allocation.
 template <class Call> void ToEachObserver(const VelDialog* widget, Call&& call) {
     const std::vector<Registration>& current = State().Observers;
+    // One observer of every tree (a view): nothing to copy, nothing to look up again. A panel
+    // sends tens of events per row.
+    if (current.size() == 1 && !current.front().Root) {
+        call(*current.front().Observer);
+        return;
+    }
     constexpr std::size_t Few = 8;
     Registration few[Few];
     std::vector<Registration> many;
@@ -223,10 +236,12 @@ void VelDialogEvents::RemoveObserver(VelDialogObserver* observer) {
 void VelDialogEvents::FlushObservations() {
     EventState& state = State();
     while (!state.PendingCreations.empty()) {
-        VelDialog* widget = state.PendingCreations.front();
+        const Creation creation = state.PendingCreations.front();
         state.PendingCreations.pop_front();
+        VelDialog* widget = creation.Widget;
         widget->SetReportedClassFromIsA();
-        Deliver({VelDialogEvent::Created, widget, widget->ReportedClass, {}});
+        Deliver(
+            {VelDialogEvent::Created, widget, widget->ReportedClass, {}, false, creation.Parent});
     }
 }
 
@@ -236,13 +251,15 @@ void VelDialogEvents::ReportCreated(VelDialog* widget) {
     // Nobody watches: nothing more to remember.
     if (State().Observers.empty())
         return;
-    State().PendingCreations.push_back(widget);
+    State().PendingCreations.push_back({widget, widget->GetParent()});
 }
 
 void VelDialogEvents::ReportChanged(VelDialog* widget, const char* property) {
-    if (State().Observers.empty())
+    const EventState& state = State();
+    if (state.Observers.empty())
         return;
-    FlushObservations();
+    if (!state.PendingCreations.empty())
+        FlushObservations();
     widget->SetReportedClassFromIsA();
     Deliver({VelDialogEvent::Changed, widget, widget->ReportedClass,
              property ? std::string_view(property) : std::string_view()});
@@ -261,7 +278,8 @@ void VelDialogEvents::ReportDestroyed(VelDialog* widget) {
                  widget,
                  widget->ReportedClass,
                  {},
-                 parent && parent->Destroying});
+                 parent && parent->Destroying,
+                 parent});
     }
     // Only widgets without parent are roots; a closing panel's thousands of widgets need not
     // look through every open window.
@@ -271,7 +289,10 @@ void VelDialogEvents::ReportDestroyed(VelDialog* widget) {
     }
     auto& pending = state.PendingCreations;
     if (!pending.empty())
-        pending.erase(std::remove(pending.begin(), pending.end(), widget), pending.end());
+        pending.erase(std::remove_if(
+                          pending.begin(), pending.end(),
+                          [widget](const Creation& creation) { return creation.Widget == widget; }),
+                      pending.end());
     auto& observers = state.Observers;
     observers.erase(std::remove_if(observers.begin(), observers.end(),
                                    [widget](const Registration& registration) {

@@ -36,6 +36,9 @@ struct VEL_HOST_API VelDialogEvent {
     /// For Destroyed: the widget goes with its parent, whose destruction is reported once its
     /// other children's have been (a view may drop the whole subtree at once then).
     bool WithParent = false;
+    /// For Created and Destroyed: the widget's parent (null for a root), as an identity only
+    /// during Destroyed (it is being destroyed too when WithParent).
+    const VelDialog* Parent = nullptr;
 
     /// The widget's path from the top of its tree (VelDialog::GetPath()), computed when asked:
     /// it costs a scan of the same-named siblings on every level, which an observer that keeps

@@ -1189,11 +1189,22 @@ void VelQtPresenter::AttachMenu(QMenu& menu) {
 }
 
 const VelQtPresenterKind& VelQtPresenterFor(const VelDialog* widget) {
+    // Asked for every widget a panel builds: each toolkit class is looked up through its bases
+    // once, then found in one probe. Toolkit classes live as long as the program.
+    static std::unordered_map<const VelMetaClass*, const VelQtPresenterKind*> resolved;
+    const VelMetaClass* toolkitClass = widget->GetToolkitClass();
+    auto known = resolved.find(toolkitClass);
+    if (known != resolved.end())
+        return *known->second;
+    const VelQtPresenterKind* kind = &FrameKind;
     const auto& table = Table();
-    for (const VelMetaClass* meta = widget->GetToolkitClass(); meta; meta = meta->GetBase()) {
+    for (const VelMetaClass* meta = toolkitClass; meta; meta = meta->GetBase()) {
         auto found = table.find(meta);
-        if (found != table.end())
-            return found->second;
+        if (found != table.end()) {
+            kind = &found->second;
+            break;
+        }
     }
-    return FrameKind;
+    resolved.emplace(toolkitClass, kind);
+    return *kind;
 }

@@ -41,6 +41,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <set>
 #include <unordered_map>
@@ -97,6 +98,85 @@ private:
     QLineEdit* Field;
 };
 
+// Asks for the memory of `widget` ahead of its use (a hint: nothing is read).
+void Prefetch(const VelDialog* widget) {
+    const char* bytes = reinterpret_cast<const char*>(widget);
+    for (std::size_t at = 0; at < sizeof(VelDialog); at += 64)
+        __builtin_prefetch(bytes + at);
+}
+
+// Toolkit widgets known to be alive without a record of their own: one bit per eight bytes of
+// address (an object with virtual functions takes at least that), by page of 4 KiB. A panel
+// builds its widgets one after another, close together in memory: filing and finding them
+// touches a few cache lines, where a hash of each widget would touch one at random.
+class VelWaitingSet {
+public:
+    bool Contains(const VelDialog* widget) const {
+        const Page* page = Look(PageOf(widget));
+        return page && (page->Bits[WordOf(widget)] & BitOf(widget));
+    }
+    void Insert(const VelDialog* widget) {
+        const std::uintptr_t key = PageOf(widget);
+        Page* page = Look(key);
+        if (!page) {
+            page = &Pages[key];
+            Recent = page;
+            RecentKey = key;
+        }
+        std::uint64_t& word = page->Bits[WordOf(widget)];
+        if (!(word & BitOf(widget))) {
+            word |= BitOf(widget);
+            ++page->Count;
+        }
+    }
+    /// Answers whether it was held.
+    bool Erase(const VelDialog* widget) {
+        const std::uintptr_t key = PageOf(widget);
+        Page* page = Look(key);
+        if (!page || !(page->Bits[WordOf(widget)] & BitOf(widget)))
+            return false;
+        page->Bits[WordOf(widget)] &= ~BitOf(widget);
+        if (--page->Count == 0) {
+            Pages.erase(key);
+            Recent = nullptr;
+        }
+        return true;
+    }
+
+private:
+    static constexpr unsigned Grain = 3;
+    static constexpr unsigned PageShift = 12;
+    struct Page {
+        std::uint64_t Bits[(1u << (PageShift - Grain)) / 64] = {};
+        int Count = 0;
+    };
+    static std::uintptr_t PageOf(const VelDialog* widget) {
+        return reinterpret_cast<std::uintptr_t>(widget) >> PageShift;
+    }
+    static std::size_t IndexOf(const VelDialog* widget) {
+        return (reinterpret_cast<std::uintptr_t>(widget) >> Grain) &
+               ((1u << (PageShift - Grain)) - 1);
+    }
+    static std::size_t WordOf(const VelDialog* widget) { return IndexOf(widget) / 64; }
+    static std::uint64_t BitOf(const VelDialog* widget) {
+        return std::uint64_t(1) << (IndexOf(widget) % 64);
+    }
+
+    // The page asked for last (consecutive widgets share pages), until it goes.
+    Page* Look(std::uintptr_t key) const {
+        if (Recent && RecentKey == key)
+            return Recent;
+        auto found = Pages.find(key);
+        Recent = found == Pages.end() ? nullptr : &found->second;
+        RecentKey = key;
+        return Recent;
+    }
+
+    mutable std::unordered_map<std::uintptr_t, Page> Pages;
+    mutable Page* Recent = nullptr;
+    mutable std::uintptr_t RecentKey = 0;
+};
+
 } // namespace
 
 struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
@@ -127,6 +207,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     struct Item {
         const VelDialog* Widget = nullptr;
+        // Its place in Records.
+        std::size_t Place = 0;
         Item* Parent = nullptr;
         // The window it belongs to (itself for a window).
         Item* Window = nullptr;
@@ -169,13 +251,23 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     std::unique_ptr<VelQtRowHost> RowHost;
     VelQtRowEvents* RowEvents = nullptr;
     VelQtView::PendingQuestion PendingQuestion;
-    std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
+    // Every event of a panel's widgets looks here first, most of them for widgets with no
+    // record (rows not made yet).
+    std::unordered_map<const VelDialog*, Item*> Items;
+    // The records, which own what they show; each knows its place here.
+    std::vector<std::unique_ptr<Item>> Records;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
     std::unordered_set<Item*> Dirty;
-    // The widgets of rows not made yet, and those under them: they have no record, and are
-    // known to be alive.
-    std::unordered_set<const VelDialog*> Waiting;
+    // The widgets of rows not made yet are filed under their rows (Rows::ByRow) and have no
+    // record, nor have those under them: a long panel's widgets cost their events only. Which
+    // widgets wait is known, when asked (a widget reached by the host), from the filed rows of
+    // the recorded containers, walked down through widgets known to be alive; the answer holds
+    // until a widget is reported built or destroyed (Changes), and takes in released rows.
+    // It may still name widgets made since: a record is looked for first.
+    VelWaitingSet Waiting;
+    std::uint64_t Changes = 1;
+    std::uint64_t WaitingAt = 0;
     std::vector<Item*> Restoring;
     std::vector<QPointer<QObject>> Graveyard;
     int InputDepth = 0;
@@ -247,7 +339,23 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     Item* Find(const VelDialog* widget) const {
         auto found = Items.find(widget);
-        return found == Items.end() ? nullptr : found->second.get();
+        return found == Items.end() ? nullptr : found->second;
+    }
+
+    // Deletes the record of `widget` once it is out of the tables: what its destruction sets off
+    // finds them whole.
+    void Forget(const VelDialog* widget) {
+        auto found = Items.find(widget);
+        if (found == Items.end())
+            return;
+        const std::size_t place = found->second->Place;
+        Items.erase(found);
+        std::unique_ptr<Item> gone = std::move(Records[place]);
+        if (place + 1 != Records.size()) {
+            Records[place] = std::move(Records.back());
+            Records[place]->Place = place;
+        }
+        Records.pop_back();
     }
 
     // ---- what the presenters ask ----------------------------------------------------------
@@ -666,6 +774,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             rows.Made.resize(row + 1, 0);
         }
         std::vector<const VelDialog*>& list = rows.ByRow[row];
+        // A panel row has a few widgets: room for them at once.
+        if (list.empty())
+            list.reserve(4);
         if (std::find(list.begin(), list.end(), widget) == list.end())
             list.push_back(widget);
         return static_cast<int>(row);
@@ -712,23 +823,42 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             item.State = std::make_unique<Item::WindowState>();
         if (kind.Holds & VelQtPresenter::HoldsWidgets)
             item.Children = std::make_unique<Rows>();
-        Items.emplace(widget, std::move(made));
+        item.Place = Records.size();
+        Items.emplace(widget, &item);
+        Records.push_back(std::move(made));
         return item;
     }
 
-    void Created(const VelDialog* widget) {
+    // `above` is the widget's parent, which the event carries (the widget need not be read).
+    void Created(const VelDialog* widget, const VelDialog* above) {
+        ++Changes;
+        Item* parent = above ? Find(above) : nullptr;
+        // Under a widget without a record (most of a long panel's widgets are under a row not
+        // made yet): recorded when that is made, without a look at the widget (which, built a
+        // while ago, is no longer in the processor's caches). A window built there is recorded
+        // when it is shown (WindowShown): windows start hidden.
+        if (above && !parent)
+            return;
+        Add(widget, parent);
+    }
+
+    // A widget that is not a window is never shown from under a widget without a record. A
+    // window is: once shown (its visibility reported), it is recorded as if built now.
+    void WindowShown(const VelDialog* widget) {
+        if (!Find(widget) && widget->GetVisibility() != VelDlgHidden &&
+            VelQtPresenterFor(widget).Window)
+            Add(widget, nullptr);
+    }
+
+    // Records `widget`, built under `parent` (null: a root, or a window under a widget without a
+    // record), as it shows.
+    void Add(const VelDialog* widget, Item* parent) {
         if (Find(widget))
             return;
         const VelQtPresenterKind& kind = VelQtPresenterFor(widget);
-        Item* parent = widget->GetParent() ? Find(widget->GetParent()) : nullptr;
         const unsigned needs = kind.Item   ? VelQtPresenter::HoldsItems
                                : kind.Menu ? VelQtPresenter::HoldsMenu
                                            : VelQtPresenter::HoldsWidgets;
-        // Under a widget of a row not made yet: recorded when that row is made.
-        if (!kind.Window && !parent && widget->GetParent() && Waiting.count(widget->GetParent())) {
-            Waiting.insert(widget);
-            return;
-        }
         // Outside any shown window, or in a widget that shows no such children. The widgets
         // under one not made yet are recorded when it is made (rows not in view cost nothing).
         if (!kind.Window &&
@@ -738,11 +868,9 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             // Recorded and placed once its row is made: its grid constraints follow its
             // creation.
             File(*parent->Children, widget);
-            Waiting.insert(widget);
             MarkDirty(*parent);
             return;
         }
-        Waiting.erase(widget);
         Item& item = Record(widget, parent, kind);
         if (kind.Window) {
             TopLevels.push_back(&item);
@@ -824,10 +952,16 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         }
         shown.Apply({});
         VelQtKeepWheelForScrolling(shown.GetOuter());
-        // The widgets under it are recorded now (those built later, as they are reported).
-        for (const VelDialog* child = item.Widget->GetFirstChild(); child;
-             child = child->GetNextSibling())
-            Created(child);
+        // The widgets under it are recorded now (those built later, as they are reported). A
+        // panel's frame has thousands, built a while ago and no longer in the processor's
+        // caches: each one's memory is asked for while the one before is filed.
+        for (const VelDialog* child = item.Widget->GetFirstChild(); child;) {
+            const VelDialog* next = child->GetNextSibling();
+            if (next)
+                Prefetch(next);
+            Created(child, item.Widget);
+            child = next;
+        }
         for (Item* kid : item.Kids)
             MakeOne(*kid);
         if (item.Kind->Window)
@@ -877,10 +1011,8 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     // Makes a child of `container` filed under `row` (-1: without constraints), whole.
     void MakeFiled(Item& container, const VelDialog* widget, int row) {
         Item* item = Find(widget);
-        if (!item) {
-            Waiting.erase(widget);
+        if (!item)
             item = &Record(widget, &container, VelQtPresenterFor(widget));
-        }
         item->FiledRow = row;
         if (MakeOne(*item))
             Complete(*item);
@@ -892,7 +1024,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (Item* item = Find(widget))
             return Ensure(*item) ? item : nullptr;
         // Only a widget the view knows is alive is looked at.
-        if (!Waiting.count(widget))
+        if (!Waits(widget))
             return nullptr;
         const VelDialog* above = widget ? widget->GetParent() : nullptr;
         Item* parent = above ? Reach(above) : nullptr;
@@ -1449,7 +1581,11 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             if (item->Shown && item->Shown->GetRoot())
                 roots.emplace_back(item->Shown->GetRoot());
+            const VelDialog* widget = item->Widget;
             Unrecord(*item);
+            // It waits again, with those under it.
+            if (WaitingAt == Changes)
+                AddWaiting(widget);
         }
         // Later: the row may be released while a Qt handler of one of its widgets runs (a wheel
         // turn handed on to the scrolled area).
@@ -1470,8 +1606,6 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
              child = child->GetNextSibling()) {
             if (Item* kid = Find(child))
                 Unrecord(*kid);
-            else
-                Wait(child);
         }
         if (item.Shown) {
             --MadeCount;
@@ -1484,17 +1618,36 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             lazy.erase(std::remove(lazy.begin(), lazy.end(), &item), lazy.end());
         }
         item.Shown.reset();
-        const VelDialog* widget = item.Widget;
-        Items.erase(widget);
-        Waiting.insert(widget);
+        Forget(item.Widget);
     }
 
-    // `widget` and those under it wait to be made.
-    void Wait(const VelDialog* widget) {
-        Waiting.insert(widget);
+    // Whether `widget` (maybe gone, never looked at) is one of a row not made yet, or under one.
+    bool Waits(const VelDialog* widget) {
+        if (WaitingAt != Changes) {
+            Waiting = VelWaitingSet();
+            // A dying container's rows may name widgets gone already.
+            for (const std::unique_ptr<Item>& record : Records)
+                if (record->Children && record->Shown && !record->Dying) {
+                    const Rows& rows = *record->Children;
+                    for (const std::vector<const VelDialog*>& row : rows.ByRow)
+                        for (const VelDialog* filed : row)
+                            AddWaiting(filed);
+                    for (const VelDialog* filed : rows.Free)
+                        AddWaiting(filed);
+                }
+            WaitingAt = Changes;
+        }
+        return widget && Waiting.Contains(widget);
+    }
+
+    // `widget`, filed under a recorded container, and those under it, when it has no record.
+    void AddWaiting(const VelDialog* widget) {
+        if (Find(widget))
+            return;
+        Waiting.Insert(widget);
         for (const VelDialog* child = widget->GetFirstChild(); child;
              child = child->GetNextSibling())
-            Wait(child);
+            AddWaiting(child);
     }
 
     // Rows come into view as the window scrolls or grows.
@@ -1671,13 +1824,13 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     // ---- destruction --------------------------------------------------------------------
 
     void Destroyed(const VelDialogEvent& event) {
-        auto found = Items.find(event.Widget);
-        if (found == Items.end()) {
-            if (!Waiting.erase(event.Widget))
-                return;
-            // A widget of a row not made yet leaves its row.
-            Item* parent = event.Widget->GetParent() ? Find(event.Widget->GetParent()) : nullptr;
-            if (parent && parent->Children) {
+        ++Changes;
+        Item* found = Find(event.Widget);
+        if (!found) {
+            // A widget of a row not made yet leaves its row; one under it, nothing (its parent
+            // has no record either).
+            Item* parent = event.Parent ? Find(event.Parent) : nullptr;
+            if (parent && parent->Children && parent->Shown) {
                 if (event.WithParent)
                     parent->Dying = true;
                 else if (!parent->Dying)
@@ -1685,7 +1838,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             }
             return;
         }
-        Item& item = *found->second;
+        Item& item = *found;
         Item* parent = item.Parent;
         const bool window = item.Kind->Window;
         // A widget that goes with its parent leaves its Qt widgets to the parent's, which take
@@ -1729,7 +1882,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         }
         // The presenter goes first: its Qt widgets answer no more input.
         item.Shown.reset();
-        Items.erase(found);
+        Forget(event.Widget);
         if (root && !withParent) {
             if (InputDepth > 0)
                 Graveyard.emplace_back(root);
@@ -1776,7 +1929,12 @@ VelQtView::~VelQtView() {
         if (item->Shown)
             windows.emplace_back(item->Shown->GetOuter());
     D->Dirty.clear();
-    D->Items.clear();
+    {
+        // Out of the view first: what the records' destruction sets off finds none.
+        std::vector<std::unique_ptr<Impl::Item>> records;
+        records.swap(D->Records);
+        D->Items.clear();
+    }
     D->TopLevels.clear();
     for (QPointer<QWidget>& window : windows)
         delete window.data();
@@ -1785,7 +1943,7 @@ VelQtView::~VelQtView() {
 void VelQtView::OnWidget(const VelDialogEvent& event) {
     switch (event.Kind) {
     case VelDialogEvent::Created:
-        D->Created(event.Widget);
+        D->Created(event.Widget, event.Parent);
         break;
     case VelDialogEvent::Changed: {
         Impl::Item* item = D->Find(event.Widget);
@@ -1809,6 +1967,8 @@ void VelQtView::OnWidget(const VelDialogEvent& event) {
             }
         } else if (item && item->Shown) {
             item->Shown->Apply(event.Property);
+        } else if (!item && event.Property == "visibility") {
+            D->WindowShown(event.Widget);
         }
         break;
     }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -111,6 +112,34 @@ TEST_F(QtViewTest, LongPanelIsEditedAtItsEndAsAScriptDoes) {
     }
     EXPECT_NE(std::string::npos, byScript.find("edited at the end"));
     EXPECT_EQ(byScript, byPerson);
+}
+
+// The host reaches a widget of a row not made yet, which makes its row; a widget gone, or an
+// address that never held a widget, reaches nothing, and is never read (the sanitizers see it).
+TEST_F(QtViewTest, OnlyLivingWidgetsAreReached) {
+    QTemporaryDir folder;
+    const std::string scene = WriteLongScene(folder.path().toStdString(), 300);
+    ViewedSession session(QString(), scene);
+    ASSERT_TRUE(session.Play("open Long"));
+    QWidget* window = LastWindow(session);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(nullptr, window->findChild<QLabel*>("parameterLabel250"));
+    EXPECT_NE(nullptr, session.Qt<QLineEdit>("frame[250]/frame/stringEditor"));
+    EXPECT_NE(nullptr, window->findChild<QLabel*>("parameterLabel250"));
+    // A widget inside a row, and a row, neither made, then gone with their window.
+    const VelDialog* inside = session.Widget("frame[278]/frame/stringEditor");
+    const VelDialog* row = session.Widget("frame[290]");
+    ASSERT_NE(nullptr, inside);
+    ASSERT_NE(nullptr, row);
+    ASSERT_TRUE(session.Play("close"));
+    VelDialogEvents::FlushDelayedDestructions();
+    QApplication::processEvents();
+    EXPECT_TRUE(session.View->Windows().empty());
+    EXPECT_EQ(nullptr, session.View->WidgetFor(inside));
+    EXPECT_EQ(nullptr, session.View->WidgetFor(row));
+    const std::uint64_t notAWidget[64] = {};
+    EXPECT_EQ(nullptr, session.View->WidgetFor(reinterpret_cast<const VelDialog*>(notAWidget)));
+    EXPECT_EQ(nullptr, session.View->ActionFor(reinterpret_cast<const VelDialog*>(notAWidget)));
 }
 
 // Tab goes through every row in order, making each row as the focus reaches it.
