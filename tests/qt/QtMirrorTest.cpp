@@ -209,6 +209,38 @@ TEST_F(QtViewTest, PanelRebuiltInsideAnExistingWindow) {
     EXPECT_TRUE(view.Windows().empty());
 }
 
+// A dialog built under a widget of a row not made yet (of which the view keeps no record) is
+// shown once it is, and goes with its window.
+TEST_F(QtViewTest, DialogBuiltUnderARowNotMadeYetIsShown) {
+    VelQtView view;
+    auto* window = new VelDlgWindow(nullptr, "window", 0);
+    auto* panel = new VelDlgFrame(window, "panel", 0);
+    VelDlgLabel* last = nullptr;
+    for (int row = 0; row < 300; ++row) {
+        last = new VelDlgLabel(panel, "label" + std::to_string(row), 0);
+        last->SetTitle("Row");
+        last->SetGridConstraints(row, 0, 1, 1, 0);
+    }
+    window->SetVisibility(VelDlgShown);
+    VelDialogEvents::FlushObservations();
+    QApplication::processEvents();
+    ASSERT_NE(nullptr, view.WidgetFor(window));
+    ASSERT_LT(view.MadeCount(), 150);
+    auto* dialog = new VelDlgDialog(last, "dialog", 0);
+    dialog->SetTitle("From the last row");
+    VelDialogEvents::FlushObservations();
+    dialog->SetVisibility(VelDlgShown);
+    QApplication::processEvents();
+    EXPECT_EQ(2u, view.Windows().size());
+    QWidget* shown = view.WidgetFor(dialog);
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ("From the last row", shown->windowTitle().toStdString());
+    delete window;
+    EXPECT_EQ(0, view.PresentedCount());
+    EXPECT_TRUE(view.Windows().empty());
+}
+
 // A window whose destruction is delayed stays on the screen until the toolkit destroys it.
 TEST_F(QtViewTest, DelayedDestructionRemovesTheWindowWhenItHappens) {
     VelQtView view;
