@@ -436,14 +436,17 @@ QSize VelQtScrollArea::sizeHint() const {
     const int frame = 2 * frameWidth();
     QSize size = (widget() ? widget()->sizeHint() : QSize(200, 100)) + QSize(frame, frame);
     const QScreen* shown = screen();
-    const QRect available = shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int tallest = available.height() * 85 / 100;
-    const int widest = available.width() * 85 / 100;
+    const int tallest = TallestOn(shown);
+    const int widest = (shown ? shown->availableGeometry().width() : 1024) * 85 / 100;
     if (size.height() > tallest) {
         size.setHeight(tallest);
         size.rwidth() += verticalScrollBar()->sizeHint().width();
     }
     return size.boundedTo(QSize(widest, tallest));
+}
+
+int VelQtScrollArea::TallestOn(const QScreen* screen) {
+    return (screen ? screen->availableGeometry().height() : 768) * 85 / 100;
 }
 
 QSize VelQtScrollArea::minimumSizeHint() const {

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QScreen;
+
 /// A top-level window whose close box only asks: `OnClose` decides what happens. Escape and
 /// Ctrl+W ask the same way (close()), unless `OnEscape` takes Escape; Return and Enter call
 /// `OnReturn` when set. These keys reach the window when the widget with the focus leaves them
@@ -155,6 +157,9 @@ public:
     /// As wide as the panel's rows need: a panel scrolls up and down, never sideways, so a
     /// window or tab that holds it is not made narrower than its rows.
     QSize minimumSizeHint() const override;
+    /// The tallest the scrolled area asks to be on `screen` (null: a screen of 1024x768): a
+    /// panel taller than that scrolls.
+    static int TallestOn(const QScreen* screen);
     /// Called when the visible part changes size.
     std::function<void()> OnViewportResized;
 

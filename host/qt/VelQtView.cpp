@@ -1441,9 +1441,13 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         const int count = static_cast<int>(rows.ByRow.size());
         const int spacing = std::max(grid->verticalSpacing(), 0);
         if (rows.Estimate == 0) {
-            // The first rows, down to the bottom of the tallest window the screen allows.
-            const QScreen* screen = viewport->screen();
-            const int height = screen ? screen->availableGeometry().height() : 1080;
+            // The first rows, down to the bottom of the tallest scrolled area the screen
+            // allows, or of the window when it was given a size (a taller viewport makes the
+            // rest as it is laid out).
+            int height = VelQtScrollArea::TallestOn(viewport->screen());
+            if (const QWidget* window = viewport->window();
+                window && window->testAttribute(Qt::WA_Resized))
+                height = std::min(height, window->height());
             int filled = 0, made = 0, heights = 0;
             for (int index = 0; index < count && filled <= height; ++index) {
                 const int row = RowAt(rows, index);
