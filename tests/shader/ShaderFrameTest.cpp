@@ -52,6 +52,16 @@ std::string Icon(const VelDialog* widget) {
     return widget && widget->GetIconNames().IsSet ? widget->GetIconNames().Normal.Str() : "<none>";
 }
 
+// The connection menu of a row holds its three items, in order, with their texts.
+void ExpectConnectionItems(VelDlgContextualMenu& menu) {
+    std::vector<std::string> items;
+    for (VelDialog* item : menu.GetChildren())
+        items.push_back(std::string(item->GetName().Str()) + "=" + Text(item->GetTitle()));
+    EXPECT_EQ((std::vector<std::string>{"connectItem=Connect...", "disconnectItem=Disconnect",
+                                        "editItem=Edit"}),
+              items);
+}
+
 } // namespace
 
 TEST_F(ShaderFrame, RowsAreDenseWhileNamesKeepTheParameterPosition) {
@@ -141,12 +151,7 @@ Widget = "slider"
         auto* menu = PanelAs<VelDlgContextualMenu>(window, "parameterButton" + Row(c.Position) +
                                                                "/connectionMenu" + Row(c.Position));
         ASSERT_TRUE(menu);
-        std::vector<std::string> items;
-        for (VelDialog* item : menu->GetChildren())
-            items.push_back(std::string(item->GetName().Str()) + "=" + Text(item->GetTitle()));
-        EXPECT_EQ((std::vector<std::string>{"connectItem=Connect...", "disconnectItem=Disconnect",
-                                            "editItem=Edit"}),
-                  items);
+        ExpectConnectionItems(*menu);
     }
     // Nothing else is placed in the grid.
     EXPECT_FALSE(AtGrid(window, 3, 0));
@@ -172,12 +177,7 @@ TEST_F(ShaderFrame, RowsOfOneTypeGetTheSameButtonAndMenuWhereverTheyAre) {
         auto* menu = PanelAs<VelDlgContextualMenu>(window, "parameterButton" + Row(position) +
                                                                "/connectionMenu" + Row(position));
         ASSERT_TRUE(menu);
-        std::vector<std::string> items;
-        for (VelDialog* item : menu->GetChildren())
-            items.push_back(std::string(item->GetName().Str()) + "=" + Text(item->GetTitle()));
-        EXPECT_EQ((std::vector<std::string>{"connectItem=Connect...", "disconnectItem=Disconnect",
-                                            "editItem=Edit"}),
-                  items);
+        ExpectConnectionItems(*menu);
     }
 }
 
