@@ -207,8 +207,6 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     struct Item {
         const VelDialog* Widget = nullptr;
-        // Its place in Records.
-        std::size_t Place = 0;
         Item* Parent = nullptr;
         // The window it belongs to (itself for a window).
         Item* Window = nullptr;
@@ -253,9 +251,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
     VelQtView::PendingQuestion PendingQuestion;
     // Every event of a panel's widgets looks here first, most of them for widgets with no
     // record (rows not made yet).
-    std::unordered_map<const VelDialog*, Item*> Items;
-    // The records, which own what they show; each knows its place here.
-    std::vector<std::unique_ptr<Item>> Records;
+    std::unordered_map<const VelDialog*, std::unique_ptr<Item>> Items;
     std::unordered_map<const QObject*, Item*> ByQt;
     std::vector<Item*> TopLevels;
     std::unordered_set<Item*> Dirty;
@@ -339,23 +335,14 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
 
     Item* Find(const VelDialog* widget) const {
         auto found = Items.find(widget);
-        return found == Items.end() ? nullptr : found->second;
+        return found == Items.end() ? nullptr : found->second.get();
     }
 
     // Deletes the record of `widget` once it is out of the tables: what its destruction sets off
     // finds them whole.
     void Forget(const VelDialog* widget) {
-        auto found = Items.find(widget);
-        if (found == Items.end())
-            return;
-        const std::size_t place = found->second->Place;
-        Items.erase(found);
-        std::unique_ptr<Item> gone = std::move(Records[place]);
-        if (place + 1 != Records.size()) {
-            Records[place] = std::move(Records.back());
-            Records[place]->Place = place;
-        }
-        Records.pop_back();
+        // Deleted as it leaves this scope.
+        const auto gone = Items.extract(widget);
     }
 
     // ---- what the presenters ask ----------------------------------------------------------
@@ -823,9 +810,7 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
             item.State = std::make_unique<Item::WindowState>();
         if (kind.Holds & VelQtPresenter::HoldsWidgets)
             item.Children = std::make_unique<Rows>();
-        item.Place = Records.size();
-        Items.emplace(widget, &item);
-        Records.push_back(std::move(made));
+        Items.emplace(widget, std::move(made));
         return item;
     }
 
@@ -1630,9 +1615,10 @@ struct VelQtView::Impl : VelQtPresenterHost, QAccessible::ActivationObserver {
         if (WaitingAt != Changes) {
             Waiting = VelWaitingSet();
             // A dying container's rows may name widgets gone already.
-            for (const std::unique_ptr<Item>& record : Records)
-                if (record->Children && record->Shown && !record->Dying) {
-                    const Rows& rows = *record->Children;
+            for (const auto& entry : Items)
+                if (const Item& record = *entry.second;
+                    record.Children && record.Shown && !record.Dying) {
+                    const Rows& rows = *record.Children;
                     for (const std::vector<const VelDialog*>& row : rows.ByRow)
                         for (const VelDialog* filed : row)
                             AddWaiting(filed);
@@ -1935,9 +1921,8 @@ VelQtView::~VelQtView() {
     D->Dirty.clear();
     {
         // Out of the view first: what the records' destruction sets off finds none.
-        std::vector<std::unique_ptr<Impl::Item>> records;
-        records.swap(D->Records);
-        D->Items.clear();
+        std::unordered_map<const VelDialog*, std::unique_ptr<Impl::Item>> records;
+        records.swap(D->Items);
     }
     D->TopLevels.clear();
     for (QPointer<QWidget>& window : windows)
